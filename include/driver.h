@@ -1,0 +1,29 @@
+// Driver and diagnostics: the program-source reader and the one way in
+// which errors, warnings and syntax errors leave the program.
+#pragma once
+
+#include <csignal>
+
+// Report, print the error context, and end the process with status 2
+// (abort at debug level 2 or more).
+[[noreturn]] void FATAL(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Report with the error context and go on.
+void WARNING(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Report a fault in the program text (first three only); sets errorflag = 2.
+void SYNTAX(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void yyerror(const char *msg);          // the parser's hook: SYNTAX("%s", msg)
+void error();                           // the phase-dependent error context
+void eprint();                          // the program excerpt, once per run
+void bracecheck();                      // report unbalanced {} [] (), once per run
+void bclass(int c);                     // count c into bracecnt/brackcnt/parencnt
+void bcheck2(int n, int c);             // one balance line for closing character c
+double errcheck(double x, const char *s); // math errno -> WARNING, returns 1.0 then
+// Grow *pbuf to at least minlen bytes, rounded up to quantum, keeping *pbptr
+// (if given) pointing at the same offset. Returns 1, or 0 on failure when
+// whatrtn is null (FATAL "out of memory in %s" otherwise).
+int adjbuf(char **pbuf, int *psiz, int minlen, int quantum, char **pbptr,
+           const char *whatrtn);
+[[noreturn]] void fpetrap(int signo, siginfo_t *si, void *ctx);
+
+int pgetc();                            // next byte of the -f files, or -1
+const char *cursource();                // -f file being read, or null

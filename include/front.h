@@ -1,0 +1,51 @@
+// Front end: keywords and token names, the lexical analyser, the parser and
+// the parse-tree constructors.
+#pragma once
+
+struct Keyword {
+    const char *text;   // the reserved word
+    int subcode;        // built-in sub-code, or the token itself
+    int token;          // token code returned for the word
+};
+extern const Keyword keywords[53]; // sorted by strcmp order
+
+const char *tokname(int code);     // name of a named code, else "token %d" (static buffer)
+
+int yyparse();                     // compile the whole program text into winner
+int yylex();                       // next token; value in the parser's yylval
+void startreg();                   // the next token is a regular-expression literal
+int input();                       // next program byte (0 at end), recorded in ebuf
+void unput(int c);                 // push one byte back
+void unputstr(const char *s);      // push a whole string back, read again in order
+
+Node *nodealloc(int n);
+Node *node1(int a, Node *b);
+Node *node2(int a, Node *b, Node *c);
+Node *node3(int a, Node *b, Node *c, Node *d);
+Node *node4(int a, Node *b, Node *c, Node *d, Node *e);
+Node *node5(int a, Node *b, Node *c, Node *d, Node *e, Node *f);
+Node *stat1(int a, Node *b);
+Node *stat2(int a, Node *b, Node *c);
+Node *stat3(int a, Node *b, Node *c, Node *d);
+Node *stat4(int a, Node *b, Node *c, Node *d, Node *e);
+Node *op1(int a, Node *b);
+Node *op2(int a, Node *b, Node *c);
+Node *op3(int a, Node *b, Node *c, Node *d);
+Node *op4(int a, Node *b, Node *c, Node *d, Node *e);
+Node *op5(int a, Node *b, Node *c, Node *d, Node *e, Node *f);
+Node *celltonode(Cell *a, int b);  // value leaf; sets the Cell's kind and subkind
+Node *rectonode();                 // a new INDIRECT(literal0) node for $0
+Node *exptostat(Node *a);
+Node *notnull(Node *n);            // boolean node, or NE(n, nullnode)
+Node *makearr(Node *p);            // turn a variable leaf into an array
+Node *pa2stat(Node *a, Node *b, Node *c); // range pattern with the next index
+Node *linkum(Node *a, Node *b);    // append list b to list a
+void defn(Cell *v, Node *vl, Node *st);
+int isarg(const char *s);          // position in arglist, or -1
+void checkdup(Node *vl, Cell *cp);
+void setfname(Cell *p);
+bool constnode(Node *p);
+char *strnode(Node *p);
+
+inline Node *itonp(int i) { return reinterpret_cast<Node *>(static_cast<intptr_t>(i)); }
+inline int ptoi(void *p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }

@@ -1,0 +1,52 @@
+// Input: the interpreter's own buffered input stream, record reading for
+// every RS, operands and command-line assignments, field splitting and
+// rebuilding of $0.
+#pragma once
+
+// A buffered input stream read with large read(2) calls. Bytes in
+// buf[pos, end) are not yet consumed; unread() puts bytes back in front.
+struct Instream {
+    int fd;             // descriptor read from
+    FILE *pfp;          // the popen handle for a command, else null
+    char *buf;          // buffer
+    size_t pos, end;    // unconsumed bytes are buf[pos..end)
+    size_t cap;         // size of buf
+    bool eof;           // read(2) returned 0 (or failed)
+    bool own_fd;        // close fd in instream_close
+};
+
+Instream *instream_open(const char *path);   // open a file; null (errno set) on failure
+Instream *instream_fdopen(int fd, bool own); // wrap a descriptor
+Instream *instream_popen(const char *cmd);   // run cmd through /bin/sh, read its output; null on failure
+Instream *instream_stdin();                  // the one stream of descriptor 0
+int instream_fill(Instream *s);              // read more; returns bytes now unconsumed, 0 at end
+int instream_close(Instream *s);             // close (pclose status for commands); stdin is only reset
+void instream_unread(Instream *s, const char *p, size_t n); // push n bytes back, read again in order
+// Next byte or EOF.
+inline int instream_getc(Instream *s) {
+    if (s->pos < s->end) return (unsigned char)s->buf[s->pos++];
+    if (instream_fill(s) == 0) return EOF;
+    return (unsigned char)s->buf[s->pos++];
+}
+
+void recinit(unsigned n);
+// Read the next record of the main input into *pbuf; 1 if read, 0 at end.
+int getrec(char **pbuf, int *pbufsize, bool isrecord);
+// Read one record from s with the current RS; 1 if read, 0 at end of file.
+int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag);
+void initgetrec();
+char *getargv(int n);                        // ARGV[n]'s string, or null
+bool isclvar(const char *arg);               // arg has the form name=value
+void setclvar(char *arg);                    // perform name=value
+void savefs();                               // inputFS = FS
+void nextfile();                             // close the current input operand
+
+void fldbld();                               // split $0 into fields with inputFS
+int refldbld(const char *rec, const char *fs); // split with a regular expression; returns NF
+void recbld();                               // rebuild $0 from the fields with OFS
+void makefields(int n1, int n2);
+void growfldtab(int n);
+void cleanfld(int n1, int n2);
+void newfld(int n);
+void setlastfld(int n);
+Cell *fieldadr(int n);                       // FATAL for a negative or huge field number

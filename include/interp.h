@@ -1,0 +1,97 @@
+// Interpreter: the evaluator and its proctab routines, user functions,
+// operators, arrays, output streams and getline, printf, built-ins.
+#pragma once
+
+typedef Cell *(*Proc)(Node **a, int n);  // every execution routine has this shape
+extern Proc proctab[INDIRECT - FIRSTTOKEN + 1]; // indexed by opcode - FIRSTTOKEN
+
+void run(Node *a);                 // streams, BEGIN, records, END, closeall
+Cell *execute(Node *u);            // evaluate; null yields True
+Cell *gettemp();                   // a fresh temporary (SUBTEMP)
+void tfree(Cell *a);               // release a temporary (FATAL if the list is curdled)
+Cell *copycell(Cell *x);           // temporary-backed copy with subkind SUBCOPY
+inline bool istemp(const Cell *c) { return c->subkind == SUBTEMP; }
+inline bool istrue(const Cell *c) { return c->subkind == SUBTRUE; }
+inline void tempfree(Cell *c) { if (istemp(c)) tfree(c); }
+
+// ---- execution core ----
+Cell *nullproc(Node **a, int n);
+Cell *program(Node **a, int n);
+Cell *pastat(Node **a, int n);
+Cell *dopa2(Node **a, int n);
+Cell *ifstat(Node **a, int n);
+Cell *whilestat(Node **a, int n);
+Cell *dostat(Node **a, int n);
+Cell *forstat(Node **a, int n);
+Cell *jump(Node **a, int n);
+Cell *getnf(Node **a, int n);
+
+// ---- user-defined functions ----
+struct Frame {
+    int nargs;          // parameters the definition declares
+    Cell *callee;       // the function's Cell
+    Cell **argcells;    // one Cell per parameter
+    Cell *returncell;   // receives the return value
+};
+extern Frame *frame;    // the frame stack
+extern int nframe;      // its size
+extern Frame *frp;      // the current frame
+Cell *call(Node **a, int n);
+Cell *arg(Node **a, int n);
+
+// ---- operators ----
+Cell *arith(Node **a, int n);
+double ipow(double x, int n);
+Cell *assign(Node **a, int n);
+Cell *incrdecr(Node **a, int n);
+Cell *relop(Node **a, int n);
+Cell *boolop(Node **a, int n);
+Cell *cat(Node **a, int n);
+Cell *condexpr(Node **a, int n);
+Cell *indirect(Node **a, int n);
+Cell *matchop(Node **a, int n);
+
+// ---- arrays ----
+Cell *array(Node **a, int n);
+Cell *intest(Node **a, int n);
+Cell *awkdelete(Node **a, int n);
+Cell *instat(Node **a, int n);
+char *joinsubscripts(Node *a, const char *what); // owned by the caller
+
+// ---- output, files and getline ----
+struct FileEntry {
+    FILE *stream;       // output stream, or the popen handle of an input command; null = free slot
+    Instream *in;       // input stream for LT and LE modes
+    char *name;         // name as the program gave it (owned)
+    int mode;           // GT, '|', LE or LT
+};
+extern FileEntry *files;  // the stream table
+extern size_t nfiles;     // its number of slots
+void initstdfiles();
+FILE *openfile(int a, const char *us, bool *pnewflag); // null when it cannot be opened
+FILE *redirect(int a, Node *b);                        // never null (FATAL)
+Instream *openinput(int a, const char *us);            // LT/LE stream, null when it cannot be opened
+const char *filename(FILE *fp);                        // its name, or "???"
+int flushstream(const char *name);                     // fflush(name) or all: 0 / -1
+Cell *printstat(Node **a, int n);
+Cell *awkgetline(Node **a, int n);
+Cell *closefile(Node **a, int n);
+void closeall();
+
+// ---- printf ----
+// Format into *pbuf (grown with adjbuf); returns the bytes produced.
+int format(char **pbuf, int *pbufsize, const char *s, Node *a);
+Cell *awksprintf(Node **a, int n);
+Cell *awkprintf(Node **a, int n);
+
+// ---- string built-ins ----
+Cell *substr(Node **a, int n);
+Cell *sindex(Node **a, int n);
+Cell *split(Node **a, int n);
+Cell *sub(Node **a, int n);
+Cell *gsub(Node **a, int n);
+Cell *gensub(Node **a, int n);
+char *mapcase(const char *s, int how);  // FTOUPPER or FTOLOWER; owned by the caller
+
+// ---- numeric, time and system built-ins ----
+Cell *bltin(Node **a, int n);

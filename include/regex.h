@@ -1,0 +1,44 @@
+// Regular expressions: parsing, the lazily built automaton with its cache,
+// and the matchers.
+#pragma once
+
+constexpr int NCHARS = 256 + 3; // width of a transition row (bytes; 256..258 unused)
+constexpr int HAT = NCHARS + 2; // pseudo-symbol for the start of the subject (261)
+constexpr int NFA = 128;        // automata kept in the cache
+
+struct Position {               // one leaf of the expression
+    int ptype;                  // the leaf's operator (CHAR, DOT, CCL, ...)
+    union {
+        int i;                  // character code of a CHAR
+        uschar *up;             // member bytes of a CCL or NCCL (owned)
+    } pvalue;
+    int *pfollow;               // count, then follow positions in decreasing order
+};
+
+struct Dfa {
+    int **trans;                // trans[s][c]: next state, 0 = not yet computed
+    uschar *accepting;          // 1 when state s holds the final position
+    char *text;                 // copy of the expression (cache key with anchored)
+    int **stateset;             // positions of each state: count, then positions
+    int state_count;            // states for which the arrays have room
+    int anchored;               // the anchoring flag given to makedfa
+    int lastuse;                // cache stamp
+    int initstate;              // state after HAT
+    int laststate;              // highest state in use
+    int finalpos;               // number of the FINAL position
+    Position *postab;           // one entry per position
+    void *index;                // engine-private lookup of states by position set
+};
+
+// The only entry for other subsystems: compile text (cached at run time).
+Dfa *makedfa(const char *s, bool anchor);
+Dfa *mkdfa(const char *s, bool anchor);
+int cgoto(Dfa *f, int s, int c);
+void freefa(Dfa *f);
+
+int match(Dfa *f, const char *p);            // 1 if p contains a match
+int pmatch(Dfa *f, const char *p);           // leftmost-longest; sets patbeg/patlen
+int nematch(Dfa *f, const char *p);          // same, non-empty matches only
+// Non-empty match read from a stream into *pbuf (record reading with a
+// regular-expression RS); read-ahead beyond the match is given back to s.
+int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, int quantum);

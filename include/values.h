@@ -1,0 +1,33 @@
+// Values and variables: Cells and their conversions, hash tables, built-in
+// variables.
+#pragma once
+
+Awkfloat setfval(Cell *vp, Awkfloat f);     // returns the value stored
+char *setsval(Cell *vp, const char *s);     // null means ""; returns the new strval
+Awkfloat getfval(Cell *vp);
+char *getsval(Cell *vp);                    // converts numbers with CONVFMT
+char *getpssval(Cell *vp);                  // converts numbers with OFMT (output)
+void funnyvar(Cell *vp, const char *verb);  // FATAL for arrays and functions
+// Is s a number? trailing_stuff_ok allows text after it; *no_trailing tells
+// whether only blanks follow; *result receives the value.
+bool is_valid_number(const char *s, bool trailing_stuff_ok, bool *no_trailing,
+                     double *result);
+char *tostring(const char *s);              // owned copy (FATAL when out of space)
+char *tostringN(const char *s, size_t n);   // owned buffer of n bytes holding s
+Cell *catstr(Cell *a, Cell *b);             // joined string constant in symtab
+char *qstring(const char *s, int delim);    // escapes processed; caller frees
+const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
+
+Array *makesymtab(int n);
+Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp);
+Cell *lookup(const char *s, Array *tp);      // null if absent
+unsigned hash(const char *s, unsigned hsize);
+void rehash(Array *tp);
+void freesymtab(Cell *ap);                  // release an array's contents and table
+void freeelem(Cell *ap, const char *s);     // remove one element
+
+void syminit();
+void arginit(int ac, char **av);
+void envinit(char **envp);
+
+constexpr int NSYMTAB = 50;                 // buckets of a new array
