@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Time the interpreter against the comparison commands of tasks.tsv.
+
+usage: bench/run.py [--awk PATH] [--data DIR] [--scale S] [--runs N] [TASK...]
+
+Makes the inputs with gen-data.py when DIR lacks them, then for each task
+runs hyperfine on the awk command and the comparison command alternately,
+and prints the ratio of medians (awk / comparison) beside the target, and
+the peak resident memory of both. Everything runs with LC_ALL=C in DIR.
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def load_tasks():
+    tasks = []
+    with open(os.path.join(HERE, "tasks.tsv")) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            name, inp, prog, comp, target = line.rstrip("\n").split("\t")
+            tasks.append((name, inp, prog, comp, float(target)))
+    return tasks
+
+
+def peak_rss_kb(cmd, cwd, env):
+    p = subprocess.Popen(["/bin/sh", "-c", cmd + " >/dev/null"], cwd=cwd, env=env)
+    _, _, ru = os.wait4(p.pid, 0)
+    return ru.ru_maxrss
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--awk", default=os.path.join(HERE, "..", "build", "awk"))
+    ap.add_argument("--data", default=os.path.join(HERE, "data"))
+    ap.add_argument("--scale", default=None)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("tasks", nargs="*")
+    a = ap.parse_args()
+    awk = os.path.abspath(a.awk)
+    if not shutil.which("hyperfine"):
+        sys.exit("hyperfine is needed: apt-get install -y hyperfine")
+    if not os.path.exists(os.path.join(a.data, "MANIFEST")):
+        cmd = [sys.executable, os.path.join(HERE, "gen-data.py"), a.data]
+        if a.scale:
+            cmd += ["--scale", a.scale]
+        subprocess.run(cmd, check=True)
+    env = dict(os.environ, LC_ALL="C")
+    print("%-14s %9s %9s %7s %7s %9s %9s" % ("task", "awk s", "other s", "ratio", "target", "awk MB", "other MB"))
+    for name, inp, prog, comp, target in load_tasks():
+        if a.tasks and name not in a.tasks:
+            continue
+        awkcmd = "%s %s" % (awk, prog) + ("" if inp == "(none)" else " " + inp)
+        with tempfile.NamedTemporaryFile(suffix=".json") as js:
+            subprocess.run(["hyperfine", "--shell=sh", "--warmup", "1",
+                            "--runs", str(a.runs), "--export-json", js.name,
+                            "--style", "none", awkcmd + " >/dev/null", comp + " >/dev/null"],
+                           cwd=a.data, env=env, check=True, stdout=subprocess.DEVNULL)
+            res = json.load(open(js.name))["results"]
+        t_awk, t_cmp = res[0]["median"], res[1]["median"]
+        m_awk = peak_rss_kb(awkcmd, a.data, env) / 1024
+        m_cmp = peak_rss_kb(comp, a.data, env) / 1024
+        ratio = t_awk / t_cmp if t_cmp > 0 else float("inf")
+        mark = "" if ratio <= target else "  over"
+        print("%-14s %9.3f %9.3f %7.2f %7.2f %9.1f %9.1f%s" % (
+            name, t_awk, t_cmp, ratio, target, m_awk, m_cmp, mark), flush=True)
+
+
+if __name__ == "__main__":
+    main()

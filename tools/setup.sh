@@ -1,0 +1,19 @@
+#!/bin/sh
+# Install what building and testing need, when it is missing.
+# As root this uses apt-get; otherwise it names the packages to install.
+need=""
+command -v cmake >/dev/null 2>&1 || need="$need cmake"
+command -v ninja >/dev/null 2>&1 || need="$need ninja-build"
+command -v g++ >/dev/null 2>&1 || need="$need g++"
+command -v bison >/dev/null 2>&1 || need="$need bison"
+command -v python3 >/dev/null 2>&1 || need="$need python3"
+[ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+[ -z "$need" ] && exit 0
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "installing:$need"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq $need >/dev/null || exit 1
+else
+    echo "please install:$need (e.g. sudo apt-get install$need)" >&2
+    exit 1
+fi
