@@ -1,0 +1,598 @@
+// The string built-ins with routines of their own: substr, index, split,
+// sub, gsub and gensub, with backsub for the backslash sequences of
+// replacement strings, and mapcase for toupper and tolower.
+#include "awk.h"
+
+#include <array>
+#include <cctype>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+
+namespace {
+
+// A temporary that takes over the malloc'ed string s.
+Cell *strtemp(char *s) {
+    Cell *r = gettemp();
+    r->strval = s;
+    r->flags = STR;
+    return r;
+}
+
+Cell *numtemp(Awkfloat f) {
+    Cell *r = gettemp();
+    r->numval = f;
+    r->flags = NUM;
+    return r;
+}
+
+char *xmalloc(size_t n, const char *who) {
+    char *p = static_cast<char *>(malloc(n));
+    if (p == nullptr)
+        FATAL("out of memory in %s", who);
+    return p;
+}
+
+// ---- substr, index ----
+
+} // namespace
+
+Cell *substr(Node **a, int) {
+    Cell *x = execute(a[0]);
+    Cell *y = execute(a[1]);
+    Cell *z = a[2] ? execute(a[2]) : nullptr;
+    const char *s = getsval(x);
+    long long k = static_cast<long long>(strlen(s)) + 1;
+    if (k <= 1) {
+        tempfree(x);
+        tempfree(y);
+        if (z)
+            tempfree(z);
+        return strtemp(tostring(""));
+    }
+    // Clamp in floating point, so that huge, infinite or NaN positions
+    // have defined results: the start to [1, k], the length to [0, k - m].
+    double fm = std::trunc(getfval(y));
+    long long m = !(fm > 0) ? 1 : fm > static_cast<double>(k) ? k : static_cast<long long>(fm);
+    tempfree(y);
+    long long n = k - 1;
+    if (z) {
+        double fn = std::trunc(getfval(z));
+        n = !(fn > 0) ? 0 : fn > static_cast<double>(k) ? k : static_cast<long long>(fn);
+        tempfree(z);
+    }
+    if (n > k - m)
+        n = k - m;
+    if (dbg)
+        printf("substr: m=%d, n=%d, s=%s\n", static_cast<int>(m), static_cast<int>(n), s);
+    char *r = xmalloc(static_cast<size_t>(n) + 1, "substr");
+    memcpy(r, s + m - 1, static_cast<size_t>(n));
+    r[n] = '\0';
+    tempfree(x);
+    return strtemp(r);
+}
+
+Cell *sindex(Node **a, int) {
+    Cell *x = execute(a[0]);
+    Cell *y = execute(a[1]);
+    const char *s1 = getsval(x);
+    const char *s2 = getsval(y);
+    Cell *z = gettemp();
+    Awkfloat v = 0;
+    if (*s1 != '\0') {
+        const char *p = strstr(s1, s2);
+        if (p)
+            v = static_cast<Awkfloat>(p - s1 + 1);
+    }
+    setfval(z, v);
+    tempfree(x);
+    tempfree(y);
+    return z;
+}
+
+// ---- split ----
+
+namespace {
+
+// Store one piece as element n: a numeric string when its whole text is a
+// number, a plain string otherwise.
+void storepiece(Array *tp, int n, const char *t) {
+    char num[50];
+    snprintf(num, sizeof num, "%d", n);
+    double v;
+    if (is_valid_number(t, false, nullptr, &v))
+        setsymtab(num, t, v, STR | NUM, tp);
+    else
+        setsymtab(num, t, 0.0, STR, tp);
+}
+
+// Store s[0, len) as element n by terminating it in place for a moment.
+void storerange(Array *tp, int n, char *s, size_t len) {
+    char save = s[len];
+    s[len] = '\0';
+    storepiece(tp, n, s);
+    s[len] = save;
+}
+
+int resplit(Array *tp, char *s, Dfa *pfa) {
+    int n = 0;
+    if (!nematch(pfa, s)) {
+        storepiece(tp, ++n, s);
+        return n;
+    }
+    // After the first separator "^" must not match again.
+    int savestate = pfa->initstate;
+    pfa->initstate = 2;
+    for (;;) {
+        char *mbeg = const_cast<char *>(patbeg);
+        int mlen = patlen;
+        storerange(tp, ++n, s, static_cast<size_t>(mbeg - s));
+        s = mbeg + mlen;
+        if (*s == '\0') {
+            storepiece(tp, ++n, "");
+            break;
+        }
+        if (!nematch(pfa, s)) {
+            storepiece(tp, ++n, s);
+            break;
+        }
+    }
+    pfa->initstate = savestate;
+    return n;
+}
+
+inline bool isblank_sep(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+int blanksplit(Array *tp, char *s) {
+    int n = 0;
+    for (;;) {
+        while (isblank_sep(*s))
+            s++;
+        if (*s == '\0')
+            return n;
+        char *t = s;
+        while (*s != '\0' && !isblank_sep(*s))
+            s++;
+        storerange(tp, ++n, t, static_cast<size_t>(s - t));
+    }
+}
+
+int charsplit(Array *tp, const char *s) {
+    int n = 0;
+    for (; *s != '\0'; s++) {
+        char buf[2] = {*s, '\0'};
+        char num[50];
+        snprintf(num, sizeof num, "%d", ++n);
+        if (isdigit(static_cast<uschar>(*s)))
+            setsymtab(num, buf, *s - '0', STR | NUM, tp);
+        else
+            setsymtab(num, buf, 0.0, STR, tp);
+    }
+    return n;
+}
+
+int sepsplit(Array *tp, char *s, char sep) {
+    int n = 0;
+    if (*s == '\0')
+        return 0;
+    for (;;) {
+        char *t = s;
+        while (*s != sep && *s != '\n' && *s != '\0')
+            s++;
+        storerange(tp, ++n, t, static_cast<size_t>(s - t));
+        if (*s++ == '\0')
+            return n;
+    }
+}
+
+} // namespace
+
+Cell *split(Node **a, int) {
+    Cell *y = execute(a[0]);
+    char *origs = tostring(getsval(y));
+    tempfree(y);
+
+    int sepkind = ptoi(a[3]);
+    char *fs = nullptr;     // owned copy of a string separator
+    Dfa *pfa = nullptr;     // compiled separator of kind REGEXPR
+    const char *sep;        // the separator's text
+    if (a[2] == nullptr) {
+        fs = tostring(getsval(fsloc));
+        sep = fs;
+    } else if (sepkind == STRING) {
+        Cell *x = execute(a[2]);
+        fs = tostring(getsval(x));
+        tempfree(x);
+        sep = fs;
+    } else if (sepkind == REGEXPR) {
+        pfa = reinterpret_cast<Dfa *>(a[2]);
+        sep = pfa->text ? pfa->text : "";
+    } else {
+        FATAL("illegal type of split");
+    }
+
+    Cell *ap = execute(a[1]);
+    if (ap->flags & ARR)
+        freesymtab(ap);
+    else if ((ap->flags & (STR | DONTFREE)) == STR)
+        free(ap->strval);
+    ap->flags &= ~STR;
+    ap->flags |= ARR;
+    ap->arr = makesymtab(NSYMTAB);
+    if (dbg)
+        printf("split: s=|%s|, a=%s, sep=|%s|\n", origs, ap->name ? ap->name : "(null)",
+               pfa ? "(regexpr)" : sep);
+
+    Array *tp = ap->arr;
+    int n;
+    if (*origs != '\0' && (pfa ? *sep != '\0' : strlen(sep) > 1))
+        n = resplit(tp, origs, pfa ? pfa : makedfa(sep, true));
+    else if (*sep == ' ')
+        n = blanksplit(tp, origs);
+    else if (*sep == '\0')
+        n = charsplit(tp, origs);
+    else
+        n = sepsplit(tp, origs, *sep);
+
+    tempfree(ap);
+    free(origs);
+    free(fs);
+    return numtemp(n);
+}
+
+// ---- sub, gsub, gensub ----
+
+namespace {
+
+// The working buffer of a substitution: grown in quanta of recsize through
+// adjbuf, under the name of the routine for the out-of-memory report.
+struct Workbuf {
+    char *buf;
+    int size;
+    char *pb;           // next byte to write
+    const char *who;    // "sub", "gsub" or "gensub"
+
+    explicit Workbuf(const char *name) : who(name) {
+        size = recsize;
+        buf = static_cast<char *>(malloc(static_cast<size_t>(size)));
+        if (buf == nullptr)
+            FATAL("out of memory in %s", who);
+        pb = buf;
+    }
+    ~Workbuf() { free(buf); }
+    Workbuf(const Workbuf &) = delete;
+    Workbuf &operator=(const Workbuf &) = delete;
+
+    // Room for n more bytes and a NUL.
+    void need(size_t n) {
+        size_t used = static_cast<size_t>(pb - buf);
+        if (used + n + 1 <= static_cast<size_t>(size))
+            return;
+        if (used + n + 1 > static_cast<size_t>(INT_MAX - recsize))
+            FATAL("out of memory in %s", who);
+        adjbuf(&buf, &size, static_cast<int>(used + n + 1), recsize, &pb, who);
+    }
+    void put(const char *s, size_t n) {
+        need(n);
+        memcpy(pb, s, n);
+        pb += n;
+    }
+    void putc(char c) {
+        need(1);
+        *pb++ = c;
+    }
+    char *text() {
+        need(0);
+        *pb = '\0';
+        return buf;
+    }
+};
+
+// The replacement string of one call, with the decision made once whether
+// it holds "&" or backslashes at all.
+struct Repl {
+    const char *s;
+    size_t len;
+    bool plain;
+};
+
+Repl makerepl(const char *s) { return {s, strlen(s), strpbrk(s, "\\&") == nullptr}; }
+
+bool posixly_correct() {
+    static const bool set = getenv("POSIXLY_CORRECT") != nullptr;
+    return set;
+}
+
+// A backslash sequence of a replacement string at *sp: write its output
+// and advance *sp past what it consumed.
+void backsub(Workbuf &w, const char **sp) {
+    const char *s = *sp;
+    if (s[1] == '\\') {
+        if (s[2] == '\\' && s[3] == '&') {       // \\\& -> \&
+            w.putc('\\');
+            w.putc('&');
+            *sp = s + 4;
+        } else if (s[2] == '&') {                 // \\& -> \ and the matched text
+            w.putc('\\');
+            *sp = s + 2;
+        } else {                                  // \\x -> \\ (POSIX: \)
+            w.putc('\\');
+            if (!posixly_correct())
+                w.putc('\\');
+            *sp = s + 2;
+        }
+    } else if (s[1] == '&') {                     // \& -> &
+        w.putc('&');
+        *sp = s + 2;
+    } else {                                      // \x -> \x
+        w.putc('\\');
+        *sp = s + 1;
+    }
+}
+
+// Append the replacement text of the match [mbeg, mbeg + mlen).
+void putrepl(Workbuf &w, const Repl &r, const char *mbeg, int mlen) {
+    if (r.plain) {
+        w.put(r.s, r.len);
+        return;
+    }
+    const char *s = r.s;
+    while (*s != '\0') {
+        if (*s == '\\') {
+            backsub(w, &s);
+        } else if (*s == '&') {
+            w.put(mbeg, static_cast<size_t>(mlen));
+            s++;
+        } else {
+            w.putc(*s++);
+        }
+    }
+}
+
+// The regular expression of sub, gsub, gensub: compiled by the parser, or
+// an expression whose value is compiled (and cached) now.
+Dfa *getdfa(Node **a) {
+    if (a[0] == nullptr)
+        return reinterpret_cast<Dfa *>(a[1]);
+    Cell *x = execute(a[1]);
+    Dfa *pfa = makedfa(getsval(x), true);
+    tempfree(x);
+    return pfa;
+}
+
+// Evaluating a value leaf cannot run program code; anything else (a call,
+// an assignment, getline) might change the target and free its string.
+bool pure(Node *n) { return n != nullptr && n->nkind == NODEVAL; }
+
+// Every leftmost-longest match of pfa in t, in order, as gsub sees them:
+// after the first match "^" cannot match again, and an empty match right
+// after a non-empty one is not a match. Each match is handed to
+// onmatch(mbeg, mlen), which appends what replaces it and returns false to
+// end the scan (the rest of t is then copied unchanged). The first match
+// must already be in patbeg/patlen.
+template <typename F>
+void scanmatches(Workbuf &w, Dfa *pfa, const char *t, F onmatch) {
+    int savestate = pfa->initstate;
+    pfa->initstate = 2;
+    const char *s = t;
+    bool afternonempty = false;
+    for (;;) {
+        const char *mbeg = patbeg;
+        int mlen = patlen;
+        w.put(s, static_cast<size_t>(mbeg - s));
+        s = mbeg;
+        if (mlen == 0 && *mbeg != '\0') {
+            bool go = afternonempty || onmatch(mbeg, 0);
+            w.putc(*s++);
+            afternonempty = false;
+            if (!go)
+                break;
+        } else {
+            bool go = onmatch(mbeg, mlen);
+            s = mbeg + mlen;
+            if (mlen == 0 || *s == '\0')
+                break;
+            afternonempty = true;
+            if (!go)
+                break;
+        }
+        if (!pmatch(pfa, s))
+            break;
+    }
+    w.put(s, strlen(s));
+    pfa->initstate = savestate;
+}
+
+} // namespace
+
+Cell *sub(Node **a, int) {
+    Cell *x = execute(a[3]);
+    bool safe_target = a[0] == nullptr || pure(a[1]);
+    safe_target = safe_target && pure(a[2]);
+    char *copy = safe_target ? nullptr : tostring(getsval(x));
+    Dfa *pfa = getdfa(a);
+    Cell *y = execute(a[2]);
+    const char *t = copy ? copy : getsval(x);
+    Repl r = makerepl(getsval(y));
+    Cell *result = False;
+    if (pmatch(pfa, t)) {
+        Workbuf w("sub");
+        const char *mbeg = patbeg;
+        int mlen = patlen;
+        w.put(t, static_cast<size_t>(mbeg - t));
+        putrepl(w, r, mbeg, mlen);
+        const char *rest = mbeg + mlen;
+        w.put(rest, strlen(rest));
+        setsval(x, w.text());
+        result = True;
+    }
+    free(copy);
+    tempfree(x);
+    tempfree(y);
+    return result;
+}
+
+Cell *gsub(Node **a, int) {
+    Cell *x = execute(a[3]);
+    bool safe_target = (a[0] == nullptr || pure(a[1])) && pure(a[2]);
+    char *copy = safe_target ? nullptr : tostring(getsval(x));
+    Dfa *pfa = getdfa(a);
+    Cell *y = execute(a[2]);
+    const char *t = copy ? copy : getsval(x);
+    Repl r = makerepl(getsval(y));
+    int count = 0;
+    if (pmatch(pfa, t)) {
+        Workbuf w("gsub");
+        scanmatches(w, pfa, t, [&](const char *mbeg, int mlen) {
+            putrepl(w, r, mbeg, mlen);
+            count++;
+            return true;
+        });
+        setsval(x, w.text());
+    }
+    free(copy);
+    tempfree(x);
+    tempfree(y);
+    return numtemp(count);
+}
+
+Cell *gensub(Node **a, int) {
+    Cell *x = execute(a[4]);
+    getsval(x);
+    // The result starts as an owned copy of the target, which also keeps
+    // the target's text safe from whatever the other operands do.
+    Cell *res = copycell(x);
+    res->subkind = SUBTEMP;
+    tempfree(x);
+    Dfa *pfa = getdfa(a);
+    Cell *y = execute(a[2]);
+    Cell *z = execute(a[3]);
+    const char *how = getsval(z);
+    int which;   // the match to replace, counting from 0; -1 for all
+    if (how[0] == 'g' || how[0] == 'G') {
+        which = -1;
+    } else {
+        double d = std::trunc(getfval(z));
+        which = !(d >= 2) ? 0 : d > INT_MAX ? INT_MAX - 1 : static_cast<int>(d) - 1;
+    }
+    tempfree(z);
+
+    const char *t = (res->flags & STR) ? res->strval : "";
+    const char *rs = getsval(y);
+    if (pmatch(pfa, t)) {
+        for (const char *p = rs; *p != '\0'; p++)
+            if (*p == '\\' && isdigit(static_cast<uschar>(p[1])))
+                FATAL("gensub doesn't support backreferences (subst \"%s\")", rs);
+        Repl r = makerepl(rs);
+        Workbuf w("gensub");
+        int i = 0;
+        scanmatches(w, pfa, t, [&](const char *mbeg, int mlen) {
+            if (which == -1 || which == i)
+                putrepl(w, r, mbeg, mlen);
+            else
+                w.put(mbeg, static_cast<size_t>(mlen));
+            i++;
+            return which == -1 || i <= which;
+        });
+        setsval(res, w.text());
+    }
+    tempfree(y);
+    return res;
+}
+
+// ---- toupper, tolower ----
+
+namespace {
+
+using Casetab = std::array<uschar, 256>;
+
+// Byte mappings of the single-byte locale, made once: the locale is fixed
+// at start-up.
+const Casetab &bytetab(int how) {
+    static const Casetab up = [] {
+        Casetab t;
+        for (int c = 0; c < 256; c++)
+            t[c] = static_cast<uschar>(toupper(c));
+        return t;
+    }();
+    static const Casetab low = [] {
+        Casetab t;
+        for (int c = 0; c < 256; c++)
+            t[c] = static_cast<uschar>(tolower(c));
+        return t;
+    }();
+    return how == FTOUPPER ? up : low;
+}
+
+// In a multibyte locale, the mapping of the ASCII bytes when the locale
+// maps them to ASCII (0 where it does not, as some locales map i to a
+// letter outside ASCII): those bytes skip the wide conversion.
+const Casetab &asciitab(int how) {
+    static const Casetab up = [] {
+        Casetab t{};
+        for (int c = 1; c < 128; c++) {
+            wint_t m = towupper(static_cast<wint_t>(c));
+            t[c] = m < 128 ? static_cast<uschar>(m) : 0;
+        }
+        return t;
+    }();
+    static const Casetab low = [] {
+        Casetab t{};
+        for (int c = 1; c < 128; c++) {
+            wint_t m = towlower(static_cast<wint_t>(c));
+            t[c] = m < 128 ? static_cast<uschar>(m) : 0;
+        }
+        return t;
+    }();
+    return how == FTOUPPER ? up : low;
+}
+
+} // namespace
+
+char *mapcase(const char *s, int how) {
+    size_t len = strlen(s);
+    if (MB_CUR_MAX == 1) {
+        const Casetab &tab = bytetab(how);
+        char *buf = xmalloc(len + 1, "mapcase");
+        for (size_t i = 0; i < len; i++)
+            buf[i] = static_cast<char>(tab[static_cast<uschar>(s[i])]);
+        buf[len] = '\0';
+        return buf;
+    }
+
+    size_t mbmax = MB_CUR_MAX;
+    if (len > (SIZE_MAX - 1) / mbmax)
+        FATAL("out of memory in mapcase");
+    char *buf = xmalloc(len * mbmax + 1, "mapcase");
+    const Casetab &fast = asciitab(how);
+    mbstate_t ins{}, outs{};
+    const char *p = s, *end = s + len;
+    char *q = buf;
+    while (p < end) {
+        uschar c = static_cast<uschar>(*p);
+        if (c < 128 && fast[c] != 0 && mbsinit(&ins) && mbsinit(&outs)) {
+            *q++ = static_cast<char>(fast[c]);
+            p++;
+            continue;
+        }
+        wchar_t wc;
+        size_t n = mbrtowc(&wc, p, static_cast<size_t>(end - p), &ins);
+        if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2))
+            FATAL("illegal byte sequence %s", s);
+        if (n == 0)
+            break;
+        wc = static_cast<wchar_t>(how == FTOUPPER ? towupper(static_cast<wint_t>(wc))
+                                                   : towlower(static_cast<wint_t>(wc)));
+        size_t m = wcrtomb(q, wc, &outs);
+        if (m == static_cast<size_t>(-1))
+            FATAL("illegal wide character %s", s);
+        q += m;
+        p += n;
+    }
+    *q = '\0';
+    return buf;
+}
