@@ -70,7 +70,7 @@ extern size_t nfiles;     // its number of slots
 void initstdfiles();
 FILE *openfile(int a, const char *us, bool *pnewflag); // null when it cannot be opened
 FILE *redirect(int a, Node *b);                        // never null (FATAL)
-Instream *openinput(int a, const char *us);            // LT/LE stream, null when it cannot be opened
+Instream *openinput(int a, const char *us, bool *pnewflag); // LT/LE stream, null when it cannot be opened
 const char *filename(FILE *fp);                        // its name, or "???"
 int flushstream(const char *name);                     // fflush(name) or all: 0 / -1
 Cell *printstat(Node **a, int n);

@@ -1,0 +1,327 @@
+// Output streams and getline: the table of every stream a program names
+// (files, appended files, pipes to and from commands, the standard
+// streams), print, close, fflush and all forms of getline.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "awk.h"
+
+FileEntry *files;
+size_t nfiles;
+
+// The table holds output streams (mode GT or '|', `stream` set) and input
+// streams (mode LT or LE, `in` set; for a command `stream` is also its
+// popen handle, for "/dev/stdin" and "-" it is stdin). A slot is free when
+// both are null. Names are matched byte for byte together with the mode,
+// so `print > "f"` and `getline < "f"` are two streams, while `>` and `>>`
+// share one.
+
+namespace {
+
+constexpr size_t FOPEN_GROW = 20;
+
+// Standard output is fully buffered with a large buffer when it is not a
+// terminal, so that a stream of prints costs one write per buffer.
+char stdoutbuf[1 << 16];
+
+bool inuse(const FileEntry &f) { return f.stream != nullptr || f.in != nullptr; }
+
+bool isstd(FILE *fp) { return fp == stdin || fp == stdout || fp == stderr; }
+
+bool isoutput(int mode) { return mode == GT || mode == '|'; }
+
+void cloexec(int fd) {
+    if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+// Index of the slot that answers a request for name in mode a, or -1.
+long findslot(int a, const char *s) {
+    for (size_t i = 0; i < nfiles; i++) {
+        const FileEntry &f = files[i];
+        if (f.name == nullptr || strcmp(s, f.name) != 0) continue;
+        if (a == f.mode || (a == APPEND && f.mode == GT) || a == FFLUSH) return (long)i;
+    }
+    return -1;
+}
+
+// Index of a free slot, growing the table when every slot is taken.
+size_t freeslot(const char *s) {
+    for (size_t i = 0; i < nfiles; i++)
+        if (!inuse(files[i])) return i;
+    size_t nnf = nfiles + FOPEN_GROW;
+    auto *nf = static_cast<FileEntry *>(realloc(files, nnf * sizeof(FileEntry)));
+    if (nf == nullptr) FATAL("cannot grow files for %s and %zu files", s, nnf);
+    memset(nf + nfiles, 0, FOPEN_GROW * sizeof(FileEntry));
+    files = nf;
+    size_t i = nfiles;
+    nfiles = nnf;
+    return i;
+}
+
+// Common part of openfile and openinput: find a matching slot, or open a
+// new stream in a free one. Returns the slot index, or -1.
+long getslot(int a, const char *us, bool *pnewflag) {
+    if (*us == '\0') FATAL("null file name in print or getline");
+    long m = findslot(a, us);
+    if (m >= 0) {
+        if (pnewflag) *pnewflag = false;
+        return m;
+    }
+    if (a == FFLUSH) return -1;
+    size_t i = freeslot(us);
+    // Output already written must come before anything the new stream or
+    // command does.
+    fflush(stdout);
+    FILE *fp = nullptr;
+    Instream *in = nullptr;
+    int mode = a;
+    switch (a) {
+    case '|':
+        fp = popen(us, "w");
+        break;
+    case APPEND:
+        fp = fopen(us, "a");
+        mode = GT;
+        break;
+    case GT:
+        fp = fopen(us, "w");
+        break;
+    case LE:
+        in = instream_popen(us);
+        if (in) fp = in->pfp;
+        break;
+    case LT:
+        if (strcmp(us, "-") == 0) {
+            fp = stdin;
+            in = instream_stdin();
+        } else {
+            in = instream_open(us);
+        }
+        break;
+    default:
+        FATAL("illegal redirection %d", a);
+    }
+    if (fp == nullptr && in == nullptr) return -1;
+    FileEntry &f = files[i];
+    f.name = tostring(us);
+    f.stream = fp;
+    f.in = in;
+    f.mode = mode;
+    if (pnewflag) *pnewflag = true;
+    if (fp != nullptr && !isstd(fp)) cloexec(fileno(fp));
+    if (in != nullptr && in->fd != 0) cloexec(in->fd);
+    return (long)i;
+}
+
+int closestream(FileEntry &f) {
+    if (f.in != nullptr) return instream_close(f.in) == -1 ? EOF : 0;
+    if (f.mode == '|') return pclose(f.stream) == -1 ? EOF : 0;
+    return fclose(f.stream);
+}
+
+// The error check before a stream is closed (by close or at the end).
+void checkerror(const FileEntry &f) {
+    if (f.stream == nullptr || f.in != nullptr || !ferror(f.stream)) return;
+    if (f.mode == '|' || (f.mode == GT && f.stream != stderr))
+        FATAL("write error on %s", f.name);
+    WARNING("i/o error occurred on %s", f.name);
+}
+
+// A buffer of recsize bytes for getline, kept between calls so that a
+// getline loop does not allocate for every record. A nested getline (from
+// a function called while the target is evaluated) finds the spare taken
+// and allocates its own.
+char *sparebuf;
+int sparesize;
+
+struct GetlineBuf {
+    char *buf;
+    int size;
+    GetlineBuf() {
+        if (sparebuf != nullptr) {
+            buf = sparebuf;
+            size = sparesize;
+            sparebuf = nullptr;
+        } else {
+            size = recsize;
+            buf = static_cast<char *>(malloc(size));
+            if (buf == nullptr) FATAL("out of memory in getline");
+        }
+        buf[0] = '\0';
+    }
+    ~GetlineBuf() {
+        if (sparebuf == nullptr) {
+            sparebuf = buf;
+            sparesize = size;
+        } else {
+            free(buf);
+        }
+    }
+    GetlineBuf(const GetlineBuf &) = delete;
+    GetlineBuf &operator=(const GetlineBuf &) = delete;
+};
+
+// Store a line read by getline in its target: a string, and a number too
+// when the whole line reads as one.
+void setline(Cell *x, const char *s) {
+    setsval(x, s);
+    double result;
+    if (is_valid_number(s, false, nullptr, &result)) {
+        x->numval = result;
+        x->flags |= NUM;
+    }
+}
+
+} // namespace
+
+void initstdfiles() {
+    // A program whose output goes to a pipe closed early (`| head -1`) must
+    // end quietly: the default action of SIGPIPE, not a write error.
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+
+    fflush(stdout);
+    if (!isatty(fileno(stdout))) setvbuf(stdout, stdoutbuf, _IOFBF, sizeof stdoutbuf);
+
+    nfiles = FOPEN_GROW;
+    files = static_cast<FileEntry *>(calloc(nfiles, sizeof(FileEntry)));
+    if (files == nullptr) FATAL("can't allocate file memory for %zu files", nfiles);
+    files[0] = FileEntry{stdin, instream_stdin(), tostring("/dev/stdin"), LT};
+    files[1] = FileEntry{stdout, nullptr, tostring("/dev/stdout"), GT};
+    files[2] = FileEntry{stderr, nullptr, tostring("/dev/stderr"), GT};
+}
+
+FILE *openfile(int a, const char *us, bool *pnewflag) {
+    long i = getslot(a, us, pnewflag);
+    return i < 0 ? nullptr : files[i].stream;
+}
+
+Instream *openinput(int a, const char *us, bool *pnewflag) {
+    long i = getslot(a, us, pnewflag);
+    return i < 0 ? nullptr : files[i].in;
+}
+
+FILE *redirect(int a, Node *b) {
+    Cell *x = execute(b);
+    const char *fname = getsval(x);
+    FILE *fp = openfile(a, fname, nullptr);
+    if (fp == nullptr) FATAL("can't open file %s", fname);
+    tempfree(x);
+    return fp;
+}
+
+const char *filename(FILE *fp) {
+    for (size_t i = 0; i < nfiles; i++)
+        if (fp == files[i].stream) return files[i].name;
+    return "???";
+}
+
+int flushstream(const char *name) {
+    if (name != nullptr && *name != '\0') {
+        long i = getslot(FFLUSH, name, nullptr);
+        if (i < 0) return -1;
+        const FileEntry &f = files[i];
+        if (!isoutput(f.mode) || f.stream == nullptr) return 0;
+        return fflush(f.stream) == 0 ? 0 : -1;
+    }
+    for (size_t i = 0; i < nfiles; i++)
+        if (files[i].stream != nullptr && isoutput(files[i].mode)) fflush(files[i].stream);
+    return 0;
+}
+
+Cell *printstat(Node **a, int) {
+    FILE *fp = a[1] == nullptr ? stdout : redirect(ptoi(a[1]), a[2]);
+    for (Node *x = a[0]; x != nullptr; x = x->nlink) {
+        Cell *y = execute(x);
+        fputs_unlocked(getpssval(y), fp);
+        tempfree(y);
+        fputs_unlocked(x->nlink == nullptr ? *ORS : *OFS, fp);
+    }
+    if (a[1] != nullptr) fflush(fp);
+    if (ferror_unlocked(fp)) FATAL("write error on %s", filename(fp));
+    return True;
+}
+
+Cell *awkgetline(Node **a, int) {
+    GetlineBuf gb;
+    fflush(stdout);
+    Cell *r = gettemp();
+    int n;
+    if (a[1] != nullptr) {
+        Cell *x = execute(a[2]);
+        int mode = ptoi(a[1]);
+        if (mode == '|') mode = LE;
+        bool newflag = false;
+        Instream *in = openinput(mode, getsval(x), &newflag);
+        tempfree(x);
+        if (in == nullptr) {
+            n = -1;
+        } else {
+            n = readrec(&gb.buf, &gb.size, in, newflag);
+            if (n > 0) {
+                Cell *y = a[0] != nullptr ? execute(a[0]) : fldtab[0];
+                setline(y, gb.buf);
+                tempfree(y);
+            }
+        }
+    } else if (a[0] != nullptr) {
+        n = getrec(&gb.buf, &gb.size, false);
+        if (n > 0) {
+            Cell *y = execute(a[0]);
+            setline(y, gb.buf);
+            tempfree(y);
+        }
+    } else {
+        n = getrec(&record, &recsize, true);
+    }
+    setfval(r, n);
+    return r;
+}
+
+Cell *closefile(Node **a, int) {
+    Cell *x = execute(a[0]);
+    const char *s = getsval(x);
+    int stat = -1;
+    for (size_t i = 0; i < nfiles; i++) {
+        FileEntry &f = files[i];
+        if (f.name == nullptr || strcmp(s, f.name) != 0) continue;
+        if (isoutput(f.mode) && f.stream != nullptr) fflush(f.stream);
+        checkerror(f);
+        if (f.stream != nullptr && isstd(f.stream)) {
+            // The standard streams stay open, on /dev/null: later output
+            // to them is discarded, later input from them is at its end.
+            if (f.stream == stdin && f.in != nullptr) instream_close(f.in);
+            stat = freopen("/dev/null", "r+", f.stream) == nullptr ? -1 : 0;
+        } else {
+            stat = closestream(f) == 0 ? 0 : -1;
+        }
+        if (stat == -1) WARNING("i/o error occurred closing %s", f.name);
+        free(f.name);
+        f = FileEntry{nullptr, nullptr, nullptr, 0};
+        break;
+    }
+    tempfree(x);
+    Cell *r = gettemp();
+    setfval(r, stat);
+    return r;
+}
+
+void closeall() {
+    for (size_t i = 0; i < nfiles; i++) {
+        FileEntry &f = files[i];
+        if (!inuse(f)) continue;
+        if (isoutput(f.mode)) fflush(f.stream);
+        checkerror(f);
+        if (f.stream != nullptr && isstd(f.stream)) continue;
+        if (closestream(f) != 0) WARNING("i/o error occurred while closing %s", f.name);
+        f.stream = nullptr;
+        f.in = nullptr;
+    }
+}

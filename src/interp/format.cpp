@@ -1,0 +1,441 @@
+// printf and sprintf: expanding a format with its arguments into a
+// growable buffer, one conversion item at a time.
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "awk.h"
+
+// How an item is converted. Each item ("%", flags, width, precision, the
+// conversion letter) is rewritten before the platform's formatter sees it:
+// length modifiers are dropped and integer conversions get "j", so that
+// every integer is passed as a 64-bit value whatever the program wrote;
+// "*" is replaced by the decimal text of its argument. Only the letters of
+// the table below ever reach the formatter. Any other letter (%n, %p, %F,
+// ...) is an odd item, whose text is written literally followed by its
+// argument's string: a format taken from data can never make the
+// formatter read or write memory of its own choosing.
+//
+// Integer conversions of values that no 64-bit integer holds are defined
+// here, not left to the machine: NaN converts to INT64_MIN (the value the
+// hardware conversion has always produced), values beyond either end of the
+// range saturate to INT64_MAX or INT64_MIN, and for the unsigned letters a
+// negative value wraps modulo 2^64 from its (saturated) signed conversion,
+// while values from 2^64 up give UINT64_MAX.
+//
+// The output goes straight into the caller's buffer: each conversion is
+// formatted at the output position, and when it did not fit, the buffer
+// grows to the size the formatter reported and the item is formatted
+// again. Plain "%s" and "%d" items, the common ones, are expanded here
+// without the platform's formatter.
+
+namespace {
+
+enum ItemKind { KSIGNED, KUNSIGNED, KFLOAT, KCHAR, KSTRING, KODD };
+
+ItemKind classify(int c) {
+    switch (c) {
+    case 'd': case 'i':
+        return KSIGNED;
+    case 'o': case 'u': case 'x': case 'X':
+        return KUNSIGNED;
+    case 'e': case 'f': case 'g': case 'E': case 'G': case 'a': case 'A':
+        return KFLOAT;
+    case 'c':
+        return KCHAR;
+    case 's':
+        return KSTRING;
+    default:
+        return KODD;
+    }
+}
+
+bool islength(int c) {
+    return c == 'h' || c == 'j' || c == 'L' || c == 'l' || c == 'q' || c == 't' || c == 'z';
+}
+
+int64_t toint64(double d) {
+    if (std::isnan(d)) return INT64_MIN;
+    if (d >= 9223372036854775808.0) return INT64_MAX;
+    if (d < -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
+
+uint64_t touint64(double d) {
+    if (d >= 18446744073709551616.0) return UINT64_MAX;
+    if (d >= 0) return static_cast<uint64_t>(d);
+    return static_cast<uint64_t>(toint64(d));
+}
+
+// Truncate to an int, clamped to [-INT_MAX, INT_MAX] so that its absolute
+// value exists; NaN gives 0.
+int clampint(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= INT_MAX) return INT_MAX;
+    if (d <= -INT_MAX) return -INT_MAX;
+    return static_cast<int>(d);
+}
+
+// atoi without its undefined overflow: blanks, a sign, digits; the
+// absolute value, clamped to INT_MAX.
+int itemwidth(const char *s) {
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) s++;
+    if (*s == '-' || *s == '+') s++;
+    long long v = 0;
+    for (; *s >= '0' && *s <= '9'; s++) {
+        v = v * 10 + (*s - '0');
+        if (v > INT_MAX) return INT_MAX;
+    }
+    return static_cast<int>(v);
+}
+
+// The output buffer of one format call and the write position in it.
+struct Out {
+    char **pbuf;
+    int *psize;
+    long long off;
+
+    char *p() const { return *pbuf + off; }
+    long long room() const { return *psize - off; }
+    // Make n more bytes available after the write position.
+    void need(long long n, const char *what) {
+        long long want = off + n;
+        if (want > INT_MAX) FATAL("out of memory in %s", what);
+        if (want > *psize) adjbuf(pbuf, psize, static_cast<int>(want), recsize, nullptr, what);
+    }
+    void put(const char *s, size_t n) {
+        need(static_cast<long long>(n) + 1, "format");
+        memcpy(p(), s, n);
+        off += n;
+    }
+};
+
+// The text of the item being handled. Items are short; a long one (a
+// format with hundreds of flag bytes) moves to the heap.
+struct ItemBuf {
+    char small[128];
+    char *buf = small;
+    int size = sizeof small;
+    int len = 0;
+    ItemBuf() = default;
+    ItemBuf(const ItemBuf &) = delete;
+    ItemBuf &operator=(const ItemBuf &) = delete;
+    ~ItemBuf() {
+        if (buf != small) free(buf);
+    }
+    void add(char c) {
+        if (len + 51 >= size) {
+            if (buf == small) {
+                char *h = static_cast<char *>(malloc(2 * size));
+                if (h == nullptr) FATAL("out of memory in %s", "format3");
+                memcpy(h, small, len);
+                buf = h;
+                size = 2 * size;
+            } else {
+                adjbuf(&buf, &size, len + 52, recsize, nullptr, "format3");
+            }
+        }
+        buf[len++] = c;
+        buf[len] = '\0';
+    }
+    void adds(const char *s) {
+        while (*s) add(*s++);
+    }
+};
+
+// Format one item with the platform's formatter at the output position,
+// growing the buffer until the whole result fits.
+template <typename T> int emit(Out &o, const char *item, T v) {
+    for (;;) {
+        long long room = o.room();
+        int n = snprintf(o.p(), static_cast<size_t>(room), item, v);
+        if (n < 0) FATAL("out of memory in %s", "format");
+        if (n < room) return n;
+        o.need(static_cast<long long>(n) + 1, "format");
+    }
+}
+
+// The parts of an item of the simple shape "%", optional "-", width
+// digits, optional "." and precision digits, and the letter.
+struct Simple {
+    bool left = false;
+    int width = 0;
+    int prec = -1;
+};
+
+bool simpleitem(const char *item, int len, Simple &sp) {
+    int i = 1;
+    if (item[i] == '-') {
+        sp.left = true;
+        i++;
+    }
+    if (item[i] == '0') return false;
+    long long w = 0;
+    for (; item[i] >= '0' && item[i] <= '9'; i++)
+        if ((w = w * 10 + (item[i] - '0')) > 100000) return false;
+    sp.width = static_cast<int>(w);
+    if (item[i] == '.') {
+        long long pr = 0;
+        for (i++; item[i] >= '0' && item[i] <= '9'; i++)
+            if ((pr = pr * 10 + (item[i] - '0')) > INT_MAX) return false;
+        sp.prec = static_cast<int>(pr);
+    }
+    return i == len - 1;
+}
+
+// s, n bytes, padded with blanks to sp.width.
+void putpadded(Out &o, const char *s, size_t n, const Simple &sp) {
+    size_t pad = static_cast<size_t>(sp.width) > n ? sp.width - n : 0;
+    o.need(static_cast<long long>(n + pad) + 1, "format7");
+    char *p = o.p();
+    if (!sp.left) {
+        memset(p, ' ', pad);
+        p += pad;
+    }
+    memcpy(p, s, n);
+    p += n;
+    if (sp.left) {
+        memset(p, ' ', pad);
+        p += pad;
+    }
+    o.off = p - *o.pbuf;
+}
+
+void putint(Out &o, int64_t v, const Simple &sp) {
+    char tmp[24];
+    char *e = tmp + sizeof tmp, *q = e;
+    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do {
+        *--q = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) *--q = '-';
+    putpadded(o, q, e - q, sp);
+}
+
+// Evaluate the next argument; a conversion without one is fatal.
+Cell *nextarg(Node *&a, const char *fmt) {
+    if (a == nullptr) FATAL("not enough args in printf(%s)", fmt);
+    Cell *x = execute(a);
+    a = a->nlink;
+    return x;
+}
+
+// The format string stays valid while the arguments are evaluated: a
+// constant or a temporary cannot change, anything else (a variable, a
+// field, $0) might be assigned by an argument, so it is copied.
+struct FmtText {
+    std::string copy;
+    const char *s;
+    explicit FmtText(Cell *x) {
+        s = getsval(x);
+        if (!istemp(x) && (x->flags & (CON | NUM)) != CON) {
+            copy = s;
+            s = copy.c_str();
+        }
+    }
+};
+
+// The output buffer of printf and sprintf: 3 * recsize bytes, kept between
+// calls (a nested call made while arguments are evaluated allocates its
+// own).
+char *sparebuf;
+int sparesize;
+
+struct OutBuf {
+    char *buf;
+    int size;
+    explicit OutBuf(const char *who) {
+        if (sparebuf != nullptr) {
+            buf = sparebuf;
+            size = sparesize;
+            sparebuf = nullptr;
+        } else {
+            size = 3 * recsize;
+            buf = static_cast<char *>(malloc(size));
+            if (buf == nullptr) FATAL("out of memory in %s", who);
+        }
+    }
+    ~OutBuf() {
+        if (sparebuf == nullptr) {
+            sparebuf = buf;
+            sparesize = size;
+        } else {
+            free(buf);
+        }
+    }
+    OutBuf(const OutBuf &) = delete;
+    OutBuf &operator=(const OutBuf &) = delete;
+};
+
+} // namespace
+
+int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
+    const char *fmt = s;
+    Out o{pbuf, pbufsize, 0};
+    ItemBuf item;
+    while (*s) {
+        o.need(51, "format1");
+        if (*s != '%') {
+            // A run of ordinary bytes, copied at once.
+            const char *e = strchr(s, '%');
+            size_t n = e ? static_cast<size_t>(e - s) : strlen(s);
+            o.put(s, n);
+            s += n;
+            continue;
+        }
+        if (s[1] == '%') {
+            *o.p() = '%';
+            o.off++;
+            s += 2;
+            continue;
+        }
+
+        // Read the item up to its conversion letter.
+        int width = itemwidth(s + 1);
+        o.need(static_cast<long long>(width) + 1, "format2");
+        item.len = 0;
+        item.add(*s++);
+        int letter = 0;
+        for (; *s; s++) {
+            unsigned char c = static_cast<unsigned char>(*s);
+            if (islength(c)) continue;
+            if (isalpha(c)) {
+                letter = c;
+                break;
+            }
+            if (c == '$') FATAL("'$' not permitted in awk formats");
+            if (c == '*') {
+                Cell *x = nextarg(a, fmt);
+                int v = clampint(getfval(x));
+                tempfree(x);
+                char num[16];
+                snprintf(num, sizeof num, "%d", v);
+                item.adds(num);
+                width = v < 0 ? -v : v;
+                o.need(static_cast<long long>(width) + 1, "format");
+                continue;
+            }
+            item.add(static_cast<char>(c));
+        }
+        ItemKind kind = KODD;
+        if (letter != 0) {
+            kind = classify(letter);
+            if (kind == KSIGNED || kind == KUNSIGNED) item.add('j');
+            item.add(static_cast<char>(letter));
+            s++;
+        }
+        if (kind == KODD) WARNING("weird printf conversion %s", item.buf);
+
+        Cell *x = nextarg(a, fmt);
+        o.need(width + 1 > 51 ? static_cast<long long>(width) + 1 : 51, "format5");
+        Simple sp;
+        int n = 0;
+        switch (kind) {
+        case KSIGNED: {
+            int64_t v = toint64(getfval(x));
+            if (simpleitem(item.buf, item.len - 1, sp) && sp.prec < 0)
+                putint(o, v, sp);
+            else
+                n = emit(o, item.buf, static_cast<intmax_t>(v));
+            break;
+        }
+        case KUNSIGNED:
+            n = emit(o, item.buf, static_cast<uintmax_t>(touint64(getfval(x))));
+            break;
+        case KFLOAT:
+            n = emit(o, item.buf, static_cast<double>(getfval(x)));
+            break;
+        case KCHAR:
+            if (x->flags & NUM) {
+                int v = clampint(getfval(x));
+                if (v == 0) {
+                    *o.p() = '\0';
+                    n = 1;
+                } else {
+                    n = emit(o, item.buf, v);
+                }
+            } else {
+                int c = static_cast<unsigned char>(getsval(x)[0]);
+                n = emit(o, item.buf, c);
+                if (c == 0) n = static_cast<int>(strnlen(o.p(), n));
+            }
+            break;
+        case KSTRING: {
+            const char *t = getsval(x);
+            size_t len = strlen(t);
+            if (simpleitem(item.buf, item.len, sp)) {
+                if (sp.prec >= 0 && static_cast<size_t>(sp.prec) < len) len = sp.prec;
+                putpadded(o, t, len, sp);
+            } else {
+                o.need(static_cast<long long>(len > static_cast<size_t>(width) ? len : width) + 1,
+                       "format7");
+                n = emit(o, item.buf, t);
+            }
+            break;
+        }
+        case KODD: {
+            const char *t = getsval(x);
+            size_t len = strlen(t);
+            o.need(static_cast<long long>(len > static_cast<size_t>(width) ? len : width) + 1,
+                   "format6");
+            o.put(item.buf, item.len);
+            o.put(t, len);
+            break;
+        }
+        }
+        o.off += n;
+        tempfree(x);
+    }
+    o.need(1, "format");
+    *o.p() = '\0';
+    // Arguments no conversion used are still evaluated, for their effects.
+    while (a != nullptr) {
+        Cell *x = execute(a);
+        tempfree(x);
+        a = a->nlink;
+    }
+    return static_cast<int>(o.off);
+}
+
+Cell *awksprintf(Node **a, int) {
+    OutBuf ob("awksprintf");
+    Node *x = a[0];
+    Cell *y = execute(x);
+    {
+        FmtText ft(y);
+        format(&ob.buf, &ob.size, ft.s, x->nlink);
+    }
+    tempfree(y);
+    // The result ends at the first NUL; it gets a buffer of its own size
+    // so that the large working buffer can serve the next call.
+    Cell *r = gettemp();
+    r->strval = tostring(ob.buf);
+    r->flags = STR;
+    return r;
+}
+
+Cell *awkprintf(Node **a, int) {
+    OutBuf ob("awkprintf");
+    Node *x = a[0];
+    Cell *y = execute(x);
+    int len;
+    {
+        FmtText ft(y);
+        len = format(&ob.buf, &ob.size, ft.s, x->nlink);
+    }
+    tempfree(y);
+    if (a[1] == nullptr) {
+        fwrite_unlocked(ob.buf, 1, len, stdout);
+        if (ferror_unlocked(stdout)) FATAL("write error on stdout");
+    } else {
+        FILE *fp = redirect(ptoi(a[1]), a[2]);
+        fwrite(ob.buf, 1, len, fp);
+        fflush(fp);
+        if (ferror(fp)) FATAL("write error on %s", filename(fp));
+    }
+    return True;
+}
