@@ -25,5 +25,6 @@ int adjbuf(char **pbuf, int *psiz, int minlen, int quantum, char **pbptr,
            const char *whatrtn);
 [[noreturn]] void fpetrap(int signo, siginfo_t *si, void *ctx);
 
+int awkmain(int argc, char **argv);     // the whole start-up and run; the exit status
 int pgetc();                            // next byte of the -f files, or -1
 const char *cursource();                // -f file being read, or null

@@ -18,6 +18,8 @@ Cell *catstr(Cell *a, Cell *b);             // joined string constant in symtab
 char *qstring(const char *s, int delim);    // escapes processed; caller frees
 const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
 
+// A table cell's name is allocated together with the cell: never release
+// or replace the name of a cell that setsymtab made.
 Array *makesymtab(int n);
 Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp);
 Cell *lookup(const char *s, Array *tp);      // null if absent
@@ -31,3 +33,17 @@ void arginit(int ac, char **av);
 void envinit(char **envp);
 
 constexpr int NSYMTAB = 50;                 // buckets of a new array
+
+// Convert a number to the text getsval would give with format fmt into buf
+// (at least 256 bytes; longer results are cut to 255); returns the length.
+int numtostr(char *buf, Awkfloat f, const char *fmt);
+// fmt holds exactly one floating-point conversion (e f g E G a A with flags,
+// width, precision) and otherwise only text and "%%".
+bool checkfmt(const char *fmt);
+// f truncated towards zero, clamped to the int range; NaN gives 0.
+inline int toint(Awkfloat f) {
+    if (!(f == f)) return 0;
+    if (f >= 2147483647.0) return 2147483647;
+    if (f <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(f);
+}

@@ -1,0 +1,192 @@
+// Start-up: locales, the options, the choice of program text, the order in
+// which the subsystems are brought up, and the reader of the -f files.
+#include "awk.h"
+
+#include <cerrno>
+#include <clocale>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+// The version date is fixed here, not taken from the build clock, so that
+// builds are reproducible.
+const char *version = "version 20261222";
+
+const char *cmdname;
+const char *lexprog;
+int dbg = 0;
+bool safe = false;
+int compile_time = 2;
+int errorflag = 0;
+Awkfloat srand_seed = 1;
+FILE *yyin = nullptr;
+int lineno = 1;
+
+namespace {
+
+// The -f file names; they point into argv, nothing is copied.
+const char **progfiles = nullptr;
+unsigned nprogfiles = 0;
+unsigned maxprogfiles = 0;
+unsigned curprogfile = 0;
+
+constexpr unsigned PROGFILE_QUANTUM = 20;
+
+void addprogfile(const char *name) {
+    if (nprogfiles >= maxprogfiles) {
+        unsigned n = maxprogfiles + PROGFILE_QUANTUM;
+        void *p = realloc(progfiles, n * sizeof *progfiles);
+        if (p == nullptr) FATAL("error allocating space for -f options");
+        progfiles = static_cast<const char **>(p);
+        maxprogfiles = n;
+    }
+    progfiles[nprogfiles++] = name;
+}
+
+// The value of an option: the rest of the argument, or the next argument
+// (consumed) when the rest is empty.
+const char *optvalue(int *pargc, char ***pargv, const char *missing) {
+    char **argv = *pargv;
+    if (argv[1][2] != '\0') return &argv[1][2];
+    if (*pargc <= 2) FATAL("%s", missing);
+    (*pargc)--;
+    (*pargv)++;
+    return (*pargv)[1];
+}
+
+int debuglevel(const char *s) {
+    errno = 0;
+    long n = strtol(s, nullptr, 10);
+    if (n > INT_MAX) n = INT_MAX;
+    if (n < INT_MIN) n = INT_MIN;
+    return n == 0 ? 1 : static_cast<int>(n);
+}
+
+void installfpe() {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = fpetrap;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGFPE, &sa, nullptr);
+}
+
+void closeprogfile() {
+    if (yyin != stdin) fclose(yyin);
+    yyin = nullptr;
+    curprogfile++;
+}
+
+} // namespace
+
+int awkmain(int argc, char **argv) {
+    setlocale(LC_CTYPE, "");
+    setlocale(LC_NUMERIC, "C");
+    cmdname = argv[0];
+    if (argc == 1) {
+        fprintf(stderr, "usage: %s [-F fs] [-v var=value] [-f progfile | 'prog'] [file ...]\n",
+                cmdname);
+        exit(1);
+    }
+    installfpe();
+    srand_seed = 1;
+    srandom(1);
+    yyin = nullptr;
+    symtab = makesymtab(1);
+
+    const char *fs = nullptr;
+    while (argc > 1 && argv[1][0] == '-' && argv[1][1] != '\0') {
+        if (strcmp(argv[1], "-version") == 0 || strcmp(argv[1], "--version") == 0) {
+            printf("awk %s\n", version);
+            return 0;
+        }
+        if (strcmp(argv[1], "--") == 0) {
+            argc--;
+            argv++;
+            break;
+        }
+        switch (argv[1][1]) {
+        case 's':
+            if (strcmp(argv[1], "-safe") == 0) safe = true;
+            break;
+        case 'f':
+            addprogfile(optvalue(&argc, &argv, "no program filename"));
+            break;
+        case 'F':
+            fs = optvalue(&argc, &argv, "no field separator");
+            if (strcmp(fs, "t") == 0) fs = "\t";
+            break;
+        case 'v': {
+            const char *vn = optvalue(&argc, &argv, "no variable name");
+            if (!isclvar(vn)) FATAL("invalid -v option argument: %s", vn);
+            setclvar(const_cast<char *>(vn));
+            break;
+        }
+        case 'd':
+            dbg = debuglevel(&argv[1][2]);
+            printf("awk %s\n", version);
+            break;
+        default:
+            WARNING("unknown option %s ignored", argv[1]);
+            break;
+        }
+        argc--;
+        argv++;
+    }
+
+    if (nprogfiles == 0) {
+        if (argc <= 1) {
+            if (dbg) exit(0);
+            FATAL("no program given");
+        }
+        if (dbg) printf("program = |%s|\n", argv[1]);
+        lexprog = argv[1];
+        argc--;
+        argv++;
+    }
+    recinit(recsize);
+    syminit();
+    compile_time = 1;
+    argv[0] = const_cast<char *>(cmdname);
+    if (dbg) printf("argc=%d, argv[0]=%s\n", argc, argv[0]);
+    arginit(argc, argv);
+    if (!safe) envinit(environ);
+    yyparse();
+    if (fs) {
+        char *q = qstring(fs, '\0');
+        if ((fsloc->flags & (STR | DONTFREE)) == STR) free(fsloc->strval);
+        fsloc->strval = q;
+    }
+    if (dbg) printf("errorflag=%d\n", errorflag);
+    if (errorflag == 0) {
+        compile_time = 0;
+        run(winner);
+    } else {
+        bracecheck();
+    }
+    return errorflag;
+}
+
+int pgetc() {
+    for (;;) {
+        if (yyin == nullptr) {
+            if (curprogfile >= nprogfiles) return -1;
+            const char *name = progfiles[curprogfile];
+            if (strcmp(name, "-") == 0) {
+                yyin = stdin;
+            } else if ((yyin = fopen(name, "r")) == nullptr) {
+                FATAL("can't open file %s", name);
+            }
+            lineno = 1;
+        }
+        int c = getc(yyin);
+        if (c != EOF) return c;
+        closeprogfile();
+    }
+}
+
+const char *cursource() {
+    if (nprogfiles == 0) return nullptr;
+    return progfiles[curprogfile < nprogfiles ? curprogfile : nprogfiles - 1];
+}

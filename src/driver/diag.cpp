@@ -1,0 +1,220 @@
+// Diagnostics: the three reporters with their phase-dependent context, the
+// program excerpt and bracket balance report, math error checks, the one
+// buffer-growth routine and the floating-point exception handler.
+#include "awk.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The value of a built-in number without conversions that could report
+// (and so re-enter the reporter).
+double quietnum(const Cell *c) {
+    if (c == nullptr) return 0;
+    if (c->flags & NUM) return c->numval;
+    if ((c->flags & (STR | ARR | FCN)) == STR && c->strval) {
+        double d = 0;
+        is_valid_number(c->strval, true, nullptr, &d);
+        return d;
+    }
+    return 0;
+}
+
+// The text of FILENAME, or null when it holds no string.
+const char *quietfilename() {
+    if (FILENAME == nullptr || symtab == nullptr) return nullptr;
+    Cell *c = lookup("FILENAME", symtab);
+    if (c == nullptr || (c->flags & (ARR | FCN))) return nullptr;
+    if (c->flags & STR) return c->strval;
+    if (c->flags & NUM) return getsval(c);
+    return nullptr;
+}
+
+void report(const char *fmt, va_list ap) {
+    fflush(stdout);
+    fprintf(stderr, "%s: ", cmdname);
+    vfprintf(stderr, fmt, ap);
+    error();
+}
+
+} // namespace
+
+void FATAL(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    report(fmt, ap);
+    va_end(ap);
+    if (dbg > 1) abort();
+    exit(2);
+}
+
+void WARNING(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    report(fmt, ap);
+    va_end(ap);
+}
+
+void SYNTAX(const char *fmt, ...) {
+    static int c = 0;
+    if (c++ > 2) return;
+    va_list ap;
+    va_start(ap, fmt);
+    fprintf(stderr, "%s: ", cmdname);
+    vfprintf(stderr, fmt, ap);
+    va_end(ap);
+    fprintf(stderr, " at source line %d", lineno);
+    if (curfname != nullptr) fprintf(stderr, " in function %s", curfname);
+    if (compile_time == 1 && cursource() != nullptr)
+        fprintf(stderr, " source file %s", cursource());
+    fprintf(stderr, "\n");
+    errorflag = 2;
+    eprint();
+}
+
+void yyerror(const char *msg) { SYNTAX("%s", msg); }
+
+void error() {
+    fprintf(stderr, "\n");
+    if (compile_time == 2) return;
+    if (quietnum(nrloc) > 0) {
+        fprintf(stderr, " input record number %d", toint(quietnum(fnrloc)));
+        const char *fn = quietfilename();
+        if (fn == nullptr || strcmp(fn, "-") != 0) fprintf(stderr, ", file %s", fn ? fn : "");
+        fprintf(stderr, "\n");
+    }
+    if (curnode != nullptr)
+        fprintf(stderr, " source line number %d", curnode->nline);
+    else if (lineno != 0)
+        fprintf(stderr, " source line number %d", lineno);
+    if (compile_time == 1 && cursource() != nullptr)
+        fprintf(stderr, " source file %s", cursource());
+    fprintf(stderr, "\n");
+    eprint();
+}
+
+// The excerpt shows the current program line as far as the lexer has read
+// it, from the ring ebuf, with ">>> <<<" around the last word. The scan
+// stays inside the ring's storage and never wraps round it; the line's
+// remainder is then read (and consumed) through the lexer's input().
+void eprint() {
+    static int count = 0;
+    if (compile_time != 1) return;
+    if (count++ > 0 || ep == ebuf) return;
+    char *const end = ebuf + sizeof ebuf;
+    if (ep < ebuf || ep > end) return;
+    char *p = ep - 1;
+    if (p > ebuf && *p == '\n') p--;
+    while (p > ebuf && *p != '\n' && *p != '\0') p--;
+    while (p < ep && *p == '\n') p++;
+    fprintf(stderr, " context is\n\t");
+    char *mark = p;
+    for (char *q = ep - 1; q >= p; q--) {
+        if (*q == ' ' || *q == '\t' || *q == '\n') {
+            mark = q;
+            break;
+        }
+    }
+    for (char *q = p; q < mark; q++)
+        if (*q) putc(*q, stderr);
+    fprintf(stderr, " >>> ");
+    for (char *q = mark; q < ep; q++)
+        if (*q) putc(*q, stderr);
+    fprintf(stderr, " <<< ");
+    if (ep < end && *ep != '\0') {
+        int c;
+        while ((c = input()) != '\n' && c != '\0' && c != EOF) {
+            putc(c, stderr);
+            bclass(c);
+        }
+    }
+    putc('\n', stderr);
+    ep = ebuf;
+}
+
+void bracecheck() {
+    static int count = 0;
+    if (count++ > 0) return;
+    int c;
+    while ((c = input()) != EOF && c != '\0') bclass(c);
+    bcheck2(bracecnt, '}');
+    bcheck2(brackcnt, ']');
+    bcheck2(parencnt, ')');
+}
+
+void bclass(int c) {
+    switch (c) {
+    case '{': bracecnt++; break;
+    case '}': bracecnt--; break;
+    case '[': brackcnt++; break;
+    case ']': brackcnt--; break;
+    case '(': parencnt++; break;
+    case ')': parencnt--; break;
+    }
+}
+
+void bcheck2(int n, int c) {
+    if (n == 1)
+        fprintf(stderr, "\tmissing %c\n", c);
+    else if (n > 1)
+        fprintf(stderr, "\t%d missing %c's\n", n, c);
+    else if (n == -1)
+        fprintf(stderr, "\textra %c\n", c);
+    else if (n < -1)
+        fprintf(stderr, "\t%lld extra %c's\n", -static_cast<long long>(n), c);
+}
+
+double errcheck(double x, const char *s) {
+    const char *msg;
+    if (errno == EDOM)
+        msg = "%s argument out of domain";
+    else if (errno == ERANGE)
+        msg = "%s result out of range";
+    else
+        return x;
+    errno = 0;
+    WARNING(msg, s);
+    return 1.0;
+}
+
+int adjbuf(char **pbuf, int *psiz, int minlen, int quantum, char **pbptr,
+           const char *whatrtn) {
+    if (minlen <= *psiz) return 1;
+    long long want = minlen;
+    if (quantum > 0 && want % quantum != 0) want += quantum - want % quantum;
+    ptrdiff_t off = pbptr ? *pbptr - *pbuf : 0;
+    char *tbuf = want > INT_MAX ? nullptr
+                                : static_cast<char *>(realloc(*pbuf, static_cast<size_t>(want)));
+    if (dbg)
+        printf("adjbuf %s: %d %d (pbuf=%p, tbuf=%p)\n", whatrtn ? whatrtn : "(null)", *psiz,
+               static_cast<int>(want > INT_MAX ? INT_MAX : want), static_cast<void *>(*pbuf),
+               static_cast<void *>(tbuf));
+    if (tbuf == nullptr) {
+        if (whatrtn) FATAL("out of memory in %s", whatrtn);
+        return 0;
+    }
+    *psiz = static_cast<int>(want);
+    *pbuf = tbuf;
+    if (pbptr) *pbptr = tbuf + off;
+    return 1;
+}
+
+void fpetrap(int, siginfo_t *si, void *) {
+    const char *text;
+    switch (si ? si->si_code : 0) {
+    case FPE_FLTDIV: text = "Floating point divide by zero"; break;
+    case FPE_FLTOVF: text = "Floating point overflow"; break;
+    case FPE_FLTUND: text = "Floating point underflow"; break;
+    case FPE_FLTRES: text = "Floating point inexact result"; break;
+    case FPE_FLTINV: text = "Invalid Floating point operation"; break;
+    case FPE_FLTSUB: text = "Subscript out of range"; break;
+    case FPE_INTDIV: text = "Integer divide by zero"; break;
+    case FPE_INTOVF: text = "Integer overflow"; break;
+    default: text = "Unknown error"; break;
+    }
+    FATAL("floating point exception: %s", text);
+}

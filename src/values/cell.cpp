@@ -1,0 +1,443 @@
+// Cells and their values: assignment with its record and field side
+// effects, number/string conversion with its cache, the test of when a text
+// is a number, and the small string helpers.
+#include "awk.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <climits>
+#include <cstring>
+
+char EMPTY[] = "";
+
+// The number/string rules. A cell holds a number (NUM), a string (STR) or
+// both. Both without CONVC/CONVO means a text that is also a number, such as
+// an input field "12": its text is kept as received. Both with CONVC or
+// CONVO means the string was produced from the number with the format in
+// cvtfmt; it is reused while the same format string (by identity, not by
+// text) is in force, and produced again otherwise. Fields and $0 are brought
+// up to date with the record before they are read.
+
+namespace {
+
+inline void update(Cell *vp) {
+    if (vp->flags & FLD) {
+        if (!donefld) fldbld();
+    } else if (vp->flags & REC) {
+        if (!donerec) recbld();
+    }
+}
+
+inline bool owns(const Cell *vp) { return (vp->flags & (STR | DONTFREE)) == STR; }
+
+// The field number that a field cell's name spells.
+int fldnum(const char *s) {
+    long long n = 0;
+    for (; *s >= '0' && *s <= '9'; s++)
+        if (n < INT_MAX) n = n * 10 + (*s - '0');
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+
+// Side effects of an assignment that concern the record and its fields.
+// nfvalue is the new number for setfval, null for setsval.
+void assigneffects(Cell *vp, const Awkfloat *nfvalue) {
+    if ((vp->flags & (NUM | STR)) == 0) funnyvar(vp, "assign to");
+    if (vp->flags & FLD) {
+        donerec = false;
+        int n = fldnum(vp->name ? vp->name : "");
+        if (n > *NF) newfld(n);
+        if (dbg) {
+            if (nfvalue)
+                printf("setting field %d to %g\n", n, *nfvalue);
+        }
+    } else if (nfvalue && vp == nfloc) {
+        donerec = false;
+        setlastfld(toint(*nfvalue));
+        if (dbg) printf("setting NF to %g\n", *nfvalue);
+    } else if (vp->flags & REC) {
+        donefld = false;
+        donerec = true;
+        savefs();
+    } else if (vp == ofsloc) {
+        if (!donerec) recbld();
+    }
+}
+
+const char *nn(const char *s) { return s ? s : "(null)"; }
+
+// Digits of an integer below 2^63 in magnitude, written backwards from end.
+char *utoa_back(char *end, unsigned long long u) {
+    do {
+        *--end = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    return end;
+}
+
+// The format that cached conversions are checked against. cvtfmt must
+// never point at a released string (a new format could be allocated at the
+// same address and pass for the old one), so it points at a private copy
+// of the format text that is kept for the whole run, one per distinct text.
+// Equal texts give equal strings, so sharing a copy between assignments of
+// the same text changes no result. curfmt[] caches the copy for the
+// current CONVFMT and OFMT; setfval and setsval forget it when they assign
+// either variable.
+const char *curfmt[2];
+
+const char *internfmt(const char *text) {
+    static char **kept = nullptr;
+    static size_t nkept = 0, maxkept = 0;
+    for (size_t i = 0; i < nkept; i++)
+        if (strcmp(kept[i], text) == 0) return kept[i];
+    if (nkept == maxkept) {
+        size_t n = maxkept ? 2 * maxkept : 8;
+        void *p = realloc(kept, n * sizeof *kept);
+        if (p == nullptr) FATAL("out of space for format %.20s", text);
+        kept = static_cast<char **>(p);
+        maxkept = n;
+    }
+    return kept[nkept++] = tostring(text);
+}
+
+inline const char *fmtof(char **handle, int which) {
+    if (handle == nullptr) return internfmt("%.6g"); // before the variables exist
+    if (curfmt[which] == nullptr)
+        curfmt[which] = internfmt(handle && *handle ? *handle : "%.6g");
+    return curfmt[which];
+}
+
+inline void forgetfmt(Cell *vp) {
+    if (CONVFMT && &vp->strval == CONVFMT) curfmt[0] = nullptr;
+    if (OFMT && &vp->strval == OFMT) curfmt[1] = nullptr;
+}
+
+char *getstrval(Cell *vp, char **handle) {
+    if ((vp->flags & (NUM | STR)) == 0) funnyvar(vp, "read value of");
+    update(vp);
+    const bool output = handle == OFMT;
+    bool convert = (vp->flags & STR) == 0;
+    const char *fmt = fmtof(handle, output);
+    if (!convert && (vp->flags & (NUM | DONTFREE | FLD)) == NUM) {
+        if (output)
+            convert = (vp->flags & CONVC) || ((vp->flags & CONVO) && vp->cvtfmt != fmt);
+        else
+            convert = (vp->flags & CONVO) || ((vp->flags & CONVC) && vp->cvtfmt != fmt);
+        if (convert) free(vp->strval);
+    }
+    if (convert) {
+        char buf[256];
+        int n = numtostr(buf, vp->numval, fmt);
+        vp->strval = tostringN(buf, static_cast<size_t>(n) + 1);
+        vp->flags &= ~(STR | DONTFREE | CONVC | CONVO);
+        vp->flags |= STR | (output ? CONVO : CONVC);
+        vp->cvtfmt = const_cast<char *>(fmt);
+    }
+    if (dbg)
+        printf("getsval %p: %s = \"%s (%p)\", t=%o\n", static_cast<void *>(vp), nn(vp->name),
+               nn(vp->strval), static_cast<void *>(vp->strval), vp->flags);
+    return vp->strval;
+}
+
+// Exact powers of ten representable in a double: the fast decimal path
+// divides by one of them, which rounds exactly like a correct strtod.
+constexpr double pow10tab[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain decimal text ([sign] digits [. digits]) with at most 2^53 as its
+// digit string and at most 22 fraction digits: the value is one correctly
+// rounded IEEE operation on two exact operands, so it equals strtod's.
+// Returns the end of the number, or null when the platform routine is needed.
+const char *fastdecimal(const char *s, double *out) {
+    const char *p = s;
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = *p++ == '-';
+    unsigned long long m = 0;
+    int ndig = 0, nfrac = 0;
+    constexpr unsigned long long LIMIT = 1ULL << 53;
+    while (*p >= '0' && *p <= '9') {
+        m = m * 10 + static_cast<unsigned>(*p++ - '0');
+        if (m > LIMIT) return nullptr;
+        ndig++;
+    }
+    if (*p == '.') {
+        p++;
+        while (*p >= '0' && *p <= '9') {
+            m = m * 10 + static_cast<unsigned>(*p++ - '0');
+            if (m > LIMIT || ++nfrac > 22) return nullptr;
+            ndig++;
+        }
+    }
+    if (ndig == 0) return nullptr;
+    // strtod would go on with an exponent or a hexadecimal form.
+    if (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X') return nullptr;
+    double d = static_cast<double>(m);
+    if (nfrac) d /= pow10tab[nfrac];
+    *out = neg ? -d : d;
+    return p;
+}
+
+bool nanorinf(const char *p) {
+    return (strncasecmp(p, "nan", 3) == 0 || strncasecmp(p, "inf", 3) == 0) &&
+           (p[3] == '\0' || isspace(static_cast<uschar>(p[3])));
+}
+
+} // namespace
+
+Awkfloat setfval(Cell *vp, Awkfloat f) {
+    assigneffects(vp, &f);
+    forgetfmt(vp);
+    if (owns(vp)) {
+        free(vp->strval);
+        vp->strval = nullptr;
+    }
+    vp->flags &= ~(NUM | STR | CONVC | CONVO);
+    vp->flags |= NUM;
+    vp->cvtfmt = nullptr;
+    if (f == 0) f = 0; // no negative zero in a cell
+    vp->numval = f;
+    if (dbg)
+        printf("setfval %p: %s = %g, t=%o\n", static_cast<void *>(vp), nn(vp->name), f,
+               vp->flags);
+    return f;
+}
+
+char *setsval(Cell *vp, const char *s) {
+    if (dbg)
+        printf("starting setsval %p: %s = \"%s\", t=%o, r,f=%d,%d\n", static_cast<void *>(vp),
+               nn(vp->name), nn(s), vp->flags, donerec, donefld);
+    assigneffects(vp, nullptr);
+    forgetfmt(vp);
+    if (dbg && (vp->flags & FLD))
+        printf("setting field %d to %s (%p)\n", fldnum(vp->name ? vp->name : ""), nn(s),
+               static_cast<const void *>(s));
+    char *t = tostring(s ? s : EMPTY);
+    if (owns(vp)) free(vp->strval);
+    vp->flags &= ~(NUM | STR | DONTFREE | CONVC | CONVO);
+    vp->flags |= STR;
+    vp->cvtfmt = nullptr;
+    vp->strval = t;
+    if (dbg)
+        printf("setsval %p: %s = \"%s (%p) \", t=%o r,f=%d,%d\n", static_cast<void *>(vp),
+               nn(vp->name), t, static_cast<void *>(t), vp->flags, donerec, donefld);
+    if (vp == nfloc) {
+        donerec = false;
+        Awkfloat f = getfval(vp);
+        setlastfld(toint(f));
+        if (dbg) printf("setting NF to %g\n", f);
+    }
+    return vp->strval;
+}
+
+Awkfloat getfval(Cell *vp) {
+    if ((vp->flags & (NUM | STR)) == 0) funnyvar(vp, "read value of");
+    update(vp);
+    if (!(vp->flags & NUM)) {
+        double d = 0;
+        bool no_trailing = false;
+        const char *s = (vp->flags & STR) && vp->strval ? vp->strval : EMPTY;
+        if (is_valid_number(s, true, &no_trailing, &d)) {
+            vp->numval = d;
+            if (no_trailing && !(vp->flags & CON)) vp->flags |= NUM;
+        } else {
+            vp->numval = 0;
+        }
+    }
+    if (dbg)
+        printf("getfval %p: %s = %g, t=%o\n", static_cast<void *>(vp), nn(vp->name),
+               vp->numval, vp->flags);
+    return vp->numval;
+}
+
+char *getsval(Cell *vp) { return getstrval(vp, CONVFMT); }
+char *getpssval(Cell *vp) { return getstrval(vp, OFMT); }
+
+void funnyvar(Cell *vp, const char *verb) {
+    if (vp->flags & ARR) FATAL("can't %s %s; it's an array name.", verb, nn(vp->name));
+    if (vp->flags & FCN) FATAL("can't %s %s; it's a function.", verb, nn(vp->name));
+    WARNING("funny variable %p: n=%s s=\"%s\" f=%g t=%o", static_cast<void *>(vp),
+            nn(vp->name), nn(vp->strval), vp->numval, vp->flags);
+}
+
+bool checkfmt(const char *fmt) {
+    int conversions = 0;
+    for (const char *p = fmt; *p; p++) {
+        if (*p != '%') continue;
+        if (*++p == '%') continue;
+        while (*p && strchr("-+ #0'", *p)) p++;
+        while (isdigit(static_cast<uschar>(*p))) p++;
+        if (*p == '.') {
+            p++;
+            while (isdigit(static_cast<uschar>(*p))) p++;
+        }
+        if (*p == '\0' || !strchr("efgEGaA", *p)) return false;
+        conversions++;
+    }
+    return conversions == 1;
+}
+
+int numtostr(char *buf, Awkfloat f, const char *fmt) {
+    constexpr int BUFSZ = 256;
+    if (std::isinf(f)) return static_cast<int>(stpcpy(buf, f > 0 ? "+inf" : "-inf") - buf);
+    if (std::isnan(f))
+        return static_cast<int>(stpcpy(buf, std::signbit(f) ? "-nan" : "+nan") - buf);
+    if (f > -9.2e18 && f < 9.2e18) {
+        long long i = static_cast<long long>(f);
+        if (static_cast<double>(i) == f) {
+            // What "%.30g" gives for an integer of at most 19 digits.
+            char tmp[24];
+            char *end = tmp + sizeof tmp;
+            bool neg = std::signbit(f);
+            char *p = utoa_back(end, neg ? 0ULL - static_cast<unsigned long long>(i)
+                                         : static_cast<unsigned long long>(i));
+            if (neg) *--p = '-';
+            int n = static_cast<int>(end - p);
+            memcpy(buf, p, static_cast<size_t>(n));
+            buf[n] = '\0';
+            return n;
+        }
+    }
+    int n;
+    if (std::floor(f) == f)
+        n = snprintf(buf, BUFSZ, "%.30g", f);
+    else if (checkfmt(fmt))
+        n = snprintf(buf, BUFSZ, fmt, f);
+    else
+        n = snprintf(buf, BUFSZ, "%.6g", f);
+    if (n < 0) n = snprintf(buf, BUFSZ, "%.6g", f);
+    return n >= BUFSZ ? BUFSZ - 1 : n;
+}
+
+bool is_valid_number(const char *s, bool trailing_stuff_ok, bool *no_trailing,
+                     double *result) {
+    if (no_trailing) *no_trailing = false;
+    while (isspace(static_cast<uschar>(*s))) s++;
+    const char *start = s;
+    bool special = false;
+    if (*s == '+' || *s == '-') {
+        if (nanorinf(s + 1))
+            special = true;
+        else if (!isdigit(static_cast<uschar>(s[1])) && s[1] != '.')
+            return false;
+    } else if (!isdigit(static_cast<uschar>(*s)) && *s != '.') {
+        return false;
+    }
+    double r;
+    const char *ep = special ? nullptr : fastdecimal(start, &r);
+    if (ep == nullptr) {
+        char *end;
+        errno = 0;
+        r = strtod(start, &end);
+        if (end == start || errno == ERANGE) return false;
+        ep = end;
+        if (std::isnan(r) && *start == '-' && !std::signbit(r)) r = -r;
+    }
+    if (result) *result = r;
+    while (isspace(static_cast<uschar>(*ep))) ep++;
+    bool at_end = *ep == '\0';
+    if (no_trailing) *no_trailing = at_end;
+    return at_end || trailing_stuff_ok;
+}
+
+char *tostring(const char *s) {
+    size_t n = strlen(s) + 1;
+    char *p = static_cast<char *>(malloc(n));
+    if (p == nullptr) FATAL("out of space in tostring on %s", s);
+    memcpy(p, s, n);
+    return p;
+}
+
+char *tostringN(const char *s, size_t n) {
+    char *p = static_cast<char *>(malloc(n ? n : 1));
+    if (p == nullptr) FATAL("out of space in tostring on %s", s);
+    size_t len = strnlen(s, n ? n - 1 : 0);
+    memcpy(p, s, len);
+    p[len] = '\0';
+    return p;
+}
+
+Cell *catstr(Cell *a, Cell *b) {
+    const char *sa = getsval(a);
+    size_t la = strlen(sa);
+    const char *sb = getsval(b);
+    size_t lb = strlen(sb);
+    char *joined = static_cast<char *>(malloc(la + lb + 1));
+    char *name = static_cast<char *>(malloc(la + lb + 2));
+    if (joined == nullptr || name == nullptr)
+        FATAL("out of space concatenating %s and %s", sa, sb);
+    memcpy(joined, sa, la);
+    memcpy(joined + la, sb, lb);
+    joined[la + lb] = '\0';
+    memcpy(name, joined, la + lb);
+    name[la + lb] = ' ';
+    name[la + lb + 1] = '\0';
+    Cell *c = setsymtab(name, joined, 0.0, CON | STR | DONTFREE, symtab);
+    free(name);
+    free(joined);
+    return c;
+}
+
+char *qstring(const char *is, int delim) {
+    const uschar *s = reinterpret_cast<const uschar *>(is);
+    char *buf = static_cast<char *>(malloc(strlen(is) + 3));
+    if (buf == nullptr) FATAL("out of space in qstring(%s)", is);
+    char *bp = buf;
+    for (int c; (c = *s) != delim; s++) {
+        if (c == '\0') break;
+        if (c == '\n') {
+            SYNTAX("newline in string %.20s...", is);
+        } else if (c != '\\') {
+            *bp++ = static_cast<char>(c);
+        } else {
+            c = *++s;
+            if (c == '\0') {
+                *bp++ = '\\';
+                break;
+            }
+            switch (c) {
+            case '\\': *bp++ = '\\'; break;
+            case 'a': *bp++ = '\a'; break;
+            case 'b': *bp++ = '\b'; break;
+            case 'f': *bp++ = '\f'; break;
+            case 'n': *bp++ = '\n'; break;
+            case 'r': *bp++ = '\r'; break;
+            case 't': *bp++ = '\t'; break;
+            case 'v': *bp++ = '\v'; break;
+            default:
+                if (c >= '0' && c <= '9') {
+                    int n = c - '0';
+                    if (s[1] >= '0' && s[1] <= '9') {
+                        n = 8 * n + *++s - '0';
+                        if (s[1] >= '0' && s[1] <= '9') n = 8 * n + *++s - '0';
+                    }
+                    *bp++ = static_cast<char>(n & 0xff);
+                } else {
+                    *bp++ = static_cast<char>(c);
+                }
+                break;
+            }
+        }
+    }
+    *bp = '\0';
+    return buf;
+}
+
+const char *flags2str(int flags) {
+    static const struct {
+        int value;
+        const char *name;
+    } flagtab[] = {{NUM, "NUM"}, {STR, "STR"}, {DONTFREE, "DONTFREE"}, {CON, "CON"},
+                   {ARR, "ARR"}, {FCN, "FCN"}, {FLD, "FLD"},           {REC, "REC"},
+                   {CONVC, "CONVC"}, {CONVO, "CONVO"}};
+    static char buf[100];
+    char *p = buf;
+    for (const auto &f : flagtab) {
+        if (!(flags & f.value)) continue;
+        if (p > buf) *p++ = '|';
+        p = stpcpy(p, f.name);
+    }
+    *p = '\0';
+    return buf;
+}

@@ -1,0 +1,137 @@
+// Hash tables of Cells keyed by name: the global symbol table and every
+// associative array.
+#include "awk.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// Chained hashing. A table holds at most twice as many cells as buckets
+// before it grows by 4; new cells go to the head of their chain and rehash
+// moves cells bucket by bucket, each to the head of its new chain. The
+// order of buckets and chains is what "for (k in a)" walks, so it follows
+// these rules exactly. A cell and its name are allocated as one block, the
+// name right after the Cell: one allocation per element instead of two.
+
+namespace {
+
+inline unsigned hashof(const char *s) {
+    unsigned h = 0;
+    for (; *s; s++) h = static_cast<unsigned>(static_cast<signed char>(*s)) + 31 * h;
+    return h;
+}
+
+const char *nn(const char *s) { return s ? s : "(null)"; }
+
+// Release a cell of a table with its name and, when owned, its string.
+void freecell(Cell *c) {
+    if ((c->flags & (STR | DONTFREE)) == STR) free(c->strval);
+    free(c);
+}
+
+} // namespace
+
+unsigned hash(const char *s, unsigned hsize) { return hashof(s) % hsize; }
+
+Array *makesymtab(int n) {
+    if (n < 1) n = 1;
+    Array *ap = static_cast<Array *>(malloc(sizeof(Array)));
+    Cell **tp = static_cast<Cell **>(calloc(static_cast<size_t>(n), sizeof(Cell *)));
+    if (ap == nullptr || tp == nullptr) FATAL("out of space in makesymtab");
+    ap->count = 0;
+    ap->size = n;
+    ap->buckets = tp;
+    return ap;
+}
+
+Cell *lookup(const char *s, Array *tp) {
+    unsigned h = hashof(s) % static_cast<unsigned>(tp->size);
+    for (Cell *p = tp->buckets[h]; p != nullptr; p = p->next)
+        if (p->name[0] == s[0] && strcmp(s, p->name) == 0) return p;
+    return nullptr;
+}
+
+Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
+    if (n != nullptr) {
+        Cell *p = lookup(n, tp);
+        if (p != nullptr) {
+            if (dbg)
+                printf("setsymtab found %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p),
+                       nn(p->name), (p->flags & (ARR | FCN)) ? "" : nn(p->strval), p->numval,
+                       p->flags);
+            return p;
+        }
+    } else {
+        n = "";
+    }
+    size_t len = strlen(n) + 1;
+    Cell *p = static_cast<Cell *>(malloc(sizeof(Cell) + len));
+    if (p == nullptr) FATAL("out of space for symbol table at %s", n);
+    p->name = reinterpret_cast<char *>(p + 1);
+    memcpy(p->name, n, len);
+    p->strval = tostring(s ? s : "");
+    p->numval = f;
+    p->flags = t;
+    p->kind = CELLVAL;
+    p->subkind = SUBNEW;
+    p->cvtfmt = nullptr;
+    if (tp->count++ >= 2 * tp->size) rehash(tp);
+    unsigned h = hashof(n) % static_cast<unsigned>(tp->size);
+    p->next = tp->buckets[h];
+    tp->buckets[h] = p;
+    if (dbg)
+        printf("setsymtab set %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p), p->name,
+               p->strval, p->numval, p->flags);
+    return p;
+}
+
+void rehash(Array *tp) {
+    long long nsz = 4LL * tp->size;
+    if (nsz > 0x7fffffff) return;
+    Cell **np = static_cast<Cell **>(calloc(static_cast<size_t>(nsz), sizeof(Cell *)));
+    if (np == nullptr) return;
+    for (int i = 0; i < tp->size; i++) {
+        for (Cell *cp = tp->buckets[i], *op; cp != nullptr; cp = op) {
+            op = cp->next;
+            unsigned h = hashof(cp->name) % static_cast<unsigned>(nsz);
+            cp->next = np[h];
+            np[h] = cp;
+        }
+    }
+    free(tp->buckets);
+    tp->buckets = np;
+    tp->size = static_cast<int>(nsz);
+}
+
+void freesymtab(Cell *ap) {
+    if (!(ap->flags & ARR) || ap->arr == nullptr) return;
+    Array *tp = ap->arr;
+    for (int i = 0; i < tp->size; i++) {
+        for (Cell *cp = tp->buckets[i], *temp; cp != nullptr; cp = temp) {
+            temp = cp->next;
+            freecell(cp);
+            tp->count--;
+        }
+        tp->buckets[i] = nullptr;
+    }
+    if (tp->count != 0)
+        WARNING("can't happen: inconsistent element count freeing %s", nn(ap->name));
+    free(tp->buckets);
+    free(tp);
+}
+
+void freeelem(Cell *ap, const char *s) {
+    if (!(ap->flags & ARR) || ap->arr == nullptr) return;
+    Array *tp = ap->arr;
+    unsigned h = hashof(s) % static_cast<unsigned>(tp->size);
+    for (Cell *p = tp->buckets[h], *prev = nullptr; p != nullptr; prev = p, p = p->next) {
+        if (strcmp(s, p->name) == 0) {
+            if (prev == nullptr)
+                tp->buckets[h] = p->next;
+            else
+                prev->next = p->next;
+            freecell(p);
+            tp->count--;
+            return;
+        }
+    }
+}
