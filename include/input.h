@@ -50,3 +50,6 @@ void cleanfld(int n1, int n2);
 void newfld(int n);
 void setlastfld(int n);
 Cell *fieldadr(int n);                       // FATAL for a negative or huge field number
+// Is the whole of s a number (is_valid_number with no trailing text)? The
+// value goes to *v. Plain decimals are decided without strtod.
+bool numtext(const char *s, double *v);

@@ -1,0 +1,417 @@
+// Fields: the field table, splitting $0 for every kind of FS, rebuilding
+// $0 from the fields with OFS, and growing, emptying and addressing the
+// table.
+//
+// The lazy protocol. Two flags tell which side is current: donefld (the
+// fields were split from the present $0) and donerec ($0 was built from the
+// present fields). Reading or assigning $0 clears donefld and saves FS in
+// inputFS; the first use of a field or NF splits with that saved copy, so a
+// record is split with the FS in force when it was read, however late the
+// split happens. Assigning a field or NF clears donerec; the first use of
+// $0 joins the fields with OFS. Either side is redone at most once.
+//
+// Splitting. The record is copied once into the shared buffer `fields`
+// (always at least as long as the record plus two bytes) and cut there in
+// place: separators become NULs and each field Cell points at its piece,
+// with DONTFREE, so a split allocates nothing per field. Only an empty FS
+// (one field per character) gives fields owned strings. Field Cells live
+// for the whole run and the table only grows.
+#include "awk.h"
+
+#include <algorithm>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+Cell **fldtab;                // fldtab[0] is $0, fldtab[i] is $i
+int nfields = 2;              // highest field number with a Cell
+int lastfld;                  // NF as last split or set
+char *fields;                 // field texts, NUL-separated
+int fieldssize = 8192;        // record length fields can hold
+bool donefld;                 // fields reflect $0
+bool donerec;                 // $0 reflects the fields
+
+namespace {
+
+// Field numbers a program may create beyond what any split could need.
+// A split makes at most one field more than the record has bytes, so the
+// table may always reach the size of `fields`; beyond both, a reference
+// such as $(2^31-1) or NF = 1e9 is refused instead of exhausting memory.
+constexpr int MAXFLDS = 1 << 24;
+
+inline bool owned(const Cell *p) {
+    return (p->flags & (STR | DONTFREE)) == STR;
+}
+
+// Field i about to receive a new text: the table is grown as needed and an
+// owned string is released.
+inline Cell *fieldcell(int i) {
+    if (i > nfields)
+        growfldtab(i);
+    Cell *p = fldtab[i];
+    if (owned(p))
+        free(p->strval);
+    return p;
+}
+
+// Field i is the piece s of `fields`; a number when its whole text is one.
+inline void setfield(int i, char *s) {
+    Cell *p = fieldcell(i);
+    p->strval = s;
+    p->flags = FLD | STR | DONTFREE;
+    double v;
+    if (numtext(s, &v)) {
+        p->numval = v;
+        p->flags |= NUM;
+    }
+}
+
+inline bool isdefsep(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// Fields are the maximal runs of bytes other than blank, tab and newline.
+int splitblank(char *p) {
+    int i = 0;
+    for (;;) {
+        while (isdefsep(*p))
+            p++;
+        if (*p == '\0')
+            return i;
+        char *start = p;
+        while (static_cast<uschar>(*p) > ' ' || (*p != '\0' && !isdefsep(*p)))
+            p++;
+        bool more = *p != '\0';
+        *p = '\0';
+        setfield(++i, start);
+        if (!more)
+            return i;
+        p++;
+    }
+}
+
+// Every occurrence of the byte sep (and of newline when nl is set) ends a
+// field; p holds n bytes.
+int splitbyte(char *p, size_t n, char sep, bool nl) {
+    if (n == 0)
+        return 0;
+    char *end = p + n;
+    int i = 0;
+    for (;;) {
+        char *q;
+        if (!nl) {
+            q = static_cast<char *>(memchr(p, sep, static_cast<size_t>(end - p)));
+        } else {
+            q = p;
+            while (q < end && *q != sep && *q != '\n')
+                q++;
+            if (q == end)
+                q = nullptr;
+        }
+        if (q != nullptr)
+            *q = '\0';
+        setfield(++i, p);
+        if (q == nullptr)
+            return i;
+        p = q + 1;
+    }
+}
+
+// One field per character, as the locale counts bytes of a character.
+int splitchars(const char *r, size_t n) {
+    const char *end = r + n;
+    int i = 0;
+    mblen(nullptr, 0);
+    for (const char *p = r; p < end;) {
+        int len = 1;
+        if (MB_CUR_MAX > 1) {
+            len = mblen(p, std::min<size_t>(6, static_cast<size_t>(end - p)));
+            if (len <= 0) {
+                len = 1;
+                mblen(nullptr, 0);
+            }
+        }
+        Cell *f = fieldcell(++i);
+        char *s = static_cast<char *>(malloc(static_cast<size_t>(len) + 1));
+        if (s == nullptr)
+            FATAL("out of space for fields in fldbld %d", static_cast<int>(n));
+        memcpy(s, p, static_cast<size_t>(len));
+        s[len] = '\0';
+        f->strval = s;
+        f->flags = FLD | STR;
+        double v;
+        if (numtext(s, &v)) {
+            f->numval = v;
+            f->flags |= NUM;
+        }
+        p += len;
+    }
+    return i;
+}
+
+// Digit strings of up to 15 digits are exact in a double, and so are the
+// powers of ten up to 1e22, so one division gives the correctly rounded
+// value that strtod would.
+constexpr double pow10tab[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+} // namespace
+
+bool numtext(const char *s, double *v) {
+    const uschar *p = reinterpret_cast<const uschar *>(s);
+    uschar c = *p;
+    bool isdig = c >= '0' && c <= '9';
+    if (!isdig && c != '-' && c != '+' && c != '.') {
+        // Only leading white space (or a byte the locale may call white
+        // space) could still make this a number.
+        if (c == '\0' || (c < 0x80 && c != ' ' && (c < '\t' || c > '\r')))
+            return false;
+        return is_valid_number(s, false, nullptr, v);
+    }
+    bool neg = false;
+    if (c == '-' || c == '+') {
+        neg = c == '-';
+        p++;
+    }
+    uint64_t m = 0;
+    int nd = 0, frac = 0;
+    while (*p >= '0' && *p <= '9') {
+        m = m * 10 + (*p++ - '0');
+        nd++;
+    }
+    if (*p == '.') {
+        p++;
+        while (*p >= '0' && *p <= '9') {
+            m = m * 10 + (*p++ - '0');
+            nd++;
+            frac++;
+        }
+    }
+    c = *p;
+    if (nd > 0 && nd <= 15 && c == '\0') {
+        double d = static_cast<double>(m);
+        if (frac > 0)
+            d /= pow10tab[frac];
+        *v = neg ? -d : d;
+        return true;
+    }
+    // A byte that can neither continue a number nor be trailing white
+    // space decides at once; everything else is left to the full test.
+    if (nd > 0 && c < 0x80 && c != '\0' && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                                             (c >= 'A' && c <= 'Z') || c == '.' || c == ' ' ||
+                                             (c >= '\t' && c <= '\r')))
+        return false;
+    return is_valid_number(s, false, nullptr, v);
+}
+
+void makefields(int n1, int n2) {
+    if (n2 < n1)
+        return;
+    // One block of Cells and one of names per call: field Cells are never
+    // released.
+    size_t count = static_cast<size_t>(n2) - static_cast<size_t>(n1) + 1;
+    Cell *cells = static_cast<Cell *>(calloc(count, sizeof(Cell)));
+    char *names = static_cast<char *>(malloc(count * 12));
+    if (cells == nullptr || names == nullptr)
+        FATAL("out of space in makefields %d", n1);
+    char *np = names;
+    for (int i = n1; i <= n2; i++) {
+        Cell *p = &cells[i - n1];
+        p->kind = CELLVAL;
+        p->subkind = SUBFIELD;
+        p->name = np;
+        np += snprintf(np, 12, "%d", i) + 1;
+        p->strval = EMPTY;
+        p->numval = 0.0;
+        p->flags = FLD | STR | DONTFREE;
+        fldtab[i] = p;
+    }
+}
+
+void growfldtab(int n) {
+    long long limit = std::max<long long>(MAXFLDS, static_cast<long long>(fieldssize) + 2);
+    if (n > limit)
+        FATAL("out of space creating %d fields", n);
+    long long nf = 2LL * nfields;
+    if (n > nf)
+        nf = n;
+    nf = std::min(nf, limit);
+    Cell **t = static_cast<Cell **>(realloc(fldtab, static_cast<size_t>(nf + 1) * sizeof(Cell *)));
+    if (t == nullptr)
+        FATAL("out of space creating %d fields", static_cast<int>(nf));
+    fldtab = t;
+    makefields(nfields + 1, static_cast<int>(nf));
+    nfields = static_cast<int>(nf);
+}
+
+void cleanfld(int n1, int n2) {
+    for (int i = n1; i <= n2; i++) {
+        Cell *p = fldtab[i];
+        if (owned(p))
+            free(p->strval);
+        p->strval = EMPTY;
+        p->flags = FLD | STR | DONTFREE;
+    }
+}
+
+void newfld(int n) {
+    if (n > nfields)
+        growfldtab(n);
+    cleanfld(lastfld + 1, n);
+    lastfld = n;
+    setfval(nfloc, static_cast<Awkfloat>(n));
+}
+
+void setlastfld(int n) {
+    if (n < 0)
+        FATAL("cannot set NF to a negative value");
+    if (n > nfields)
+        growfldtab(n);
+    if (lastfld < n)
+        cleanfld(lastfld + 1, n);
+    else
+        cleanfld(n + 1, lastfld);
+    lastfld = n;
+}
+
+Cell *fieldadr(int n) {
+    if (n < 0)
+        FATAL("trying to access out of range field %d", n);
+    if (n > nfields)
+        growfldtab(n);
+    return fldtab[n];
+}
+
+void fldbld() {
+    if (donefld)
+        return;
+    Cell *rec = fldtab[0];
+    char *r = (rec->flags & STR) ? rec->strval : getsval(rec);
+    size_t n = strlen(r);
+    if (n > static_cast<size_t>(fieldssize)) {
+        if (n > static_cast<size_t>(INT_MAX) - 2)
+            FATAL("out of space for fields in fldbld %zu", n);
+        free(fields);
+        fields = static_cast<char *>(malloc(n + 2));
+        if (fields == nullptr)
+            FATAL("out of space for fields in fldbld %d", static_cast<int>(n));
+        fieldssize = static_cast<int>(n);
+    }
+    if (inputFS == nullptr)
+        savefs();
+    int count;
+    if (inputFS[0] != '\0' && inputFS[1] != '\0') {
+        count = refldbld(r, inputFS);
+    } else if (inputFS[0] == '\0') {
+        count = splitchars(r, n);
+    } else {
+        memcpy(fields, r, n + 1);
+        if (inputFS[0] == ' ')
+            count = splitblank(fields);
+        else
+            count = splitbyte(fields, n, inputFS[0], (*RS)[0] == '\0');
+    }
+    if (count < lastfld)
+        cleanfld(count + 1, lastfld);
+    lastfld = count;
+    donefld = true;
+    setfval(nfloc, static_cast<Awkfloat>(count));
+    donerec = true;
+    if (dbg)
+        for (int i = 0; i <= lastfld; i++) {
+            Cell *p = fldtab[i];
+            printf("field %d (%s): |%s|\n", i, p->name, p->strval);
+        }
+}
+
+int refldbld(const char *rec, const char *fs) {
+    char *fr = fields;
+    if (*rec == '\0')
+        return 0;
+    Dfa *pfa = makedfa(fs, true);
+    if (dbg)
+        printf("into refldbld, rec = <%s>, pat = <%s>\n", rec, fs);
+    int tempstat = pfa->initstate;
+    for (int i = 1;; i++) {
+        Cell *p = fieldcell(i);
+        p->flags = FLD | STR | DONTFREE;
+        p->strval = fr;
+        if (dbg)
+            printf("refldbld: i=%d\n", i);
+        if (nematch(pfa, rec)) {
+            pfa->initstate = 2;   // "^" cannot match again in the rest
+            if (dbg)
+                printf("match %s (%d chars)\n", patbeg, patlen);
+            size_t len = static_cast<size_t>(patbeg - rec);
+            memcpy(fr, rec, len);
+            fr += len;
+            *fr++ = '\0';
+            rec = patbeg + patlen;
+        } else {
+            if (dbg)
+                printf("no match %s\n", rec);
+            size_t len = strlen(rec);
+            memcpy(fr, rec, len + 1);
+            pfa->initstate = tempstat;
+            for (int k = 1; k <= i; k++) {
+                Cell *f = fldtab[k];
+                double v;
+                if (numtext(f->strval, &v)) {
+                    f->numval = v;
+                    f->flags |= NUM;
+                }
+            }
+            return i;
+        }
+    }
+}
+
+void recbld() {
+    if (donerec)
+        return;
+    const char *sep = getsval(ofsloc);
+    size_t seplen = strlen(sep);
+    char *r = record;
+    int sz = recsize;
+    size_t len = 0;
+    for (int i = 1; i <= lastfld; i++) {
+        const char *s = getsval(fldtab[i]);
+        size_t fl = strlen(s);
+        if (len + fl + 1 > static_cast<size_t>(sz)) {
+            if (len + fl + 1 > static_cast<size_t>(INT_MAX))
+                FATAL("out of memory in %s", "recbld 1");
+            adjbuf(&r, &sz, static_cast<int>(len + fl + 1), recsize, nullptr, "recbld 1");
+        }
+        memcpy(r + len, s, fl);
+        len += fl;
+        if (i < lastfld) {
+            if (len + seplen + 2 > static_cast<size_t>(sz)) {
+                if (len + seplen + 2 > static_cast<size_t>(INT_MAX))
+                    FATAL("out of memory in %s", "recbld 2");
+                adjbuf(&r, &sz, static_cast<int>(len + seplen + 2), recsize, nullptr, "recbld 2");
+            }
+            memcpy(r + len, sep, seplen);
+            len += seplen;
+        }
+    }
+    if (len + 2 > static_cast<size_t>(sz))
+        adjbuf(&r, &sz, static_cast<int>(len + 2), recsize, nullptr, "recbld 3");
+    r[len] = '\0';
+    record = r;
+    recsize = sz;
+    Cell *rec = fldtab[0];
+    if (dbg)
+        printf("in recbld inputFS=%s, fldtab[0]=%p\n", inputFS, static_cast<void *>(rec));
+    if (owned(rec))
+        free(rec->strval);
+    rec->flags = REC | STR | DONTFREE;
+    rec->strval = record;
+    if (dbg) {
+        printf("in recbld inputFS=%s, fldtab[0]=%p\n", inputFS, static_cast<void *>(rec));
+        printf("recbld = |%s|\n", record);
+    }
+    donerec = true;
+}

@@ -1,0 +1,318 @@
+// Record input: walking the operands in ARGV, command-line assignments
+// between files, reading one record at a time for every kind of RS, and
+// keeping FILENAME, NR and FNR current.
+//
+// Reading a record. For a single-byte RS (and paragraph mode) the stream's
+// buffer is searched with memchr and each run of bytes up to the separator
+// is copied once, straight into the caller's record buffer; a record longer
+// than what the stream holds is copied chunk by chunk as the stream is
+// refilled. The record buffer only grows (doubling, through adjbuf), so
+// memory stays at the size of the longest record. A regular-expression RS
+// is matched by fnematch, which pulls bytes from the stream and gives back
+// what it read beyond the separator.
+#include "awk.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+char *record;                 // text of $0
+int recsize = 8192;           // size of record; growth quantum of record buffers
+Instream *infile;             // the input operand being read
+const char *file = EMPTY;     // name of the current input operand
+int argno = 1;                // index in ARGV of the operand being read
+bool innew;                   // a stream was just opened
+char *inputFS;                // FS saved when the current record was read
+size_t inputFSsize;           // capacity of inputFS
+
+namespace {
+
+bool initdone;                // the operands before the first file were examined
+char *filecopy;               // owned copy behind file, so it outlives ARGV edits
+
+Cell *argccell() {
+    static Cell *c = lookup("ARGC", symtab);
+    return c;
+}
+
+// ARGC as a number, read afresh: the program may have assigned it.
+double argc() {
+    Cell *c = argccell();
+    if (c == nullptr)
+        return *ARGC;
+    return (c->flags & NUM) ? c->numval : getfval(c);
+}
+
+void setfilename(const char *s) {
+    Cell *c = lookup("FILENAME", symtab);
+    if (c != nullptr)
+        setsval(c, s);
+}
+
+void setfile(const char *s) {
+    char *t = tostring(s);
+    free(filecopy);
+    filecopy = t;
+    file = t;
+}
+
+// Make room for need bytes in the record buffer. Growth doubles, so that
+// a record of any length costs a bounded number of copies.
+inline void growrec(char **pbuf, int *psize, size_t need, const char *tag) {
+    if (need <= static_cast<size_t>(*psize))
+        return;
+    if (need > static_cast<size_t>(INT_MAX))
+        FATAL("out of memory in %s", tag);
+    size_t twice = 2 * static_cast<size_t>(*psize);
+    size_t want = std::max(need, std::min(twice, static_cast<size_t>(INT_MAX)));
+    adjbuf(pbuf, psize, static_cast<int>(want), recsize, nullptr, tag);
+}
+
+// Append bytes of s up to the separator sep (consumed, not stored) or the
+// end of the stream. Returns true when the separator was found. *got is
+// set when any byte (or the separator) was read.
+bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
+    for (;;) {
+        if (s->pos == s->end && instream_fill(s) == 0)
+            return false;
+        *got = true;
+        char *start = s->buf + s->pos;
+        size_t avail = s->end - s->pos;
+        char *q = static_cast<char *>(memchr(start, sep, avail));
+        size_t take = q != nullptr ? static_cast<size_t>(q - start) : avail;
+        growrec(pbuf, psize, *plen + take + 1, "readrec 1");
+        memcpy(*pbuf + *plen, start, take);
+        *plen += take;
+        s->pos += take;
+        if (q != nullptr) {
+            s->pos++;
+            return true;
+        }
+    }
+}
+
+int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *rs) {
+    Dfa *pfa = makedfa(rs, true);
+    int r;
+    if (newflag) {
+        r = fnematch(pfa, s, pbuf, pbufsize, recsize);
+    } else {
+        // "^" in RS matches only at the very start of a stream.
+        int tempstat = pfa->initstate;
+        pfa->initstate = 2;
+        r = fnematch(pfa, s, pbuf, pbufsize, recsize);
+        pfa->initstate = tempstat;
+    }
+    if (r) {
+        *const_cast<char *>(patbeg) = '\0';
+        return 1;
+    }
+    if (**pbuf != '\0')
+        return 1;
+    // The matcher stops at a NUL byte as at the end of the file; when the
+    // stream holds more, that was a NUL, and it ends an (empty) record
+    // rather than the rest of the file.
+    return (s->pos < s->end || instream_fill(s) > 0) ? 1 : 0;
+}
+
+} // namespace
+
+void recinit(unsigned n) {
+    record = static_cast<char *>(malloc(n));
+    fields = static_cast<char *>(malloc(n + 2));
+    fldtab = static_cast<Cell **>(calloc(nfields + 2, sizeof(Cell *)));
+    Cell *rec = static_cast<Cell *>(calloc(1, sizeof(Cell)));
+    char *name = static_cast<char *>(malloc(2));
+    if (record == nullptr || fields == nullptr || fldtab == nullptr || rec == nullptr ||
+        name == nullptr)
+        FATAL("out of space for $0 and fields");
+    recsize = static_cast<int>(n);
+    fieldssize = static_cast<int>(n);
+    record[0] = '\0';
+    strcpy(name, "0");
+    rec->kind = CELLVAL;
+    rec->subkind = SUBFIELD;
+    rec->name = name;
+    rec->strval = record;
+    rec->numval = 0.0;
+    rec->flags = REC | STR | DONTFREE;
+    rec->cvtfmt = nullptr;
+    rec->next = nullptr;
+    fldtab[0] = rec;
+    makefields(1, nfields);
+}
+
+char *getargv(int n) {
+    char key[24];
+    snprintf(key, sizeof key, "%d", n);
+    // ARGV is looked up by name: delete of the whole array replaces its table.
+    Cell *argv = lookup("ARGV", symtab);
+    if (argv == nullptr || !(argv->flags & ARR))
+        return nullptr;
+    Cell *x = lookup(key, argv->arr);
+    if (x == nullptr)
+        return nullptr;
+    char *s = getsval(x);
+    if (dbg)
+        printf("getargv(%d) returns |%s|\n", n, s);
+    return s;
+}
+
+void savefs() {
+    char *fs = getsval(fsloc);
+    size_t len = strlen(fs);
+    if (len >= inputFSsize) {
+        char *t = static_cast<char *>(realloc(inputFS, len + 1));
+        if (t == nullptr)
+            FATAL("field separator %.10s... is too long", fs);
+        inputFS = t;
+        inputFSsize = len + 1;
+    }
+    memcpy(inputFS, fs, len + 1);
+}
+
+void initgetrec() {
+    for (int i = 1; i < argc(); i++) {
+        char *p = getargv(i);
+        if (p == nullptr || *p == '\0') {
+            argno++;
+            continue;
+        }
+        if (!isclvar(p)) {
+            setfilename(p);
+            return;
+        }
+        setclvar(p);
+        argno++;
+    }
+    infile = instream_stdin();
+    innew = true;
+}
+
+int getrec(char **pbuf, int *pbufsize, bool isrecord) {
+    if (!initdone) {
+        initdone = true;
+        initgetrec();
+    }
+    if (dbg)
+        printf("RS=<%s>, FS=<%s>, ARGC=%g, FILENAME=%s\n", *RS, *FS, argc(), *FILENAME);
+    if (isrecord) {
+        donefld = false;
+        donerec = true;
+        savefs();
+    }
+    char saveb0 = **pbuf;
+    **pbuf = '\0';
+    char *buf = *pbuf;
+    int bufsize = *pbufsize;
+    while (argno < argc() || infile == instream_stdin()) {
+        if (dbg)
+            printf("argno=%d, file=|%s|\n", argno, file);
+        if (infile == nullptr) {
+            char *name = getargv(argno);
+            if (name == nullptr || *name == '\0') {
+                argno++;
+                continue;
+            }
+            if (isclvar(name)) {
+                setclvar(name);
+                argno++;
+                // The assignment comes before the next file's first record,
+                // so an FS set here splits that record.
+                if (isrecord)
+                    savefs();
+                continue;
+            }
+            setfile(name);
+            setfilename(file);
+            if (dbg)
+                printf("opening file %s\n", file);
+            if (file[0] == '-' && file[1] == '\0')
+                infile = instream_stdin();
+            else if ((infile = instream_open(file)) == nullptr)
+                FATAL("can't open file %s", file);
+            innew = true;
+            setfval(fnrloc, 0.0);
+        }
+        int c = readrec(&buf, &bufsize, infile, innew);
+        innew = false;
+        if (c != 0 || buf[0] != '\0') {
+            if (isrecord) {
+                Cell *r = fldtab[0];
+                if ((r->flags & (STR | DONTFREE)) == STR)
+                    free(r->strval);
+                r->strval = buf;
+                r->flags = REC | STR | DONTFREE;
+                r->cvtfmt = nullptr;
+                double v;
+                if (numtext(buf, &v)) {
+                    r->numval = v;
+                    r->flags |= NUM;
+                }
+            }
+            setfval(nrloc, getfval(nrloc) + 1);
+            setfval(fnrloc, getfval(fnrloc) + 1);
+            *pbuf = buf;
+            *pbufsize = bufsize;
+            return 1;
+        }
+        if (infile != instream_stdin())
+            instream_close(infile);
+        infile = nullptr;
+        argno++;
+    }
+    buf[0] = saveb0;
+    *pbuf = buf;
+    *pbufsize = bufsize;
+    return 0;
+}
+
+int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag) {
+    const char *rs = getsval(rsloc);
+    int r;
+    if (rs[0] != '\0' && rs[1] != '\0') {
+        r = readrec_regex(pbuf, pbufsize, s, newflag, rs);
+    } else {
+        char *buf = *pbuf;
+        int bufsize = *pbufsize;
+        size_t len = 0;
+        bool got = false;
+        if (rs[0] != '\0') {
+            readupto(s, static_cast<uschar>(rs[0]), &buf, &bufsize, &len, &got);
+        } else {
+            // Paragraph mode: blank lines separate records, and newlines
+            // before the first paragraph are skipped.
+            for (;;) {
+                if (s->pos == s->end && instream_fill(s) == 0)
+                    break;
+                if (s->buf[s->pos] != '\n')
+                    break;
+                s->pos++;
+            }
+            while (readupto(s, '\n', &buf, &bufsize, &len, &got)) {
+                int c = instream_getc(s);
+                if (c == EOF || c == '\n')
+                    break;
+                growrec(&buf, &bufsize, len + 3, "readrec 2");
+                buf[len++] = '\n';
+                buf[len++] = static_cast<char>(c);
+            }
+        }
+        growrec(&buf, &bufsize, len + 1, "readrec 3");
+        buf[len] = '\0';
+        *pbuf = buf;
+        *pbufsize = bufsize;
+        r = got ? 1 : 0;
+    }
+    if (dbg)
+        printf("readrec saw <%s>, returns %d\n", *pbuf, r);
+    return r;
+}
+
+void nextfile() {
+    if (infile != nullptr && infile != instream_stdin())
+        instream_close(infile);
+    infile = nullptr;
+    argno++;
+}
