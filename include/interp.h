@@ -15,6 +15,10 @@ inline bool istrue(const Cell *c) { return c->subkind == SUBTRUE; }
 inline void tempfree(Cell *c) { if (istemp(c)) tfree(c); }
 
 // ---- execution core ----
+constexpr int NPAIR = 50;          // range patterns a program may have
+extern Cell *tmps;                 // free list of temporaries, chained through next
+extern int pairstack[NPAIR];       // per range pattern: 1 while inside the range
+extern const char *evallimit;      // execute stops with a message below this frame address
 Cell *nullproc(Node **a, int n);
 Cell *program(Node **a, int n);
 Cell *pastat(Node **a, int n);

@@ -1,0 +1,435 @@
+// The operators of the expression language: arithmetic, assignment,
+// increment and decrement, comparison, the boolean operators,
+// concatenation, the conditional expression, $ and the match operators.
+#include <malloc.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "awk.h"
+
+// ---- reading and storing numbers ----
+// A cell that carries NUM after execute has brought it up to date holds a
+// valid number; reading it needs no call. With -d the value routines are
+// always called, for their trace lines.
+static inline double num(Cell *x) {
+    if ((x->flags & NUM) && !dbg)
+        return x->numval;
+    return getfval(x);
+}
+
+// Store a number in a fresh temporary: what setfval does to the template,
+// without its side-effect checks, which a temporary never needs. Adding
+// +0.0 turns a negative zero into a positive one, as setfval does.
+static inline Cell *tempnum(double v) {
+    Cell *z = gettemp();
+    if (dbg) {
+        setfval(z, v);
+    } else {
+        z->flags = NUM | DONTFREE;
+        z->numval = v + 0.0;
+    }
+    return z;
+}
+
+// Is x an ordinary variable, array element or parameter, whose string may
+// be replaced directly? Fields, the record and the built-in variables have
+// side effects on assignment that only setsval performs.
+static bool plainvar(const Cell *x) {
+    if (dbg || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)))
+        return false;
+    if (x == fsloc || x == rsloc || x == ofsloc || x == orsloc || x == nfloc || x == nrloc ||
+        x == fnrloc || x == subseploc || x == rstartloc || x == rlengthloc || x == symtabloc)
+        return false;
+    char *const *s = &x->strval;
+    return s != OFMT && s != CONVFMT && s != FILENAME && &x->numval != ARGC;
+}
+
+// Hand the string of the temporary y, which y owns, to the plain variable
+// x: the effect of setsval(x, y's string) without copying it.
+static void takestring(Cell *x, Cell *y) {
+    if ((x->flags & (STR | DONTFREE)) == STR)
+        free(x->strval);
+    x->strval = y->strval;
+    x->flags = (x->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR;
+    x->cvtfmt = nullptr;
+    y->strval = EMPTY;
+    y->flags |= DONTFREE;
+}
+
+// ---- arithmetic ----
+double ipow(double x, int n) {
+    if (n <= 0)
+        return 1;
+    double v = ipow(x, n / 2);
+    if (n % 2 == 0)
+        return v * v;
+    return v * (x * v);
+}
+
+// x ^ y: repeated multiplication for exponents that are whole numbers in
+// the int range, the library's pow for everything else (negative or
+// fractional exponents, and integral ones too large for an int).
+static double power(double x, double y) {
+    double ip;
+    if (y >= 0 && modf(y, &ip) == 0.0 && y <= INT_MAX)
+        return ipow(x, static_cast<int>(y));
+    errno = 0;
+    return errcheck(pow(x, y), "pow");
+}
+
+Cell *arith(Node **a, int n) {
+    Cell *x = execute(a[0]);
+    double i = num(x);
+    tempfree(x);
+    double j = 0;
+    if (n != UMINUS && n != UPLUS) {
+        Cell *y = execute(a[1]);
+        j = num(y);
+        tempfree(y);
+    }
+    switch (n) {
+    case ADD:
+        i += j;
+        break;
+    case MINUS:
+        i -= j;
+        break;
+    case MULT:
+        i *= j;
+        break;
+    case DIVIDE:
+        if (j == 0)
+            FATAL("division by zero");
+        i /= j;
+        break;
+    case MOD:
+        if (j == 0)
+            FATAL("division by zero in mod");
+        i = i - j * trunc(i / j);
+        break;
+    case UMINUS:
+        i = -i;
+        break;
+    case UPLUS:
+        break;
+    case POWER:
+        i = power(i, j);
+        break;
+    default:
+        FATAL("illegal arithmetic operator %d", n);
+    }
+    return tempnum(i);
+}
+
+// ---- assignment ----
+// Is evaluating p free of any effect on variables? Only a few shapes are
+// recognised (constants, variables, fields, and substr of those); the test
+// looks at a bounded number of nodes.
+static bool pure(Node *p, int budget = 8) {
+    if (p == nullptr)
+        return true;
+    if (--budget < 0)
+        return false;
+    if (p->opcode == 0)
+        return true;
+    switch (p->opcode) {
+    case INDIRECT:
+        return pure(p->opnd[0], budget);
+    case SUBSTR:
+        return pure(p->opnd[0], budget) && pure(p->opnd[1], budget - 1) &&
+               pure(p->opnd[2], budget - 2);
+    default:
+        return false;
+    }
+}
+
+// The string of x ends where its end mark says. append() leaves in cvtfmt,
+// which otherwise names the format of a number's conversion and is reset
+// by every routine that replaces the string, a pointer to the terminating
+// NUL of the string it built. The mark is trusted only while it still lies
+// inside x's own allocation on a NUL byte and no conversion flag is set.
+static size_t stringlength(const Cell *x) {
+    const char *s = x->strval;
+    const char *e = x->cvtfmt;
+    if (e != nullptr && !(x->flags & (CONVC | CONVO)) && e >= s &&
+        static_cast<size_t>(e - s) < malloc_usable_size(x->strval) && *e == '\0')
+        return static_cast<size_t>(e - s);
+    return strlen(s);
+}
+
+// s = s t for a plain variable s owning its string and a pure t: append in
+// place into a buffer that grows geometrically, so that building a string
+// piece by piece takes linear time. Returns false when the shape does not
+// apply and nothing has been evaluated.
+static bool append(Node *target, Node *value) {
+    Node *left = value->opnd[0];
+    if (target->nkind != NODEVAL || left->opcode != 0 || left->opnd[0] != target->opnd[0])
+        return false;
+    Cell *x = reinterpret_cast<Cell *>(target->opnd[0]);
+    if ((x->flags & (STR | DONTFREE | CONVC | CONVO)) != STR || !plainvar(x) ||
+        !pure(value->opnd[1]))
+        return false;
+    Cell *y = execute(value->opnd[1]);
+    const char *t = getsval(y);
+    size_t n2 = strlen(t);
+    size_t n1 = stringlength(x);
+    size_t need = n1 + n2 + 1;
+    if (need > malloc_usable_size(x->strval)) {
+        size_t want = std::max(need, 2 * n1 + 16);
+        bool self = t == x->strval;
+        char *p = static_cast<char *>(realloc(x->strval, want));
+        if (p == nullptr)
+            FATAL("out of memory in cat2");
+        x->strval = p;
+        if (self)
+            t = p;
+    }
+    memmove(x->strval + n1, t, n2);
+    x->strval[n1 + n2] = '\0';
+    x->flags &= ~NUM;
+    x->cvtfmt = x->strval + n1 + n2;
+    tempfree(y);
+    return true;
+}
+
+Cell *assign(Node **a, int n) {
+    if (n == ASSIGN && a[1]->opcode == CAT && append(a[0], a[1]))
+        return reinterpret_cast<Cell *>(a[0]->opnd[0]);
+    Cell *y = execute(a[1]);
+    Cell *x = execute(a[0]);
+    if (n == ASSIGN) {
+        if (x == y && !(x->flags & (FLD | REC)) && x != nfloc)
+            return x;   // x = x on a plain variable changes nothing
+        unsigned f = y->flags & (NUM | STR);
+        if (f == (NUM | STR)) {
+            double v = getfval(y);
+            setsval(x, getsval(y));
+            x->numval = v;
+            x->flags |= NUM;
+        } else if (f == STR) {
+            if (istemp(y) && !(y->flags & DONTFREE) && plainvar(x))
+                takestring(x, y);
+            else
+                setsval(x, getsval(y));
+        } else if (f == NUM) {
+            setfval(x, getfval(y));
+        } else {
+            funnyvar(y, "read value of");
+        }
+        tempfree(y);
+        return x;
+    }
+    double xf = getfval(x);
+    double yf = num(y);
+    switch (n) {
+    case ADDEQ:
+        xf += yf;
+        break;
+    case SUBEQ:
+        xf -= yf;
+        break;
+    case MULTEQ:
+        xf *= yf;
+        break;
+    case DIVEQ:
+        if (x->flags & CON)
+            FATAL("non-constant required for left side of /=");
+        if (yf == 0)
+            FATAL("division by zero in /=");
+        xf /= yf;
+        break;
+    case MODEQ:
+        if (yf == 0)
+            FATAL("division by zero in %%=");
+        xf = xf - yf * trunc(xf / yf);
+        break;
+    case POWEQ:
+        xf = power(xf, yf);
+        break;
+    default:
+        FATAL("illegal assignment operator %d", n);
+    }
+    tempfree(y);
+    setfval(x, xf);
+    return x;
+}
+
+Cell *incrdecr(Node **a, int n) {
+    Cell *x = execute(a[0]);
+    double v = getfval(x);
+    double step = (n == PREINCR || n == POSTINCR) ? 1 : -1;
+    if (n == PREINCR || n == PREDECR) {
+        setfval(x, v + step);
+        return x;
+    }
+    Cell *z = tempnum(v);
+    setfval(x, v + step);
+    tempfree(x);
+    return z;
+}
+
+// ---- comparison and logic ----
+Cell *relop(Node **a, int n) {
+    Cell *x = execute(a[0]);
+    Cell *y = execute(a[1]);
+    int c;
+    if ((x->flags & NUM) && (y->flags & NUM)) {
+        double d = num(x) - num(y);
+        c = d < 0 ? -1 : (d > 0 ? 1 : 0);
+    } else {
+        c = strcmp(getsval(x), getsval(y));
+    }
+    tempfree(x);
+    tempfree(y);
+    bool r;
+    switch (n) {
+    case EQ:
+        r = c == 0;
+        break;
+    case NE:
+        r = c != 0;
+        break;
+    case LT:
+        r = c < 0;
+        break;
+    case LE:
+        r = c <= 0;
+        break;
+    case GT:
+        r = c > 0;
+        break;
+    case GE:
+        r = c >= 0;
+        break;
+    default:
+        FATAL("unknown relational operator %d", n);
+    }
+    return r ? True : False;
+}
+
+Cell *boolop(Node **a, int n) {
+    Cell *x = execute(a[0]);
+    bool i = istrue(x);
+    tempfree(x);
+    switch (n) {
+    case AND:
+    case BOR: {
+        if (n == AND ? !i : i)
+            return n == AND ? False : True;
+        Cell *y = execute(a[1]);
+        if (istrue(y))
+            return True;
+        tempfree(y);
+        return False;
+    }
+    case NOT:
+        return i ? False : True;
+    default:
+        FATAL("unknown boolean operator %d", n);
+    }
+}
+
+// ---- concatenation ----
+// The result is one buffer sized from both operands. The left operand's
+// text is used in place unless evaluating the right operand could change
+// it, in which case it is copied first: evaluation is strictly left to
+// right.
+static char *catbuf(size_t n, const char *who) {
+    char *p = static_cast<char *>(malloc(n));
+    if (p == nullptr)
+        FATAL("out of memory in %s", who);
+    return p;
+}
+
+Cell *cat(Node **a, int) {
+    Cell *x = execute(a[0]);
+    const char *s = getsval(x);
+    size_t n1 = strlen(s);
+    char *saved = nullptr;
+    if (!istemp(x) && !(x->flags & CON) && !pure(a[1])) {
+        saved = catbuf(n1 + 1, "cat1");
+        memcpy(saved, s, n1 + 1);
+        s = saved;
+        tempfree(x);
+        x = nullptr;
+    }
+    Cell *y = execute(a[1]);
+    const char *t = getsval(y);
+    size_t n2 = strlen(t);
+    char *buf = catbuf(n1 + n2 + 1, "cat2");
+    memcpy(buf, s, n1);
+    memcpy(buf + n1, t, n2 + 1);
+    free(saved);
+    if (x != nullptr)
+        tempfree(x);
+    tempfree(y);
+    Cell *z = gettemp();
+    z->strval = buf;
+    z->flags = STR;
+    return z;
+}
+
+Cell *condexpr(Node **a, int) {
+    Cell *x = execute(a[0]);
+    if (istrue(x))
+        return execute(a[1]);
+    tempfree(x);
+    return execute(a[2]);
+}
+
+// ---- fields ----
+Cell *indirect(Node **a, int) {
+    Cell *x = execute(a[0]);
+    double v = num(x);
+    if (v > 2147483647.0 || std::isnan(v))
+        FATAL("trying to access out of range field %s", x->name ? x->name : getsval(x));
+    tempfree(x);
+    int m = v < INT_MIN ? INT_MIN : static_cast<int>(v);
+    Cell *f = fieldadr(m);
+    f->kind = CELLVAL;
+    f->subkind = SUBFIELD;
+    return f;
+}
+
+// ---- matching ----
+// ~ and !~ (anywhere in the string), and match(), which also sets RSTART
+// and RLENGTH from the leftmost-longest match.
+Cell *matchop(Node **a, int n) {
+    Cell *x = execute(a[1]);
+    const char *s = getsval(x);
+    char *saved = nullptr;
+    Dfa *pfa;
+    if (a[0] == nullptr) {
+        pfa = reinterpret_cast<Dfa *>(a[2]);
+    } else {
+        if (!istemp(x) && !(x->flags & CON) && !pure(a[2])) {
+            saved = tostring(s);   // the expression may change the subject
+            s = saved;
+        }
+        Cell *y = execute(a[2]);
+        pfa = makedfa(getsval(y), n == MATCHFCN);
+        tempfree(y);
+    }
+    Cell *r;
+    if (n == MATCHFCN) {
+        double start = 0, len = -1;
+        if (pmatch(pfa, s)) {
+            start = static_cast<double>(patbeg - s) + 1;
+            len = patlen;
+        }
+        setfval(rstartloc, start);
+        setfval(rlengthloc, len);
+        r = tempnum(start);
+    } else {
+        bool m = match(pfa, s) != 0;
+        r = (n == MATCH) == m ? True : False;
+    }
+    free(saved);
+    tempfree(x);
+    return r;
+}

@@ -1,0 +1,436 @@
+// The execution core: the dispatch table of execution routines, the tree
+// evaluator, the pool of temporary cells, the static truth and jump cells,
+// and the routines of the program's outer structure and of the statements.
+#include <pthread.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "awk.h"
+
+// ---- static cells ----
+// Tests yield True or False and control flow travels as one of the jump
+// cells, so neither a comparison nor a break ever allocates.
+static Cell truecell = {CELLBOOL, SUBTRUE, nullptr, {nullptr}, 1.0, NUM, nullptr, nullptr};
+static Cell falsecell = {CELLBOOL, SUBFALSE, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
+static Cell breakcell = {CELLJUMP, JUMPBREAK, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
+static Cell contcell = {CELLJUMP, JUMPCONT, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
+static Cell nextcell = {CELLJUMP, JUMPNEXT, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
+static Cell nextfilecell = {CELLJUMP, JUMPNEXTFILE, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
+static Cell retcell = {CELLJUMP, JUMPRET, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
+
+Cell *True = &truecell;
+Cell *False = &falsecell;
+Cell *jbreak = &breakcell;
+Cell *jcont = &contcell;
+Cell *jnext = &nextcell;
+Cell *jnextfile = &nextfilecell;
+Cell *jret = &retcell;
+
+Node *curnode = nullptr;
+Cell *tmps = nullptr;
+int pairstack[NPAIR];
+const char *evallimit = nullptr;
+
+// ---- proctab ----
+// One routine per operation code. The table is generated from the token
+// list itself, so adding a code cannot shift the routines out of step;
+// tokens that never reach the evaluator as nodes map to nullproc.
+static constexpr Proc procfor(int code) {
+    switch (code) {
+    case PROGRAM: return program;
+    case PASTAT: return pastat;
+    case PASTAT2: return dopa2;
+    case IF: return ifstat;
+    case WHILE: return whilestat;
+    case DO: return dostat;
+    case FOR: return forstat;
+    case BREAK: case CONTINUE: case EXIT: case NEXT: case NEXTFILE: case RETURN:
+        return jump;
+    case VARNF: return getnf;
+    case CALL: return call;
+    case ARG: return arg;
+    case ADD: case MINUS: case MULT: case DIVIDE: case MOD: case UPLUS: case UMINUS:
+    case POWER:
+        return arith;
+    case ASSIGN: case ADDEQ: case SUBEQ: case MULTEQ: case DIVEQ: case MODEQ: case POWEQ:
+        return assign;
+    case PREINCR: case POSTINCR: case PREDECR: case POSTDECR: return incrdecr;
+    case EQ: case NE: case LT: case LE: case GT: case GE: return relop;
+    case AND: case BOR: case NOT: return boolop;
+    case CAT: return cat;
+    case CONDEXPR: return condexpr;
+    case INDIRECT: return indirect;
+    case MATCH: case NOTMATCH: case MATCHFCN: return matchop;
+    case ARRAY: return array;
+    case DELETE: return awkdelete;
+    case INTEST: return intest;
+    case IN: return instat;
+    case PRINT: return printstat;
+    case GETLINE: return awkgetline;
+    case CLOSE: return closefile;
+    case PRINTF: return awkprintf;
+    case SPRINTF: return awksprintf;
+    case SUBSTR: return substr;
+    case INDEX: return sindex;
+    case SPLIT: return split;
+    case SUB: return sub;
+    case GSUB: return gsub;
+    case GENSUB: return gensub;
+    case BLTIN: return bltin;
+    default: return nullproc;
+    }
+}
+
+static constexpr int NPROC = INDIRECT - FIRSTTOKEN + 1;
+Proc proctab[NPROC] = {};
+[[maybe_unused]] static const bool proctab_filled = [] {
+    for (int i = 0; i < NPROC; i++)
+        proctab[i] = procfor(FIRSTTOKEN + i);
+    return true;
+}();
+
+Cell *nullproc(Node **, int) {
+    return nullptr;
+}
+
+// ---- stack guard ----
+// Expressions nest as deeply as the program text makes them (a chain of a
+// million additions parses without growing the parser's stack) and user
+// functions recurse without a bound of their own, while every level of
+// evaluation is one more activation of execute on the machine stack. So
+// execute compares its frame with a limit kept a margin above the end of
+// the thread's stack and stops with a message instead of overrunning it.
+static void setevallimit() {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return;
+    void *base = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &base, &size) == 0 && base != nullptr) {
+        // Below the limit at which call stops a runaway recursion, so that
+        // its more precise report comes first.
+        size_t margin = std::min<size_t>(size / 8, 8u << 20);
+        evallimit = static_cast<const char *>(base) + margin;
+    }
+    pthread_attr_destroy(&attr);
+}
+
+[[noreturn]] static void toodeep() {
+    evallimit = nullptr;   // the report itself needs stack
+    FATAL("expression nesting or function recursion too deep");
+}
+
+// ---- the evaluator ----
+// Bring a field or the record up to date before anyone reads it: fields
+// are split from $0 lazily and $0 is rebuilt from assigned fields lazily.
+static inline void fieldsync(Cell *x) {
+    if (x->flags & (FLD | REC)) {
+        if ((x->flags & FLD) && !donefld)
+            fldbld();
+        else if ((x->flags & REC) && !donerec)
+            recbld();
+    }
+}
+
+// Statement lists are walked here in a loop, not by recursion along nlink,
+// so a long list of statements does not deepen the machine stack.
+Cell *execute(Node *u) {
+    if (u == nullptr)
+        return True;
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) <
+        reinterpret_cast<uintptr_t>(evallimit))
+        toodeep();
+    for (Node *a = u;; a = a->nlink) {
+        curnode = a;
+        Cell *x;
+        if (a->opcode == 0) {
+            // A value leaf; also when it stands alone as a statement (an
+            // expression statement such as "x"), which has no effect.
+            x = reinterpret_cast<Cell *>(a->opnd[0]);
+            fieldsync(x);
+            if (a->nkind == NODEVAL)
+                return x;
+        } else {
+            unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
+            Proc p = (a->opcode > FIRSTTOKEN && k < NPROC) ? proctab[k] : nullproc;
+            if (p == nullproc)
+                FATAL("illegal statement");
+            x = p(a->opnd, a->opcode);
+            fieldsync(x);
+            if (a->nkind == NODEEXPR)
+                return x;
+        }
+        if (x->kind == CELLJUMP || a->nlink == nullptr)
+            return x;
+        tempfree(x);
+    }
+}
+
+// ---- temporaries ----
+// Intermediate values live in cells recycled through the free list tmps.
+// Cells come in blocks of 100 that are never given back; a cell handed out
+// is reset to the template, an empty string that is also the number 0.
+static constexpr int TEMPBLOCK = 100;
+static const Cell tempcell = {CELLVAL, SUBTEMP, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE,
+                              nullptr, nullptr};
+
+Cell *gettemp() {
+    if (tmps == nullptr) {
+        Cell *block = static_cast<Cell *>(calloc(TEMPBLOCK, sizeof(Cell)));
+        if (block == nullptr)
+            FATAL("out of space for temporaries");
+        for (int i = 1; i < TEMPBLOCK; i++)
+            block[i - 1].next = &block[i];
+        tmps = block;
+    }
+    Cell *x = tmps;
+    tmps = x->next;
+    *x = tempcell;
+    return x;
+}
+
+static inline const char *nn(const char *s) {
+    return s ? s : "(null)";
+}
+
+void tfree(Cell *a) {
+    if ((a->flags & (STR | DONTFREE)) == STR) {
+        if (dbg)
+            printf("freeing %s %s %o\n", nn(a->name), nn(a->strval), a->flags);
+        free(a->strval);
+        a->strval = nullptr;
+    }
+    if (a == tmps)
+        FATAL("tempcell list is curdled");
+    a->next = tmps;
+    tmps = a;
+}
+
+Cell *copycell(Cell *x) {
+    Cell *y = gettemp();
+    y->subkind = SUBCOPY;
+    y->name = x->name;
+    y->flags = x->flags & ~(CON | FLD | REC);
+    if (x->flags & STR) {
+        y->strval = tostring(x->strval);
+        y->flags &= ~DONTFREE;
+    } else {
+        y->flags |= DONTFREE;
+    }
+    y->numval = x->numval;
+    if (y->flags & (CONVC | CONVO))
+        y->cvtfmt = x->cvtfmt;   // keeps the cached conversion valid
+    return y;
+}
+
+// ---- the program ----
+void run(Node *a) {
+    setevallimit();
+    initstdfiles();
+    execute(a);
+    closeall();
+}
+
+static inline bool isjump(const Cell *x) {
+    return x->kind == CELLJUMP;
+}
+
+// exit unwinds every evaluation in progress, user-function calls included,
+// by the AwkExit exception; the calls it abandons are never resumed, so the
+// frame stack starts again from its base.
+static void abandoncalls() {
+    if (frame != nullptr)
+        frp = frame;
+}
+
+Cell *program(Node **a, int) {
+    try {
+        if (a[0] != nullptr) {
+            Cell *x = execute(a[0]);
+            if (isjump(x))
+                FATAL("illegal break, continue, next or nextfile from BEGIN");
+            tempfree(x);
+        }
+        if (a[1] != nullptr || a[2] != nullptr) {
+            while (getrec(&record, &recsize, true) > 0) {
+                Cell *x = execute(a[1]);
+                tempfree(x);
+            }
+        }
+    } catch (AwkExit &) {
+        abandoncalls();
+    }
+    try {
+        if (a[2] != nullptr) {
+            Cell *x = execute(a[2]);
+            if (isjump(x))
+                FATAL("illegal break, continue, next or nextfile from END");
+            tempfree(x);
+        }
+    } catch (AwkExit &) {
+        abandoncalls();
+    }
+    return True;
+}
+
+Cell *pastat(Node **a, int) {
+    if (a[0] == nullptr)
+        return execute(a[1]);
+    Cell *x = execute(a[0]);
+    if (istrue(x))
+        return execute(a[1]);
+    return x;
+}
+
+// A range is open while its pairstack entry is 1. The end pattern is tested
+// on the record that opened the range, so one record can open and close it.
+Cell *dopa2(Node **a, int) {
+    int pair = ptoi(a[3]);
+    if (pairstack[pair] == 0) {
+        Cell *x = execute(a[0]);
+        if (!istrue(x)) {
+            tempfree(x);
+            return False;
+        }
+        pairstack[pair] = 1;
+    }
+    Cell *x = execute(a[1]);
+    if (istrue(x))
+        pairstack[pair] = 0;
+    else
+        tempfree(x);
+    return execute(a[2]);
+}
+
+Cell *ifstat(Node **a, int) {
+    Cell *x = execute(a[0]);
+    if (istrue(x))
+        return execute(a[1]);
+    if (a[2] != nullptr) {
+        tempfree(x);
+        return execute(a[2]);
+    }
+    return x;
+}
+
+// What a loop does with the result of its body: nullptr means go on (after
+// releasing a temporary, or on continue); otherwise the loop returns the
+// cell: True after break, or the next, nextfile or return signal, which
+// travels on outward.
+static inline Cell *loopbody(Node *body) {
+    Cell *x = execute(body);
+    if (x->kind == CELLJUMP) {
+        if (x == jbreak)
+            return True;
+        if (x != jcont)
+            return x;
+        return nullptr;
+    }
+    tempfree(x);
+    return nullptr;
+}
+
+Cell *whilestat(Node **a, int) {
+    for (;;) {
+        Cell *x = execute(a[0]);
+        if (!istrue(x))
+            return x;
+        if (Cell *r = loopbody(a[1]))
+            return r;
+    }
+}
+
+Cell *dostat(Node **a, int) {
+    for (;;) {
+        if (Cell *r = loopbody(a[0]))
+            return r;
+        Cell *x = execute(a[1]);
+        if (!istrue(x))
+            return x;
+    }
+}
+
+Cell *forstat(Node **a, int) {
+    tempfree(execute(a[0]));
+    for (;;) {
+        if (a[1] != nullptr) {
+            Cell *x = execute(a[1]);
+            if (!istrue(x))
+                return x;
+        }
+        if (Cell *r = loopbody(a[3]))
+            return r;
+        tempfree(execute(a[2]));
+    }
+}
+
+// Truncation toward zero, defined for every double: out-of-range values
+// are clamped and a NaN counts as 0.
+static int clampint(double d) {
+    if (std::isnan(d))
+        return 0;
+    if (d >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (d <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(d);
+}
+
+// The return value is copied into the frame's returncell by the value's
+// flags, as assignment does, so a numeric string stays one.
+static void setreturn(Cell *y) {
+    Cell *r = frp->returncell;
+    unsigned f = y->flags & (NUM | STR);
+    if (f == (NUM | STR)) {
+        double v = getfval(y);
+        setsval(r, getsval(y));
+        r->numval = v;
+        r->flags |= NUM;
+    } else if (f == STR) {
+        setsval(r, getsval(y));
+    } else if (f == NUM) {
+        setfval(r, getfval(y));
+    } else {
+        FATAL("bad type variable %d", y->flags);
+    }
+}
+
+Cell *jump(Node **a, int n) {
+    switch (n) {
+    case BREAK:
+        return jbreak;
+    case CONTINUE:
+        return jcont;
+    case NEXT:
+        return jnext;
+    case NEXTFILE:
+        nextfile();
+        return jnextfile;
+    case EXIT:
+        if (a[0] != nullptr) {
+            Cell *y = execute(a[0]);
+            errorflag = clampint(getfval(y));
+            tempfree(y);
+        }
+        throw AwkExit{};
+    case RETURN:
+        if (a[0] != nullptr) {
+            Cell *y = execute(a[0]);
+            setreturn(y);
+            tempfree(y);
+        }
+        return jret;
+    default:
+        FATAL("illegal jump type %d", n);
+    }
+}
+
+Cell *getnf(Node **a, int) {
+    if (!donefld)
+        fldbld();
+    return reinterpret_cast<Cell *>(a[0]);
+}
