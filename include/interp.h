@@ -40,6 +40,11 @@ struct Frame {
 extern Frame *frame;    // the frame stack
 extern int nframe;      // its size
 extern Frame *frp;      // the current frame
+extern Cell **argstack; // argument slots of the active calls; argcells point into it
+extern int argstacksize; // its capacity
+extern int argtop;      // slots in use
+extern char *stacklimit; // call refuses to nest deeper once the C++ stack passes this
+constexpr int MAXARGS = 50; // arguments given plus parameters declared, per call
 Cell *call(Node **a, int n);
 Cell *arg(Node **a, int n);
 
@@ -61,6 +66,16 @@ Cell *intest(Node **a, int n);
 Cell *awkdelete(Node **a, int n);
 Cell *instat(Node **a, int n);
 char *joinsubscripts(Node *a, const char *what); // owned by the caller
+// One for (k in a) loop in progress: the table it walks (null once that table
+// has been freed) and the element it visits next.
+struct Walk {
+    Array *tp;
+    Cell *nxt;
+    Walk *outer;        // the enclosing loop in progress, or null
+};
+extern Walk *walks;     // loops in progress, innermost first
+void walkdrop(Array *tp);  // tp is about to be freed: loops walking it stop
+void walkskip(Cell *e);    // element e is about to be freed: loops step past it
 
 // ---- output, files and getline ----
 struct FileEntry {

@@ -1,0 +1,204 @@
+// Associative arrays at run time: element reference, the in test, delete,
+// and the for (k in a) loop, over the hash tables of the values subsystem.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "awk.h"
+
+Walk *walks = nullptr;
+
+namespace {
+
+// A scalar used as an array silently becomes an empty one.
+void makearray(Cell *x)
+{
+    if (dbg)
+        printf("making %s into an array\n", x->name ? x->name : "(null)");
+    if ((x->flags & STR) && !(x->flags & DONTFREE))
+        free(x->strval);
+    x->flags &= ~(NUM | STR | DONTFREE);
+    x->flags |= ARR;
+    x->arr = makesymtab(NSYMTAB);
+}
+
+// The key of a subscript list. A single subscript (the usual case) is used in
+// place, without copying: *held is then its Cell, to be released once the key
+// has served; otherwise the key is a joined buffer, returned in *owned.
+const char *subkey(Node *list, const char *tag, Cell **held, char **owned)
+{
+    if (list->nlink == nullptr) {
+        Cell *y = execute(list);
+        *held = y;
+        *owned = nullptr;
+        return getsval(y);
+    }
+    *held = nullptr;
+    *owned = joinsubscripts(list, tag);
+    return *owned;
+}
+
+void dropkey(Cell *held, char *owned)
+{
+    if (held != nullptr)
+        tempfree(held);
+    free(owned);
+}
+
+// Removes a for-in loop from walks when it ends, however it ends.
+struct Walkguard {
+    Walk *w;
+    ~Walkguard() { walks = w->outer; }
+};
+
+} // namespace
+
+char *joinsubscripts(Node *a, const char *what)
+{
+    int bufsz = recsize;
+    char *buf = static_cast<char *>(malloc(bufsz));
+    if (buf == nullptr)
+        FATAL("%s: out of memory", what);
+    int len = 0;
+    buf[0] = '\0';
+    for (Node *x = a; x != nullptr; x = x->nlink) {
+        Cell *y = execute(x);
+        const char *s = getsval(y);
+        size_t slen = strlen(s);
+        const char *sep = x->nlink != nullptr ? *SUBSEP : "";
+        size_t seplen = strlen(sep);
+        size_t need = static_cast<size_t>(len) + slen + seplen + 1;
+        if (need > 0x7fffffff)
+            FATAL("out of memory in %s", what);
+        adjbuf(&buf, &bufsz, static_cast<int>(need), recsize, nullptr, what);
+        memcpy(buf + len, s, slen);
+        memcpy(buf + len + slen, sep, seplen);
+        len += static_cast<int>(slen + seplen);
+        buf[len] = '\0';
+        tempfree(y);
+    }
+    return buf;
+}
+
+// a[k]: the element, created (as "" and 0) if it does not exist yet.
+Cell *array(Node **a, int)
+{
+    Cell *x = execute(a[0]);
+    Cell *held;
+    char *owned;
+    const char *key = subkey(a[1], "array", &held, &owned);
+    if (!(x->flags & ARR))
+        makearray(x);
+    Cell *z = setsymtab(key, "", 0.0, STR | NUM, x->arr);
+    z->kind = CELLVAL;
+    z->subkind = SUBVAR;
+    dropkey(held, owned);
+    tempfree(x);
+    return z;
+}
+
+// (k) in a: looks, never creates.
+Cell *intest(Node **a, int)
+{
+    Cell *ap = execute(a[1]);
+    if (!(ap->flags & ARR))
+        makearray(ap);
+    Cell *held;
+    char *owned;
+    const char *key = subkey(a[0], "intest", &held, &owned);
+    Cell *found = lookup(key, ap->arr);
+    dropkey(held, owned);
+    tempfree(ap);
+    return found != nullptr ? True : False;
+}
+
+// delete a[k] and delete a. The variable stays an array.
+Cell *awkdelete(Node **a, int)
+{
+    Cell *x = execute(a[0]);
+    if (x == symtabloc)
+        FATAL("cannot delete SYMTAB or its elements");
+    if (!(x->flags & ARR)) {
+        tempfree(x);
+        return True;
+    }
+    if (a[1] != nullptr) {
+        Cell *held;
+        char *owned;
+        const char *key = subkey(a[1], "awkdelete", &held, &owned);
+        if (walks != nullptr) {
+            Cell *e = lookup(key, x->arr);
+            if (e != nullptr)
+                walkskip(e);
+        }
+        freeelem(x, key);
+        dropkey(held, owned);
+    } else {
+        walkdrop(x->arr);
+        freesymtab(x);
+        x->flags &= ~STR;
+        x->flags |= ARR;
+        x->arr = makesymtab(NSYMTAB);
+    }
+    tempfree(x);
+    return True;
+}
+
+// Loops in progress register in walks, so that freeing an element or a whole
+// table while a loop body runs (delete, split, the end of a function) moves
+// every loop walking it past the element, or stops it, before the memory
+// goes. A loop therefore never touches a freed element or table: it skips
+// what was deleted and ends when the table it walks is gone.
+
+void walkdrop(Array *tp)
+{
+    for (Walk *w = walks; w != nullptr; w = w->outer)
+        if (w->tp == tp)
+            w->tp = nullptr;
+}
+
+void walkskip(Cell *e)
+{
+    for (Walk *w = walks; w != nullptr; w = w->outer)
+        if (w->nxt == e)
+            w->nxt = e->next;
+}
+
+// for (k in a) body: buckets from 0 upward, each chain from its head. The
+// successor is taken before the body runs, and the bucket count and array
+// are read afresh at each bucket, so the body may delete the element just
+// visited, and a growth of the table makes the loop go on in the grown table.
+Cell *instat(Node **a, int)
+{
+    Cell *vp = execute(a[0]);
+    Cell *arrayp = execute(a[1]);
+    if (!(arrayp->flags & ARR)) {
+        tempfree(arrayp);
+        tempfree(vp);
+        return True;
+    }
+    Walk w{arrayp->arr, nullptr, walks};
+    tempfree(arrayp);
+    walks = &w;
+    Walkguard guard{&w};
+    for (int i = 0; w.tp != nullptr && i < w.tp->size; i++) {
+        for (Cell *cp = w.tp->buckets[i]; cp != nullptr; cp = w.nxt) {
+            setsval(vp, cp->name);
+            w.nxt = cp->next;
+            Cell *x = execute(a[2]);
+            if (istemp(x)) {
+                tfree(x);
+            } else if (x == jnext || x == jnextfile || x == jret) {
+                tempfree(vp);
+                return x;
+            } else if (x == jbreak) {
+                tempfree(vp);
+                return True;
+            }
+            if (w.tp == nullptr)
+                break;
+        }
+    }
+    tempfree(vp);
+    return True;
+}

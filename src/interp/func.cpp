@@ -1,0 +1,263 @@
+// User-defined functions: call frames, argument passing, parameter access.
+// The RETURN statement that fills a frame's returncell lives with the other
+// jumps in run.cpp.
+
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "awk.h"
+
+Frame *frame = nullptr;
+int nframe = 0;
+Frame *frp = nullptr;
+Cell **argstack = nullptr;
+int argstacksize = 0;
+int argtop = 0;
+char *stacklimit = nullptr;
+
+// Argument slots live on a stack of their own rather than inside call's C++
+// frame, so that a recursion level costs the C++ stack only the few words of
+// the routines it passes through. A call reserves max(args, params) slots for
+// the Cells the body sees, then one "source" slot per parameter that got an
+// argument: the variable that argument came from, or null when the argument
+// was not a plain variable (a constant, a field, an element, a computed
+// value). Frames point into the stack; growing it re-points them.
+
+namespace {
+
+// Headroom kept below the deepest call, for the routines a body runs between
+// two calls and for the fatal-error report itself.
+constexpr size_t STACKMARGIN = 16u << 20;
+
+void setstacklimit()
+{
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return;
+    void *lo = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &lo, &size) == 0 && lo != nullptr) {
+        size_t margin = size / 4 < STACKMARGIN ? size / 4 : STACKMARGIN;
+        stacklimit = static_cast<char *>(lo) + margin;
+    }
+    pthread_attr_destroy(&attr);
+}
+
+// Room for n more slots; may move the stack.
+void argreserve(int n, const char *fname)
+{
+    if (argtop + n <= argstacksize)
+        return;
+    int nsize = argstacksize < 1024 ? 1024 : argstacksize;
+    while (nsize < argtop + n)
+        nsize *= 2;
+    Cell **ns = static_cast<Cell **>(malloc(sizeof(Cell *) * nsize));
+    if (ns == nullptr)
+        FATAL("out of space for stack frames in %s", fname);
+    if (argtop > 0)
+        memcpy(ns, argstack, sizeof(Cell *) * argtop);
+    if (frame != nullptr)
+        for (Frame *f = frame + 1; f <= frp; f++)
+            f->argcells = ns + (f->argcells - argstack);
+    free(argstack);
+    argstack = ns;
+    argstacksize = nsize;
+}
+
+// Built-in variables are reached through handles to their string or number
+// slot; they must never have an array put in their place.
+bool isbuiltin(const Cell *c)
+{
+    return c == fsloc || c == rsloc || c == ofsloc || c == orsloc || c == nfloc ||
+           c == nrloc || c == fnrloc || c == subseploc || c == rstartloc ||
+           c == rlengthloc || &c->strval == OFMT || &c->strval == CONVFMT ||
+           &c->strval == FILENAME || &c->numval == ARGC;
+}
+
+// The variable an argument expression names, if it names one the callee may
+// turn into an array: a global variable or a parameter of the caller.
+Cell *argsource(Node *x, Cell *y)
+{
+    if (x->nkind == NODEVAL)
+        return (y->flags & CON) || isbuiltin(y) ? nullptr : y;
+    if (x->nkind == NODEEXPR && x->opcode == ARG)
+        return y;
+    return nullptr;
+}
+
+const char *nn(const char *s) { return s ? s : "(null)"; }
+
+const char *dbgval(const Cell *c)
+{
+    if (c->flags & ARR)
+        return "(array)";
+    if (c->flags & FCN)
+        return "(function)";
+    return (c->flags & STR) ? nn(c->strval) : "";
+}
+
+// Pops the frame and the argument slots of one call, also when exit unwinds
+// through it.
+struct Popframe {
+    int depth;
+    int base;
+    ~Popframe()
+    {
+        frp = frame + depth - 1;
+        argtop = base;
+    }
+};
+
+} // namespace
+
+// Every call passes through here, so it also guards the C++ stack: a
+// recursion too deep for it ends with a report instead of a crash.
+Cell *call(Node **a, int)
+{
+    Cell *fcn = execute(a[0]);
+    if (!(fcn->flags & FCN))
+        FATAL("calling undefined function %s", fcn->name);
+    if (frame == nullptr) {
+        frame = static_cast<Frame *>(calloc(100, sizeof(Frame)));
+        if (frame == nullptr)
+            FATAL("out of space for stack frames calling %s", fcn->name);
+        nframe = 100;
+        frp = frame;
+        setstacklimit();
+    }
+    if (stacklimit != nullptr && static_cast<char *>(__builtin_frame_address(0)) < stacklimit)
+        FATAL("out of space for stack frames in %s", fcn->name);
+
+    int ncall = 0;
+    for (Node *x = a[1]; x != nullptr; x = x->nlink)
+        ncall++;
+    int ndef = static_cast<int>(fcn->numval);
+    if (dbg)
+        printf("calling %s, %d args (%d in defn), frp=%d\n", fcn->name, ncall, ndef,
+               static_cast<int>(frp - frame));
+    if (ncall > ndef)
+        WARNING("function %s called with %d args, uses only %d", fcn->name, ncall, ndef);
+    if (ncall + ndef > MAXARGS)
+        FATAL("function %s has %d arguments, limit %d", fcn->name, ncall + ndef, MAXARGS);
+
+    // Slots [base, base+ndef) are the parameters; [base+ndef, base+ndef+nsrc)
+    // the sources of those that got an argument.
+    int nsrc = ncall < ndef ? ncall : ndef;
+    argreserve(ndef + nsrc, fcn->name);
+    int base = argtop;
+    argtop += ndef + nsrc;
+    Popframe pop{static_cast<int>(frp - frame) + 1, base};
+
+    int i = 0;
+    for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
+        if (dbg)
+            printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
+        Cell *y = execute(x);
+        if (dbg)
+            printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y),
+                   y->flags);
+        if (y->flags & FCN)
+            FATAL("can't use function %s as argument in %s", y->name, fcn->name);
+        if (i >= ndef) {            // evaluated for its effects, then ignored
+            tempfree(y);
+            continue;
+        }
+        Cell *t;
+        if (y->flags & ARR) {
+            t = y;                  // arrays by reference
+        } else if (istemp(y) && (!(y->flags & STR) || !(y->flags & DONTFREE) ||
+                                 y->strval == EMPTY)) {
+            // A computed value that owns its string (or has none) is already
+            // a private copy: adopt it instead of copying and releasing it.
+            t = y;
+            t->subkind = SUBCOPY;
+            t->flags &= ~(CON | FLD | REC);
+        } else {
+            t = copycell(y);
+            tempfree(y);
+        }
+        argstack[base + i] = t;
+        argstack[base + ndef + i] = (y->flags & ARR) ? nullptr : argsource(x, y);
+    }
+    for (; i < ndef; i++) {
+        Cell *t = gettemp();
+        t->subkind = SUBCOPY;       // an uninitialised local: scalar or array
+        argstack[base + i] = t;
+    }
+
+    frp++;
+    if (frp >= frame + nframe) {
+        int depth = static_cast<int>(frp - frame);
+        Frame *nf = static_cast<Frame *>(realloc(frame, (nframe + 100) * sizeof(Frame)));
+        if (nf == nullptr)
+            FATAL("out of space for stack frames in %s", fcn->name);
+        frame = nf;
+        memset(frame + nframe, 0, 100 * sizeof(Frame));
+        nframe += 100;
+        frp = frame + depth;
+    }
+    frp->nargs = ndef;
+    frp->callee = fcn;
+    frp->argcells = argstack + base;
+    frp->returncell = gettemp();
+
+    if (dbg)
+        printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
+    Cell *y = execute(fcn->fbody);
+    if (dbg)
+        printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
+    // Decided now: cleaning up may free the Cell y is (an element of a local).
+    bool yfree = istemp(y);
+
+    // The body may have grown the frame or argument stacks: re-read them.
+    Cell **args = argstack + base;
+    for (i = 0; i < ndef; i++) {
+        Cell *t = args[i];
+        if (t->flags & ARR) {
+            if (t->subkind != SUBCOPY)
+                continue;           // passed by reference: the caller's
+            Cell *src = i < ncall ? args[ndef + i] : nullptr;
+            if (src != nullptr && !(src->flags & ARR)) {
+                // A variable passed uninitialised (or as a scalar) becomes,
+                // in the caller, the array the function filled.
+                if ((src->flags & STR) && !(src->flags & DONTFREE))
+                    free(src->strval);
+                src->flags = t->flags & ~(NUM | STR | DONTFREE);
+                src->arr = t->arr;
+            } else {
+                walkdrop(t->arr);
+                freesymtab(t);
+            }
+            t->flags = ARR;         // no string of its own to release
+            t->subkind = SUBTEMP;
+            tfree(t);
+        } else if (t != y) {
+            t->subkind = SUBTEMP;
+            tfree(t);
+        } else if (t->subkind == SUBCOPY) {
+            t->subkind = SUBTEMP;
+            tfree(t);
+            yfree = false;
+        }
+    }
+    tempfree(fcn);
+    if (yfree)
+        tfree(y);
+    Cell *r = frp->returncell;
+    if (dbg)
+        printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
+    return r;
+}
+
+Cell *arg(Node **a, int)
+{
+    int n = ptoi(a[0]);
+    if (dbg)
+        printf("arg(%d), frp->nargs=%d\n", n, frp->nargs);
+    if (n < 0 || n >= frp->nargs)
+        FATAL("argument #%d of function %s was not supplied", n + 1,
+              frp->callee ? frp->callee->name : "?");
+    return frp->argcells[n];
+}
