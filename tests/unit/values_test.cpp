@@ -1,0 +1,329 @@
+// Value conversions, the number test, escape processing, buffer growth and
+// the hash tables, checked against the platform routines where they must
+// agree byte for byte.
+#include "awk.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Integral values take a fast path that must give what "%.30g" gives.
+TEST(Values, IntegralConversionMatchesPrintf) {
+    const double cases[] = {
+        0.0, -0.0, 1, -1, 9, 10, 99, 100, 123456, -123456,
+        9007199254740992.0,       // 2^53
+        9007199254740994.0,       // 2^53 + 2
+        -9007199254740992.0,
+        1e15, 1e16, 1e17, 1e18, -1e18,
+        9199999999999999488.0,    // just below the fast path's bound
+        9223372036854775808.0,    // 2^63
+        -9223372036854775808.0,
+        18446744073709551616.0,   // 2^64
+        1e19, 1e21, 1e22, 1e29, 1e30, -1e30, 1e31, 1e300, 1.7976931348623157e308,
+        12345678901234567.0, 4503599627370497.0,
+    };
+    for (double d : cases) {
+        char want[256], got[256];
+        snprintf(want, sizeof want, "%.30g", d);
+        int n = numtostr(got, d, "%.6g");
+        EXPECT_STREQ(got, want) << "value " << want;
+        EXPECT_EQ(n, static_cast<int>(strlen(want))) << "value " << want;
+    }
+}
+
+TEST(Values, ConversionFormats) {
+    struct Row {
+        double value;
+        const char *fmt;
+        const char *want;
+    } rows[] = {
+        {0.1, "%.6g", "0.1"},
+        {0.1, "%.2f", "0.10"},
+        {3.14159, "%.2f", "3.14"},
+        {0.12345678901234567, "%.17g", "0.12345678901234566"},
+        {1234567890123456.7, "%.17g", "1234567890123456.8"},
+        {1e-5, "%.6g", "1e-05"},
+        {2.5, "%d", "2.5"},          // not a floating-point conversion: "%.6g"
+        {2.5, "%s", "2.5"},
+        {2.5, "%5.1f%%", "  2.5%"},
+        {2.5, "<%e>", "<2.500000e+00>"},
+        {2.5, "%e%e", "2.5"},
+        {2.5, "%*g", "2.5"},
+        {2.5, "%Lg", "2.5"},
+        {2.5, "%", "2.5"},
+        {2.5, "no conversion", "2.5"},
+        {2.5, "%a", "0x1.4p+1"},
+        {3.0, "%.2f", "3"},          // integral values ignore the format
+        {INFINITY, "%.6g", "+inf"},
+        {-INFINITY, "%.6g", "-inf"},
+        {NAN, "%.6g", "+nan"},
+        {-NAN, "%.6g", "-nan"},
+    };
+    for (const Row &r : rows) {
+        char got[256];
+        numtostr(got, r.value, r.fmt);
+        EXPECT_STREQ(got, r.want) << "format " << r.fmt;
+    }
+    char got[256];
+    int n = numtostr(got, 0.5, "%.300f");
+    EXPECT_EQ(n, 255);
+    EXPECT_EQ(strlen(got), 255u);
+}
+
+TEST(Values, CheckFormat) {
+    struct Row {
+        const char *fmt;
+        bool ok;
+    } rows[] = {
+        {"%.6g", true},  {"%g", true},      {"%-+ #010.3E", true}, {"x%Gy", true},
+        {"%%%f", true},  {"%a%%", true},    {"%A", true},          {"%s", false},
+        {"%d", false},   {"%c", false},     {"%%", false},         {"", false},
+        {"%", false},    {"%.", false},     {"%e%f", false},       {"%*g", false},
+        {"%.*g", false}, {"%lf", false},    {"%n", false},         {"%5", false},
+    };
+    for (const Row &r : rows) EXPECT_EQ(checkfmt(r.fmt), r.ok) << r.fmt;
+}
+
+// The decimal fast path must agree bit for bit with strtod.
+TEST(Values, DecimalsMatchStrtod) {
+    const char *texts[] = {
+        "0", "-0", "+0", "1", "-1", "12", "3.0", ".5", "5.", "-.5", "0.1", "0.3",
+        "123456789", "9007199254740992", "9007199254740993", "9007199254740991.5",
+        "1000000000000000", "10000000000000000", "0.12345678901234567",
+        "1234567890123456.7", "0.0000000000000000000001", "0.00000000000000000000001",
+        "3.14159265358979323846", "00000000000000000000000012", "99999999999999999999",
+        "4.35", "2.675", "1.0000000000000002", "0.30000000000000004",
+        "123.456e2", "1e-5", "1E5",
+    };
+    for (const char *t : texts) {
+        double got = -12345;
+        ASSERT_TRUE(is_valid_number(t, false, nullptr, &got)) << t;
+        double want = strtod(t, nullptr);
+        EXPECT_EQ(memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " vs " << want;
+    }
+}
+
+TEST(Values, IsValidNumber) {
+    struct Row {
+        const char *text;
+        bool strict;          // answer with no trailing text allowed
+        bool loose;           // answer with trailing text allowed
+        bool no_trailing;     // only blanks after the number
+        double value;         // checked when loose is true (NAN: check for a NaN)
+    } rows[] = {
+        {"12", true, true, true, 12},
+        {" 12 ", true, true, true, 12},
+        {"\t-3.5\n", true, true, true, -3.5},
+        {"12abc", false, true, false, 12},
+        {"12 abc", false, true, false, 12},
+        {"abc", false, false, false, 0},
+        {"", false, false, false, 0},
+        {"   ", false, false, false, 0},
+        {".", false, false, false, 0},
+        {"+", false, false, false, 0},
+        {"-x", false, false, false, 0},
+        {"+.5", true, true, true, 0.5},
+        {"0x1A", true, true, true, 26},
+        {"0x1p3", true, true, true, 8},
+        {"0x", false, true, false, 0},
+        {"1e5", true, true, true, 1e5},
+        {"1e", false, true, false, 1},
+        {"1e+", false, true, false, 1},
+        {"1e999", false, false, false, 0},
+        {"-1e999", false, false, false, 0},
+        {"1e-999", false, false, false, 0},
+        {"nan", false, false, false, 0},
+        {"inf", false, false, false, 0},
+        {"infinity", false, false, false, 0},
+        {"+inf", true, true, true, INFINITY},
+        {"-INF", true, true, true, -INFINITY},
+        {"+infinity", false, false, false, 0},
+        {"+nan", true, true, true, NAN},
+        {"-nan ", true, true, true, NAN},
+        {"+nanx", false, false, false, 0},
+        {"+inf x", false, true, false, INFINITY},
+        {"\xe9" "12", false, false, false, 0},
+        {"1,5", false, true, false, 1},
+    };
+    for (const Row &r : rows) {
+        bool nt = true;
+        double v = -1;
+        EXPECT_EQ(is_valid_number(r.text, false, &nt, &v), r.strict) << r.text;
+        nt = true;
+        v = -1;
+        EXPECT_EQ(is_valid_number(r.text, true, &nt, &v), r.loose) << r.text;
+        EXPECT_EQ(nt, r.no_trailing) << r.text;
+        if (!r.loose) continue;
+        if (std::isnan(r.value))
+            EXPECT_TRUE(std::isnan(v)) << r.text;
+        else
+            EXPECT_EQ(v, r.value) << r.text;
+    }
+    double v = 0;
+    ASSERT_TRUE(is_valid_number("-nan", false, nullptr, &v));
+    EXPECT_TRUE(std::signbit(v));
+    ASSERT_TRUE(is_valid_number("+nan", false, nullptr, &v));
+    EXPECT_FALSE(std::signbit(v));
+    ASSERT_TRUE(is_valid_number("-0", false, nullptr, &v));
+    EXPECT_TRUE(std::signbit(v));
+}
+
+TEST(Values, Qstring) {
+    struct Row {
+        const char *in;
+        std::string want;
+    } rows[] = {
+        {"plain", "plain"},
+        {"a\\tb", "a\tb"},
+        {"\\a\\b\\f\\n\\r\\t\\v\\\\", "\a\b\f\n\r\t\v\\"},
+        {"a\\101b", "aAb"},
+        {"\\0", std::string(1, '\0')},
+        {"\\1234", "S4"},
+        {"\\9", "\t"},
+        {"\\18", "\x10"},
+        {"\\777", "\xff"},
+        {"\\q", "q"},
+        {"\\x41", "x41"},
+        {"ab\\", "ab\\"},
+        {"\xe9\\\xe9", "\xe9\xe9"},
+        {"", ""},
+    };
+    for (const Row &r : rows) {
+        char *got = qstring(r.in, '\0');
+        // "\0" ends the C string early; compare what is there.
+        EXPECT_EQ(std::string(got), r.want.substr(0, strlen(got))) << r.in;
+        EXPECT_EQ(strlen(got), strlen(r.want.c_str())) << r.in;
+        free(got);
+    }
+}
+
+TEST(Values, Adjbuf) {
+    struct Row {
+        int size, minlen, quantum, want;
+    } rows[] = {
+        {100, 101, 64, 128}, {100, 128, 64, 128}, {100, 100, 64, 100},
+        {100, 50, 64, 100},  {10, 11, 0, 11},     {8192, 8193, 8192, 16384},
+    };
+    for (const Row &r : rows) {
+        int size = r.size;
+        char *buf = static_cast<char *>(malloc(static_cast<size_t>(size)));
+        memcpy(buf, "hello", 6);
+        char *p = buf + 3;
+        EXPECT_EQ(adjbuf(&buf, &size, r.minlen, r.quantum, &p, "test"), 1);
+        EXPECT_EQ(size, r.want) << r.size << " " << r.minlen << " " << r.quantum;
+        EXPECT_EQ(p, buf + 3);
+        EXPECT_STREQ(buf, "hello");
+        free(buf);
+    }
+    int size = 16;
+    char *buf = static_cast<char *>(malloc(16));
+    EXPECT_EQ(adjbuf(&buf, &size, INT_MAX, 1 << 20, nullptr, nullptr), 0);
+    EXPECT_EQ(size, 16);
+    free(buf);
+}
+
+TEST(Values, ToInt) {
+    EXPECT_EQ(toint(3.9), 3);
+    EXPECT_EQ(toint(-3.9), -3);
+    EXPECT_EQ(toint(1e300), INT_MAX);
+    EXPECT_EQ(toint(-1e300), INT_MIN);
+    EXPECT_EQ(toint(INFINITY), INT_MAX);
+    EXPECT_EQ(toint(NAN), 0);
+    EXPECT_EQ(toint(2147483647.5), INT_MAX);
+}
+
+TEST(Symtab, Hash) {
+    EXPECT_EQ(hash("abc", UINT_MAX), 96354u);
+    EXPECT_EQ(hash("abc", 50), 4u);
+    EXPECT_EQ(hash("\xe9", UINT_MAX), 4294967273u);
+    EXPECT_EQ(hash("\xe9", 50), 23u);
+    EXPECT_EQ(hash("", 50), 0u);
+}
+
+// The names in each bucket, chain order, joined with "|" between buckets.
+std::string layout(const Array *tp) {
+    std::string s;
+    for (int i = 0; i < tp->size; i++) {
+        if (i) s += "|";
+        for (const Cell *c = tp->buckets[i]; c; c = c->next) s += c->name;
+    }
+    return s;
+}
+
+TEST(Symtab, GrowthAndChainOrder) {
+    Array *tp = makesymtab(1);
+    setsymtab("a", "1", 0, STR, tp);
+    setsymtab("b", "2", 0, STR, tp);
+    EXPECT_EQ(tp->size, 1);
+    EXPECT_EQ(layout(tp), "ba");
+    // The third name grows the table to 4 and then goes to the head of its chain.
+    setsymtab("e", "3", 0, STR, tp);
+    EXPECT_EQ(tp->size, 4);
+    EXPECT_EQ(tp->count, 3);
+    EXPECT_EQ(layout(tp), "|ea|b|");  // 'a' = 97, 'e' = 101: both 1 mod 4
+    for (int i = 5; i <= 9; i++) setsymtab(std::string(1, char('a' + i)).c_str(), "", 0, STR, tp);
+    EXPECT_EQ(tp->size, 4);
+    setsymtab("z", "", 0, STR, tp);
+    EXPECT_EQ(tp->size, 16);
+    EXPECT_EQ(tp->count, 9);
+
+    Array *big = makesymtab(NSYMTAB);
+    for (int i = 0; i < 100; i++) setsymtab(std::to_string(i).c_str(), "", 0, STR, big);
+    EXPECT_EQ(big->size, 50);
+    setsymtab("100", "", 0, STR, big);
+    EXPECT_EQ(big->size, 200);
+    EXPECT_EQ(big->count, 101);
+}
+
+TEST(Symtab, RehashReversesCellsThatMeet) {
+    // In 1 bucket the chain is c b a; "a" (97) and "e" (101) and "i" (105)
+    // all fall in bucket 1 of 4, visited in chain order and pushed to the head.
+    Array *tp = makesymtab(1);
+    setsymtab("a", "", 0, STR, tp);
+    setsymtab("e", "", 0, STR, tp);
+    EXPECT_EQ(layout(tp), "ea");
+    rehash(tp);
+    EXPECT_EQ(tp->size, 4);
+    EXPECT_EQ(layout(tp), "|ae||");
+}
+
+TEST(Symtab, EnterLookupFree) {
+    Array *tp = makesymtab(NSYMTAB);
+    Cell *a = setsymtab("A", "upper", 1, STR | NUM, tp);
+    Cell *b = setsymtab("a", "lower", 2, STR, tp);
+    EXPECT_NE(a, b);
+    Cell *again = setsymtab("A", "other", 9, NUM, tp);
+    EXPECT_EQ(again, a);
+    EXPECT_STREQ(a->strval, "upper");
+    EXPECT_EQ(a->numval, 1);
+    EXPECT_EQ(a->flags, unsigned(STR | NUM));
+    EXPECT_EQ(a->kind, CELLVAL);
+    EXPECT_EQ(a->subkind, SUBNEW);
+    setsymtab("1", "", 0, STR, tp);
+    EXPECT_NE(lookup("1", tp), nullptr);
+    EXPECT_EQ(lookup("01", tp), nullptr);
+
+    Cell arr{};
+    arr.flags = ARR;
+    arr.arr = tp;
+    arr.name = const_cast<char *>("arr");
+    std::string before = layout(tp);
+    freeelem(&arr, "nothere");
+    EXPECT_EQ(layout(tp), before);
+    EXPECT_EQ(tp->count, 3);
+    freeelem(&arr, "A");
+    EXPECT_EQ(lookup("A", tp), nullptr);
+    EXPECT_NE(lookup("a", tp), nullptr);
+    EXPECT_EQ(tp->count, 2);
+    freesymtab(&arr);
+}
+
+} // namespace
