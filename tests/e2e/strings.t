@@ -1,0 +1,246 @@
+# String built-ins: substr, index, split, sub, gsub, gensub, match,
+# toupper and tolower.
+
+=== substr clamps the start before the length
+args: 'BEGIN { s = "hello"; print substr(s, 2) "|" substr(s, 2, 100) "|" substr(s, 10) "|" substr("", 1, 2) "|" substr(s, 0, 2) "|" substr(s, -1, 3) "|" substr(s, 1.9, 2) "|" substr(s, 2, 1.9) "|" substr(s, 2, -1) "|" substr(12345, 2, 3) }'
+stdout:
+ello|ello|||he|hel|he|e||234
+.
+
+=== substr with huge, infinite and NaN positions
+args: 'BEGIN { s = "hello"; n = "+nan" + 0; i = "+inf" + 0; print substr(s, 2, 1e300) "|" substr(s, -1e300) "|" substr(s, 1e300) "|" substr(s, 2, i) "|" substr(s, -i, 2) "|" substr(s, n, 2) "|" substr(s, 2, n) "|" }'
+stdout:
+ello|hello||ello|he|he||
+.
+
+=== index
+args: 'BEGIN { print index("foobar", "bar"), index("foobar", "o"), index("foo", ""), index("", ""), index("", "a"), index("abc", "abcd"), index(12345, 34) }'
+stdout:
+4 2 1 0 0 0 3
+.
+
+=== split methods
+args: 'BEGIN { n = split("a:b:", p, ":"); print n, p[1], p[2], "[" p[3] "]"; n = split("  a b\t c \n", p); print n, p[1] p[2] p[3]; n = split("abc", p, ""); print n, p[1], p[3]; n = split("a.b", p, "."); print n; n = split("a1b22c", p, /[0-9]+/); print n, p[1] p[2] p[3]; n = split("1ab2ab3", p, "ab"); print n, p[3]; n = split("a1b2", p, /[0-9]/); print n, "[" p[3] "]"; n = split("a\nb:c", p, ":"); print n, p[2]; n = split("a\tb c", p, "\t"); print n, p[2] }'
+stdout:
+3 a b []
+3 abc
+3 a c
+2
+3 abc
+3 3
+3 []
+3 b
+2 b c
+.
+
+=== split with a blank separator keeps other white space in the pieces
+args: 'BEGIN { n = split(" a\rb \f c ", p, " "); print n, length(p[1]), length(p[2]), p[3] }'
+stdout:
+3 3 1 c
+.
+
+=== split on the empty regular expression splits characters
+args: 'BEGIN { n = split("xyz", p, //); print n, p[1], p[2], p[3] }'
+stdout:
+3 x y z
+.
+
+=== split anchors match only at the start
+args: 'BEGIN { n = split("aaa", p, /^a/); print n, "[" p[1] "]", p[2]; n = split("a^b", q, "^"); print n, q[2] }'
+stdout:
+2 [] aa
+2 b
+.
+
+=== split uses FS when no separator is given
+args: 'BEGIN { FS = ","; n = split("a,b c,d", p); print n, p[2]; FS = "[0-9]"; n = split("x1y2z", p); print n, p[3] }'
+stdout:
+3 b c
+3 z
+.
+
+=== split elements that look numeric are numeric strings
+args: 'BEGIN { split("10 x", p); print (p[1] < 9), (p[2] < 9); split("a5", q, ""); print (q[2] < 10), (q[1] < 10); split("10:+1e1", r, ":"); print (r[1] == r[2]) }'
+stdout:
+0 0
+1 0
+1
+.
+
+=== split clears the array and replaces a scalar
+args: 'function f(x) { x = "was a string"; n = split("p q", x); return n " " x[2] } BEGIN { a[9] = 1; n = split("", a); print n, length(a); print f() }'
+stdout:
+0 0
+2 q
+.
+
+=== split reads string and separator before clearing the array
+args: 'BEGIN { a[1] = "u-v-w"; a[2] = "-"; n = split(a[1], a, a[2]); print n, a[1], a[3], length(a) }'
+stdout:
+3 u w 3
+.
+
+=== sub replaces the first match, & is the matched text
+args: 'BEGIN { s = "foo"; r = sub(/o/, "[&]", s); print r, s; s = "foo"; sub(/o/, "\\&", s); print s; s = "foo"; print sub(/x/, "y", s), s; s = "foo"; sub("o+$", "&&", s); print s }'
+stdout:
+1 f[o]o
+f&o
+0 foo
+foooo
+.
+
+# Each input line is a replacement string, as the program sees it.
+=== backslash sequences in replacements
+file repl:
+[&]
+\&
+\\&
+\\\&
+\\q
+\q
+\
+\\
+&&
+.
+args: '{ s = "xay"; sub(/a/, $0, s); t = "xay"; gsub(/a/, $0, t); print s, t }' repl
+stdout:
+x[a]y x[a]y
+x&y x&y
+x\ay x\ay
+x\&y x\&y
+x\\qy x\\qy
+x\qy x\qy
+x\y x\y
+x\\y x\\y
+xaay xaay
+.
+
+=== a doubled backslash gives one backslash with POSIXLY_CORRECT
+env POSIXLY_CORRECT=1
+file repl:
+\\q
+\\
+\\&
+.
+args: '{ s = "xay"; sub(/a/, $0, s); print s }' repl
+stdout:
+x\qy
+x\y
+x\ay
+.
+
+=== gsub and empty matches
+args: 'BEGIN { s = "abc"; n = gsub(/x*/, "-", s); print n, s; s = "abc"; n = gsub(/b*/, "-", s); print n, s; s = ""; n = gsub(/x*/, "-", s); print n, s; s = "abx"; n = gsub(/x*/, "-", s); print n, s; s = "abc"; n = gsub(/$/, "!", s); print n, s; s = "ab"; n = gsub(/a|$/, "X", s); print n, s }'
+stdout:
+4 -a-b-c-
+3 -a-c-
+1 -
+3 -a-b-
+1 abc!
+2 XbX
+.
+
+=== gsub anchors match only at the start
+args: 'BEGIN { s = "xxx"; n = gsub(/^x/, "y", s); print n, s; s = "a12b3"; n = gsub(/[0-9]+/, "<&>", s); print n, s; s = "a.b"; gsub(".", "-", s); print s }'
+stdout:
+1 yxx
+2 a<12>b<3>
+---
+.
+
+=== gsub without a match leaves the target unassigned
+args: 'BEGIN { x = 3; n = gsub(/z/, "", x); print n, (x < 10); y = 35; gsub(/5/, "", y); print y, (y < 10) }'
+stdout:
+0 1
+3 0
+.
+
+=== gsub results longer than the working buffer
+args: 'BEGIN { s = "x"; for (i = 0; i < 13; i++) s = s s; n = gsub(/x/, "yy", s); print n, length(s), substr(s, 16380) }'
+stdout:
+8192 16384 yyyyy
+.
+
+=== sub and gsub on fields and on the record
+stdin:
+a b c
+b b
+.
+args: '{ sub(/b/, "X", $2); print; print NF; gsub(/X/, "Y Z"); print $2, NF }'
+stdout:
+a X c
+3
+Y 4
+b X
+2
+Y 3
+.
+
+=== a replacement that changes the target while it is evaluated
+args: 'function f() { s = "zzz"; return "Q" } BEGIN { s = "abc"; sub(/b/, f(), s); print s; t = "abc"; n = gsub(/[ac]/, f() (t = "x"), t); print n, t }'
+stdout:
+aQc
+2 QxbQx
+.
+
+=== gensub replaces the chosen match and returns a new string
+args: 'BEGIN { s = "foo"; print gensub(/o/, "0", 2, s), gensub(/o/, "0", "g", s), gensub(/o/, "0", "G", s), gensub(/o/, "0", 1, s), gensub(/o/, "0", 0, s), gensub(/o/, "0", 5, s), s; print gensub(/o/, "[&]", "g", "foo"), gensub(/x/, "y", "g", 10) + 1 }'
+stdout:
+fo0 f00 f00 f0o f0o foo foo
+f[o][o] 11
+.
+
+=== gensub counts matches as gsub finds them
+args: 'BEGIN { print gensub(/x*/, "-", "g", "abc"), gensub(/x*/, "-", 2, "abc"), gensub(/b*/, "-", 2, "abc"), gensub(/b*/, "-", 3, "abc"), gensub(/^a/, "-", "g", "aaa") }'
+stdout:
+-a-b-c- a-bc a-c abc- -aa
+.
+
+=== gensub defaults to $0 and leaves it unchanged
+stdin:
+hello
+.
+args: '{ print gensub(/l/, "L", "g"); print }'
+stdout:
+heLLo
+hello
+.
+
+=== gensub refuses backreferences
+args: 'BEGIN { print gensub(/(o)/, "<\\1>", "g", "foo") }'
+status: 2
+stderr:
+awk: gensub doesn't support backreferences (subst "<\1>")
+ source line number 1
+.
+
+=== match sets RSTART and RLENGTH
+args: 'BEGIN { print match("foobar", /o+/), RSTART, RLENGTH; print match("foobar", /z/), RSTART, RLENGTH; print match("aXb", "X"), match("abc", /x*/), RLENGTH, match("abc", /$/), RSTART, RLENGTH }'
+stdout:
+2 2 2
+0 0 -1
+2 1 0 4 4 0
+.
+
+=== toupper and tolower in the C locale leave other bytes alone
+args: 'BEGIN { print toupper("abc-xyz é"), tolower("ABC-XYZ É"), toupper(12) }'
+stdout:
+ABC-XYZ é abc-xyz É 12
+.
+
+=== toupper and tolower in a UTF-8 locale
+env LC_ALL=C.UTF-8
+args: 'BEGIN { print toupper("déjà vu"), tolower("ÀÉÎ ok"), length(toupper("é")) }'
+stdout:
+DÉJÀ VU àéî ok 2
+.
+
+=== toupper of an invalid byte sequence in a UTF-8 locale
+env LC_ALL=C.UTF-8
+cmd: printf 'a\377b\n' | $AWK '{ print toupper($0) }'
+status: 2
+stderr~:
+awk: illegal byte sequence a.b
+ input record number 1(, file .*)?
+ source line number 1
+.
