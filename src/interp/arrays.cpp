@@ -126,15 +126,9 @@ Cell *awkdelete(Node **a, int)
         Cell *held;
         char *owned;
         const char *key = subkey(a[1], "awkdelete", &held, &owned);
-        if (walks != nullptr) {
-            Cell *e = lookup(key, x->arr);
-            if (e != nullptr)
-                walkskip(e);
-        }
         freeelem(x, key);
         dropkey(held, owned);
     } else {
-        walkdrop(x->arr);
         freesymtab(x);
         x->flags &= ~STR;
         x->flags |= ARR;
@@ -144,7 +138,8 @@ Cell *awkdelete(Node **a, int)
     return True;
 }
 
-// Loops in progress register in walks, so that freeing an element or a whole
+// Loops in progress register in walks, and freeelem and freesymtab report
+// here before they free anything, so that freeing an element or a whole
 // table while a loop body runs (delete, split, the end of a function) moves
 // every loop walking it past the element, or stops it, before the memory
 // goes. A loop therefore never touches a freed element or table: it skips

@@ -227,7 +227,6 @@ Cell *call(Node **a, int)
                 src->flags = t->flags & ~(NUM | STR | DONTFREE);
                 src->arr = t->arr;
             } else {
-                walkdrop(t->arr);
                 freesymtab(t);
             }
             t->flags = ARR;         // no string of its own to release

@@ -105,6 +105,7 @@ void rehash(Array *tp) {
 void freesymtab(Cell *ap) {
     if (!(ap->flags & ARR) || ap->arr == nullptr) return;
     Array *tp = ap->arr;
+    walkdrop(tp);   // for-in loops over this table stop instead of reading freed cells
     for (int i = 0; i < tp->size; i++) {
         for (Cell *cp = tp->buckets[i], *temp; cp != nullptr; cp = temp) {
             temp = cp->next;
@@ -129,6 +130,7 @@ void freeelem(Cell *ap, const char *s) {
                 tp->buckets[h] = p->next;
             else
                 prev->next = p->next;
+            walkskip(p);    // for-in loops about to visit p go on with its successor
             freecell(p);
             tp->count--;
             return;
