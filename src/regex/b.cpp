@@ -1,0 +1,1322 @@
+// The regular-expression engine: the parser of the expression text, the
+// lazily built deterministic automaton with its cache of compiled
+// expressions, and the four matchers.
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "awk.h"
+
+const char *patbeg;
+int patlen;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Limits. None of them is reached by a realistic expression; each exists so
+// that hostile input ends with a message instead of exhausting the stack or
+// memory.
+constexpr int MAXREP = 255;            // largest bound of a {m,n} repetition
+constexpr size_t MAXREWRITE = 1 << 16; // longest text a repetition may produce
+constexpr int MAXNEST = 1000;          // deepest nesting of groups
+constexpr int MAXSTATES = 2048;        // states of one automaton before a flush
+constexpr size_t MAXFOLLOW = 1 << 24;  // follow-list entries of one automaton
+
+// ---------------------------------------------------------------------------
+// Parser state; one expression is parsed at a time. Offsets rather than
+// pointers are kept into curre because a repetition replaces the text.
+int rtok;                     // the current token
+int rlxval;                   // character code of the last CHAR token
+char *classtext;              // collected text of the last bracket expression
+const char *origre;           // text handed to mkdfa (the caller's)
+char *curre;                  // text being lexed: origre or a rewritten copy
+size_t lexpos;                // cursor of relex in curre
+const char *retext;           // the text as given to reparse, for messages
+size_t tokstart;              // where the last token began
+long atomstart;               // where the last atom began; -1 when there is none
+int parendepth;               // "(" tokens not yet closed
+char *classbuf;               // bracket expressions are collected here
+int classbufsz;
+char *cclbuf;                 // cclenter builds its member list here
+int cclbufsz;
+
+// Work sets of the construction and of cgoto.
+int *setvec;                  // 1 for each position in the set being built
+int *tmpset;                  // the set: count, then positions (maxsetvec+1 ints)
+int maxsetvec;                // capacity of setvec
+int nset;                     // positions marked in setvec
+int npos;                     // positions numbered so far
+
+// The cache of automata compiled at run time.
+Dfa *fatab[NFA];
+int nfatab;
+int useclock = 1;
+
+struct Charclass {
+    const char *cc_name;
+    int cc_namelen;
+    int (*cc_func)(int);
+};
+
+int xisblank(int c) { return c == ' ' || c == '\t'; }
+
+const Charclass charclasses[] = {
+    {"alnum", 5, isalnum}, {"alpha", 5, isalpha}, {"blank", 5, xisblank},
+    {"cntrl", 5, iscntrl}, {"digit", 5, isdigit}, {"graph", 5, isgraph},
+    {"lower", 5, islower}, {"print", 5, isprint}, {"punct", 5, ispunct},
+    {"space", 5, isspace}, {"upper", 5, isupper}, {"xdigit", 6, isxdigit},
+    {nullptr, 0, nullptr},
+};
+
+[[noreturn]] void overflo(const char *s) {
+    FATAL("regular expression too big: out of space in %.30s...", s);
+}
+
+// ---------------------------------------------------------------------------
+// Engine-private data of an automaton, hung on Dfa::index.
+//
+// The states are found by their position lists through an open-addressing
+// hash table, so that discovering whether a list is already a state costs
+// one probe sequence instead of a scan of all states. Lists are unique, so
+// the first equal state a linear scan would find is the only one, and the
+// numbering is the same as with a scan.
+//
+// The table of states is bounded: when MAXSTATES would be passed, every
+// state beyond those made by makeinit is dropped together with every
+// transition, and construction starts again from there. Matching stays
+// correct because a matcher holds only its current state, which cgoto hands
+// back as a fresh state; the start states keep their numbers, so callers
+// that switch initstate to 2 and back are unaffected.
+//
+// The prefilter data come from the tree: a literal that every match must
+// contain (any match then lies around one of its occurrences), whether the
+// expression is nothing but that literal, and the bytes that can begin a
+// match from state 2.
+struct Engine {
+    int *slots;               // state numbers, 0 = empty; size nslots (a power of 2)
+    int nslots;
+    int used;
+    uint32_t *hashes;         // hash of each state's list
+    int nhashes;
+    int nkeep;                // states made by makeinit (kept by a flush)
+    char *lit;                // required literal, or null
+    bool purelit;             // the expression is exactly lit
+    bool skipok;              // state 2 does not accept; skip[] is valid
+    int single;               // the only byte in which a match can begin, or -1
+    bool skip[256];           // byte cannot begin a match from state 2
+};
+
+Engine *eng(Dfa *f) { return static_cast<Engine *>(f->index); }
+
+uint32_t sethash(const int *set) {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (int i = 0; i <= set[0]; i++)
+        h = (h ^ static_cast<uint32_t>(set[i])) * 0x100000001b3ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+bool sameset(const int *a, const int *b) {
+    return a[0] == b[0] && memcmp(a + 1, b + 1, sizeof(int) * a[0]) == 0;
+}
+
+void index_put(Dfa *f, int st) {
+    Engine *e = eng(f);
+    if (st >= e->nhashes) {
+        int n = std::max(st + 1, e->nhashes * 2);
+        auto *h = static_cast<uint32_t *>(realloc(e->hashes, sizeof(uint32_t) * n));
+        if (h == nullptr) overflo("cgoto");
+        e->hashes = h;
+        e->nhashes = n;
+    }
+    if (2 * (e->used + 1) > e->nslots) {
+        int n = e->nslots ? e->nslots * 2 : 64;
+        auto *sl = static_cast<int *>(calloc(n, sizeof(int)));
+        if (sl == nullptr) overflo("cgoto");
+        for (int i = 0; i < e->nslots; i++) {
+            int t = e->slots[i];
+            if (t == 0) continue;
+            unsigned k = e->hashes[t] & (n - 1);
+            while (sl[k] != 0) k = (k + 1) & (n - 1);
+            sl[k] = t;
+        }
+        free(e->slots);
+        e->slots = sl;
+        e->nslots = n;
+    }
+    uint32_t h = sethash(f->stateset[st]);
+    e->hashes[st] = h;
+    unsigned k = h & (e->nslots - 1);
+    while (e->slots[k] != 0) k = (k + 1) & (e->nslots - 1);
+    e->slots[k] = st;
+    e->used++;
+}
+
+// The state whose list equals set, or 0.
+int index_find(Dfa *f, const int *set) {
+    Engine *e = eng(f);
+    if (e->nslots == 0) return 0;
+    uint32_t h = sethash(set);
+    for (unsigned k = h & (e->nslots - 1);; k = (k + 1) & (e->nslots - 1)) {
+        int t = e->slots[k];
+        if (t == 0) return 0;
+        if (e->hashes[t] == h && sameset(f->stateset[t], set)) return t;
+    }
+}
+
+void index_rebuild(Dfa *f) {
+    Engine *e = eng(f);
+    memset(e->slots, 0, sizeof(int) * e->nslots);
+    e->used = 0;
+    for (int t = 1; t <= f->laststate; t++) index_put(f, t);
+}
+
+// ---------------------------------------------------------------------------
+// Regular-expression tree nodes. They are plain Nodes, allocated here so
+// that freetr can release them; penter keeps a leaf's position in nkind
+// (an inner node's nkind holds whether it can match the empty string) and
+// each node's parent in nlink.
+Node *renode(int op, Node *l, Node *r) {
+    auto *x = static_cast<Node *>(calloc(1, sizeof(Node)));
+    if (x == nullptr) overflo("reparse");
+    x->opcode = op;
+    x->opnd[0] = l;
+    x->opnd[1] = r;
+    return x;
+}
+
+bool isleaf(int op) {
+    switch (op) {
+    case CHAR: case DOT: case ALL: case EMPTYRE: case FINAL: case CCL: case NCCL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool emptyclass(const Node *x) {
+    return x->opcode == CCL && *reinterpret_cast<const char *>(x->opnd[1]) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Escapes.
+
+int hexstr(const char **pp) {
+    const char *p = *pp;
+    int n = 0;
+    for (int i = 0; i < 2 && isxdigit(static_cast<uschar>(*p)); i++, p++) {
+        int c = static_cast<uschar>(*p);
+        n = 16 * n + (isdigit(c) ? c - '0' : tolower(c) - 'a' + 10);
+    }
+    *pp = p;
+    return n;
+}
+
+// Decode the escape whose first byte (after the backslash) is at *pp. A
+// backslash that ends the text stands for itself and nothing is consumed.
+int quoted(const char **pp) {
+    const char *p = *pp;
+    int c = static_cast<uschar>(*p);
+    if (c == 0) return '\\';
+    p++;
+    switch (c) {
+    case '\\': c = '\\'; break;
+    case 'a': c = 7; break;
+    case 'b': c = 8; break;
+    case 'f': c = 12; break;
+    case 'n': c = 10; break;
+    case 'r': c = 13; break;
+    case 't': c = 9; break;
+    case 'v': c = 11; break;
+    case 'x': c = hexstr(&p); break;
+    default:
+        if (c >= '0' && c <= '7') {
+            int n = c - '0';
+            for (int i = 1; i < 3 && *p >= '0' && *p <= '7'; i++, p++)
+                n = 8 * n + (*p - '0');
+            c = n;
+        }
+        break;
+    }
+    *pp = p;
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Bracket expressions.
+
+void cclput(int *bi, int c, const char *what) {
+    if (*bi + 1 >= cclbufsz) adjbuf(&cclbuf, &cclbufsz, *bi + 2, 100, nullptr, what);
+    cclbuf[(*bi)++] = static_cast<char>(c);
+}
+
+// Expand a collected bracket text into its member bytes; frees the text.
+char *cclenter(char *text) {
+    if (cclbuf == nullptr) {
+        cclbuf = static_cast<char *>(malloc(100));
+        if (cclbuf == nullptr)
+            FATAL("out of space for character class [%.10s...] 1", text);
+        cclbufsz = 100;
+    }
+    int bi = 0;
+    const char *p = text;
+    int c;
+    while ((c = static_cast<uschar>(*p++)) != 0) {
+        if (c == '\\') {
+            c = quoted(&p);
+        } else if (c == '-' && bi > 0 && cclbuf[bi - 1] != 0 && *p != 0) {
+            int hi = static_cast<uschar>(*p++);
+            if (hi == '\\') hi = quoted(&p);
+            int lo = static_cast<uschar>(cclbuf[bi - 1]);
+            if (hi > 255) hi = 255;
+            if (hi < lo) {
+                bi--;
+            } else {
+                for (int i = lo + 1; i <= hi; i++) cclput(&bi, i, "cclenter1");
+            }
+            continue;
+        }
+        cclput(&bi, c, "cclenter2");
+    }
+    cclbuf[bi] = 0;
+    if (dbg) printf("cclenter: in = |%s|, out = |%s|\n", text, cclbuf);
+    free(text);
+    char *s = strdup(cclbuf);
+    if (s == nullptr) FATAL("out of space for character class [%.10s...] 1", cclbuf);
+    return s;
+}
+
+void classput(int *bi, int c, const char *what) {
+    if (*bi + 1 >= classbufsz) adjbuf(&classbuf, &classbufsz, *bi + 2, 100, nullptr, what);
+    classbuf[(*bi)++] = static_cast<char>(c);
+}
+
+// The bracket expression whose "[" has just been read.
+int relexclass() {
+    if (classbuf == nullptr) {
+        classbuf = static_cast<char *>(malloc(100));
+        if (classbuf == nullptr) FATAL("out of space in reg expr %.10s..", retext);
+        classbufsz = 100;
+    }
+    bool negated = false;
+    if (curre[lexpos] == '^') {
+        negated = true;
+        lexpos++;
+    }
+    size_t rest = strlen(curre + lexpos);
+    if (rest > INT_MAX / 4) FATAL("out of space in reg expr %.10s..", retext);
+    int want = 2 * static_cast<int>(rest) + 1;
+    adjbuf(&classbuf, &classbufsz, want, want, nullptr, "relex1");
+    int bi = 0;
+    for (;;) {
+        int c = static_cast<uschar>(curre[lexpos++]);
+        if (c == '\\') {
+            int d = static_cast<uschar>(curre[lexpos]);
+            if (d == 0) FATAL("nonterminated character class %.20s...", retext);
+            lexpos++;
+            classput(&bi, '\\', "relex1");
+            classput(&bi, d, "relex1");
+        } else if (c == 0) {
+            lexpos--;
+            FATAL("nonterminated character class %.20s", retext);
+        } else if (c == ']' && bi > 0) {
+            classbuf[bi] = 0;
+            classtext = strdup(classbuf);
+            if (classtext == nullptr) FATAL("out of space in reg expr %.10s..", retext);
+            return negated ? NCCL : CCL;
+        } else if (c == '[' && curre[lexpos] == ':') {
+            const char *name = curre + lexpos + 1;
+            const Charclass *cc = charclasses;
+            for (; cc->cc_name != nullptr; cc++) {
+                int n = cc->cc_namelen;
+                if (strncmp(name, cc->cc_name, n) == 0 && name[n] == ':' && name[n + 1] == ']')
+                    break;
+            }
+            if (cc->cc_name == nullptr) {
+                classput(&bi, '[', "relex1");
+                continue;
+            }
+            lexpos += cc->cc_namelen + 3;
+            for (int i = 1; i < 256; i++) {
+                if (!cc->cc_func(i)) continue;
+                if (i == '\\') classput(&bi, '\\', "relex2");
+                classput(&bi, i, "relex2");
+            }
+        } else if (c == '[' && (curre[lexpos] == '.' || curre[lexpos] == '=')) {
+            int kind = static_cast<uschar>(curre[lexpos]);
+            int x = static_cast<uschar>(curre[lexpos + 1]);
+            if (x != 0 && curre[lexpos + 2] == kind && curre[lexpos + 3] == ']') {
+                lexpos += 4;
+                if (curre[lexpos] == ']') {
+                    lexpos++;
+                    rlxval = x;
+                    return CHAR;
+                }
+            } else {
+                lexpos += x != 0 ? 2 : 1;
+            }
+        } else {
+            classput(&bi, c, "relex1");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Bounded repetitions are rewritten in the text: the atom before "{" is
+// copied as often as the bounds say, and lexing restarts right after the
+// original atom so that the parser meets the copies as further atoms.
+
+// Replace curre[brace, after) by ins (the atom's copies); lexing resumes at
+// resume.
+void rewriterep(size_t brace, size_t after, const char *ins, size_t inslen, size_t resume) {
+    size_t tail = strlen(curre + after);
+    size_t len = brace + inslen + tail;
+    if (len > MAXREWRITE) overflo("rewriterep");
+    char *s = static_cast<char *>(malloc(len + 1));
+    if (s == nullptr) FATAL("out of space in reg expr %.10s..", retext);
+    memcpy(s, curre, brace);
+    memcpy(s + brace, ins, inslen);
+    memcpy(s + brace + inslen, curre + after, tail + 1);
+    if (curre != origre) free(curre);
+    curre = s;
+    lexpos = resume;
+}
+
+// The repetition whose "{" has just been read; -1 when the text was
+// rewritten and lexing must start again at lexpos.
+int relexrep() {
+    size_t brace = tokstart;
+    if (!isdigit(static_cast<uschar>(curre[lexpos]))) {
+        rlxval = '{';
+        return CHAR;
+    }
+    int m = 0, n = -1;        // n: -1 for {m}, -2 for {m,}
+    int cur = 0;
+    bool comma = false, digits = false, big = false;
+    for (;;) {
+        int c = static_cast<uschar>(curre[lexpos]);
+        if (c == 0) FATAL("nonterminated character class %.20s", retext);
+        lexpos++;
+        if (isdigit(c)) {
+            cur = 10 * cur + (c - '0');
+            if (cur > MAXREP) {
+                big = true;
+                cur = MAXREP + 1;
+            }
+            digits = true;
+        } else if (c == ',') {
+            if (comma) FATAL("illegal repetition expression: class %.20s", retext);
+            comma = true;
+            m = cur;
+            cur = 0;
+            digits = false;
+        } else if (c == '}') {
+            if (!comma) {
+                m = cur;
+                n = -1;
+            } else {
+                n = digits ? cur : -2;
+            }
+            break;
+        } else {
+            FATAL("illegal repetition expression: class %.20s", retext);
+        }
+    }
+    if (n == -1) n = m;
+    if (big || (n >= 0 && n < m))
+        FATAL("illegal repetition expression: class %.20s", retext);
+    if (m == 0 && n == -2) return STAR;
+    if (m == 1 && n == -2) return PLUS;
+    if (m == 0 && n == 1) return QUEST;
+    if (atomstart < 0) FATAL("illegal repetition expression: class %.20s", retext);
+
+    size_t after = lexpos;
+    size_t abeg = static_cast<size_t>(atomstart);
+    size_t alen = brace - abeg;
+    if (m == 0 && n == 0) {
+        // The atom and its braces become an empty group.
+        rewriterep(abeg, after, "()", 2, abeg);
+        return ZERO;
+    }
+    size_t copies = n == -2 ? m - 1 : static_cast<size_t>(n - 1);
+    size_t cap = copies * (alen + 1) + 2;
+    if (brace + cap > MAXREWRITE) overflo("rewriterep");
+    char *ins = static_cast<char *>(malloc(cap));
+    if (ins == nullptr) FATAL("out of space in reg expr %.10s..", retext);
+    size_t k = 0;
+    auto copy = [&](bool optional) {
+        memcpy(ins + k, curre + abeg, alen);
+        k += alen;
+        if (optional) ins[k++] = '?';
+    };
+    if (n == -2) {
+        for (int i = 1; i < m; i++) copy(false);
+        ins[k++] = '+';
+    } else if (m == 0) {
+        ins[k++] = '?';
+        for (int i = 1; i < n; i++) copy(true);
+    } else {
+        for (int i = 1; i < m; i++) copy(false);
+        for (int i = m; i < n; i++) copy(true);
+    }
+    rewriterep(brace, after, ins, k, brace);
+    free(ins);
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// The tokenizer and the recursive-descent parser.
+
+int relex1();
+
+int relex() {
+    int t;
+    while ((t = relex1()) == -1) {}
+    return t;
+}
+
+int relex1() {
+    tokstart = lexpos;
+    int c = static_cast<uschar>(curre[lexpos++]);
+    switch (c) {
+    case 0:
+        lexpos--;
+        return 0;
+    case '^':
+        atomstart = -1;
+        return c;
+    case '$':
+        return c;
+    case '.': return DOT;
+    case '*': return STAR;
+    case '+': return PLUS;
+    case '?': return QUEST;
+    case '|':
+        atomstart = -1;
+        return OR;
+    case '(':
+        atomstart = -1;
+        parendepth++;
+        return '(';
+    case ')':
+        if (parendepth > 0) {
+            parendepth--;
+            return ')';
+        }
+        rlxval = ')';
+        return CHAR;
+    case '\\': {
+        const char *p = curre + lexpos;
+        rlxval = quoted(&p);
+        lexpos = p - curre;
+        return CHAR;
+    }
+    case '[':
+        return relexclass();
+    case '{':
+        return relexrep();
+    default:
+        rlxval = c;
+        return CHAR;
+    }
+}
+
+Node *regexp();
+
+Node *unary(Node *np) {
+    for (;;) {
+        switch (rtok) {
+        case STAR: case PLUS: case QUEST: case ZERO: {
+            int op = rtok;
+            rtok = relex();
+            np = renode(op, np, nullptr);
+            break;
+        }
+        default:
+            return np;
+        }
+    }
+}
+
+Node *primary() {
+    Node *np;
+    switch (rtok) {
+    case CHAR:
+        atomstart = static_cast<long>(tokstart);
+        np = renode(CHAR, nullptr, itonp(rlxval));
+        rtok = relex();
+        return unary(np);
+    case DOT:
+        atomstart = static_cast<long>(tokstart);
+        np = renode(DOT, nullptr, nullptr);
+        rtok = relex();
+        return unary(np);
+    case CCL:
+    case NCCL: {
+        int op = rtok;
+        char *members = cclenter(classtext);
+        classtext = nullptr;
+        if (op == CCL && *members == 0) {
+            // An empty bracket expression ([z-a]) matches nothing; the empty
+            // class stays reserved for the empty group, which matches "".
+            free(members);
+            members = static_cast<char *>(malloc(256));
+            if (members == nullptr) overflo("reparse");
+            for (int i = 1; i < 256; i++) members[i - 1] = static_cast<char>(i);
+            members[255] = 0;
+            op = NCCL;
+        }
+        np = renode(op, nullptr, reinterpret_cast<Node *>(members));
+        atomstart = static_cast<long>(tokstart);
+        rtok = relex();
+        return unary(np);
+    }
+    case '^':
+        np = renode(CHAR, nullptr, itonp(HAT));
+        rtok = relex();
+        return unary(np);
+    case '$':
+        np = renode(CHAR, nullptr, itonp(0));
+        rtok = relex();
+        return unary(np);
+    case '(': {
+        if (parendepth > MAXNEST)
+            FATAL("regular expression too big: groups nested more than %d deep in %.30s...",
+                  MAXNEST, retext);
+        size_t open = tokstart;
+        rtok = relex();
+        if (rtok == ')') {
+            np = renode(CCL, nullptr, reinterpret_cast<Node *>(strdup("")));
+            if (np->opnd[1] == nullptr) overflo("reparse");
+        } else {
+            np = regexp();
+            if (rtok != ')')
+                FATAL("syntax error in regular expression %s at %s", retext, curre + lexpos);
+        }
+        atomstart = static_cast<long>(open);
+        rtok = relex();
+        return unary(np);
+    }
+    default:
+        FATAL("illegal primary in regular expression %s at %s", retext, curre + lexpos);
+    }
+}
+
+Node *concat(Node *np) {
+    for (;;) {
+        switch (rtok) {
+        case CHAR: case DOT: case CCL: case NCCL: case '$': case '(':
+            np = renode(CAT, np, primary());
+            break;
+        default:
+            return np;
+        }
+    }
+}
+
+Node *alt(Node *np) {
+    while (rtok == OR) {
+        rtok = relex();
+        np = renode(OR, np, concat(primary()));
+    }
+    return np;
+}
+
+Node *regexp() { return alt(concat(primary())); }
+
+Node *reparse(const char *p) {
+    if (dbg) printf("reparse <%s>\n", p);
+    lexpos = 0;
+    retext = p;
+    atomstart = -1;
+    parendepth = 0;
+    rtok = relex();
+    if (rtok == 0) return renode(EMPTYRE, nullptr, nullptr);
+    Node *np = regexp();
+    if (rtok != 0)
+        FATAL("syntax error in regular expression %s at %s", retext, curre + lexpos);
+    return np;
+}
+
+// ---------------------------------------------------------------------------
+// Positions and follow sets.
+//
+// The tree of the text r is wrapped as CAT(CAT(STAR(ALL), r), FINAL); its
+// leaves, numbered left to right, are the positions (ALL is 0, FINAL the
+// last). Each position's follow list holds the positions that may come
+// right after it; a state of the automaton is the list of positions that
+// may match the next byte. The walks over the tree are iterative, because
+// long texts make deep trees (a long concatenation is a left spine).
+
+void growsetvec(const char *name) {
+    int n = maxsetvec == 0 ? 22 : 4 * maxsetvec;
+    if (n <= maxsetvec) overflo(name);
+    int *sv = static_cast<int *>(realloc(setvec, sizeof(int) * n));
+    if (sv == nullptr) overflo(name);
+    setvec = sv;
+    int *ts = static_cast<int *>(realloc(tmpset, sizeof(int) * (n + 1)));
+    if (ts == nullptr) overflo(name);
+    tmpset = ts;
+    for (int i = maxsetvec; i < n; i++) setvec[i] = 0;
+    maxsetvec = n;
+}
+
+// setvec is kept all zero between uses: the marked positions are listed in
+// tmpset[1..nset], so that clearing costs the size of the set, not the
+// number of positions.
+void mark(int n) {
+    if (!setvec[n]) {
+        setvec[n] = 1;
+        tmpset[++nset] = n;
+    }
+}
+
+void clearset() {
+    for (int i = 1; i <= nset; i++) setvec[tmpset[i]] = 0;
+    nset = 0;
+}
+
+// Put the marked positions into tmpset in decreasing order, with the count.
+void sortset(int finalpos) {
+    if (nset > 32 && nset > finalpos / 8) {
+        int k = 0;
+        for (int i = finalpos; i >= 0; i--)
+            if (setvec[i]) tmpset[++k] = i;
+    } else {
+        std::sort(tmpset + 1, tmpset + 1 + nset, [](int a, int b) { return a > b; });
+    }
+    tmpset[0] = nset;
+}
+
+// Whether the subtree can match the empty string (computed by penter).
+bool nullable(const Node *x) {
+    if (isleaf(x->opcode)) return x->opcode == EMPTYRE || emptyclass(x);
+    return x->nkind != 0;
+}
+
+// Mark the positions that can begin a match of the subtree; 0 when it can
+// match the empty string, else 1.
+int first(Node *top) {
+    Node *stackbuf[64];
+    Node **stack = stackbuf;
+    size_t cap = 64, sp = 0;
+    stack[sp++] = top;
+    while (sp > 0) {
+        Node *x = stack[--sp];
+        if (sp + 2 > cap) {
+            size_t ncap = cap * 2;
+            auto **ns = static_cast<Node **>(malloc(sizeof(Node *) * ncap));
+            if (ns == nullptr) overflo("first");
+            memcpy(ns, stack, sizeof(Node *) * sp);
+            if (stack != stackbuf) free(stack);
+            stack = ns;
+            cap = ncap;
+        }
+        switch (x->opcode) {
+        case EMPTYRE:
+            break;
+        case CHAR: case DOT: case ALL: case FINAL: case CCL: case NCCL:
+            while (x->nkind >= maxsetvec) growsetvec("first");
+            mark(x->nkind);
+            break;
+        case PLUS: case STAR: case QUEST:
+            stack[sp++] = x->opnd[0];
+            break;
+        case CAT:
+            if (nullable(x->opnd[0])) stack[sp++] = x->opnd[1];
+            stack[sp++] = x->opnd[0];
+            break;
+        case OR:
+            stack[sp++] = x->opnd[1];
+            stack[sp++] = x->opnd[0];
+            break;
+        case ZERO:
+            break;
+        default:
+            FATAL("can't happen: unknown type %d in first", x->opcode);
+        }
+    }
+    if (stack != stackbuf) free(stack);
+    return nullable(top) ? 0 : 1;
+}
+
+// Mark the positions that may follow the leaf.
+void follow(Node *v) {
+    if (v->opcode == FINAL) return;
+    for (Node *p = v->nlink; p != nullptr; v = p, p = p->nlink) {
+        switch (p->opcode) {
+        case OR: case QUEST:
+            break;
+        case STAR: case PLUS:
+            first(v);
+            break;
+        case CAT:
+            if (v == p->opnd[0] && first(p->opnd[1]) == 1) return;
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+// Every node of the tree in pre-order (so leaves come left to right), with
+// parents set; nodes under a ZERO are listed but flagged.
+struct NodeList {
+    Node **nodes = nullptr;
+    uschar *zeroed = nullptr;
+    size_t n = 0, cap = 0;
+    ~NodeList() { free(nodes); free(zeroed); }
+    void push(Node *x, bool z, const char *what) {
+        if (n == cap) {
+            size_t nc = cap ? 2 * cap : 64;
+            auto **nn = static_cast<Node **>(realloc(nodes, sizeof(Node *) * nc));
+            if (nn == nullptr) overflo(what);
+            nodes = nn;
+            auto *nz = static_cast<uschar *>(realloc(zeroed, nc));
+            if (nz == nullptr) overflo(what);
+            zeroed = nz;
+            cap = nc;
+        }
+        nodes[n] = x;
+        zeroed[n] = z;
+        n++;
+    }
+};
+
+void walktree(Node *top, NodeList *w, const char *what) {
+    NodeList stack;
+    stack.push(top, false, what);
+    top->nlink = nullptr;
+    while (stack.n > 0) {
+        stack.n--;
+        Node *x = stack.nodes[stack.n];
+        bool z = stack.zeroed[stack.n];
+        w->push(x, z, what);
+        switch (x->opcode) {
+        case CHAR: case DOT: case ALL: case EMPTYRE: case FINAL: case CCL: case NCCL:
+            break;
+        case CAT: case OR:
+            x->opnd[1]->nlink = x;
+            x->opnd[0]->nlink = x;
+            stack.push(x->opnd[1], z, what);
+            stack.push(x->opnd[0], z, what);
+            break;
+        case STAR: case QUEST: case PLUS:
+            x->opnd[0]->nlink = x;
+            stack.push(x->opnd[0], z, what);
+            break;
+        case ZERO:
+            x->opnd[0]->nlink = x;
+            stack.push(x->opnd[0], true, what);
+            break;
+        default:
+            FATAL("can't happen: unknown type %d in %s", x->opcode, what);
+        }
+    }
+}
+
+// Number the positions and record, in each inner node, whether it can match
+// the empty string. Leaves under a ZERO take no part.
+void penter(NodeList *w) {
+    for (size_t i = 0; i < w->n; i++) {
+        Node *x = w->nodes[i];
+        if (isleaf(x->opcode)) x->nkind = w->zeroed[i] ? -1 : npos++;
+    }
+    for (size_t i = w->n; i-- > 0;) {
+        Node *x = w->nodes[i];
+        switch (x->opcode) {
+        case STAR: case QUEST: case ZERO:
+            x->nkind = 1;
+            break;
+        case PLUS:
+            x->nkind = nullable(x->opnd[0]);
+            break;
+        case CAT:
+            x->nkind = nullable(x->opnd[0]) && nullable(x->opnd[1]);
+            break;
+        case OR:
+            x->nkind = nullable(x->opnd[0]) || nullable(x->opnd[1]);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Fill postab: each position's type, value and follow list.
+void cfoll(Dfa *f, NodeList *w) {
+    size_t total = 0;
+    while (maxsetvec <= f->finalpos) growsetvec("cfoll");
+    for (size_t i = 0; i < w->n; i++) {
+        Node *x = w->nodes[i];
+        if (!isleaf(x->opcode) || w->zeroed[i]) continue;
+        Position *pp = &f->postab[x->nkind];
+        pp->ptype = x->opcode;
+        if (x->opcode == CCL || x->opcode == NCCL)
+            pp->pvalue.up = reinterpret_cast<uschar *>(x->opnd[1]);
+        else
+            pp->pvalue.i = ptoi(x->opnd[1]);
+        clearset();
+        follow(x);
+        sortset(f->finalpos);
+        total += nset + 1;
+        if (total > MAXFOLLOW) overflo("cfoll");
+        int *fl = static_cast<int *>(malloc(sizeof(int) * (nset + 1)));
+        if (fl == nullptr) overflo("cfoll");
+        memcpy(fl, tmpset, sizeof(int) * (nset + 1));
+        pp->pfollow = fl;
+        clearset();
+    }
+}
+
+// Free the tree; class strings of numbered leaves now belong to the Dfa.
+void freetr(NodeList *w) {
+    for (size_t i = 0; i < w->n; i++) {
+        Node *x = w->nodes[i];
+        if ((x->opcode == CCL || x->opcode == NCCL) && w->zeroed[i]) free(x->opnd[1]);
+        free(x);
+    }
+}
+
+// The prefilter data: the longest run of literal bytes in the top-level
+// concatenation of the tree (every match contains it), and whether the
+// tree is nothing but that run.
+void findliteral(Dfa *f, Node *tree) {
+    Engine *e = eng(f);
+    NodeList order;
+    NodeList stack;
+    stack.push(tree, false, "mkdfa");
+    while (stack.n > 0) {        // the concatenated elements, left to right
+        Node *x = stack.nodes[--stack.n];
+        if (x->opcode == CAT) {
+            stack.push(x->opnd[1], false, "mkdfa");
+            stack.push(x->opnd[0], false, "mkdfa");
+        } else {
+            order.push(x, false, "mkdfa");
+        }
+    }
+    size_t best = 0, bestlen = 0, run = 0, runlen = 0;
+    bool pure = true;
+    for (size_t i = 0; i <= order.n; i++) {
+        int c = -1;
+        if (i < order.n) {
+            Node *x = order.nodes[i];
+            if (x->opcode == CHAR) {
+                c = ptoi(x->opnd[1]);
+                if (c < 1 || c > 255) c = -1;
+            } else if (x->opcode == CCL) {
+                const char *m = reinterpret_cast<const char *>(x->opnd[1]);
+                if (m[0] != 0 && m[1] == 0) c = static_cast<uschar>(m[0]);
+            }
+        }
+        if (c >= 0) {
+            if (runlen == 0) run = i;
+            runlen++;
+            continue;
+        }
+        if (i < order.n) pure = false;
+        if (runlen > bestlen) {
+            best = run;
+            bestlen = runlen;
+        }
+        runlen = 0;
+    }
+    if (bestlen == 0) return;
+    e->lit = static_cast<char *>(malloc(bestlen + 1));
+    if (e->lit == nullptr) overflo("mkdfa");
+    for (size_t i = 0; i < bestlen; i++) {
+        Node *x = order.nodes[best + i];
+        e->lit[i] = x->opcode == CHAR ? static_cast<char>(ptoi(x->opnd[1]))
+                                      : reinterpret_cast<const char *>(x->opnd[1])[0];
+    }
+    e->lit[bestlen] = 0;
+    e->purelit = pure;
+}
+
+// Whether position p accepts symbol c.
+bool accepts(const Position *pp, int c) {
+    switch (pp->ptype) {
+    case FINAL:
+        return false;
+    case CHAR:
+        return c == pp->pvalue.i;
+    case DOT:
+        return c != 0 && c != HAT;
+    case ALL: case EMPTYRE:
+        return c != 0;
+    case CCL:
+        return c != 0 && c != HAT && strchr(reinterpret_cast<char *>(pp->pvalue.up), c) != nullptr;
+    case NCCL:
+        return c != 0 && c != HAT && strchr(reinterpret_cast<char *>(pp->pvalue.up), c) == nullptr;
+    default:
+        FATAL("can't happen: unknown type %d in cgoto", pp->ptype);
+    }
+}
+
+// The bytes that can begin a match from state 2 (for pmatch and nematch to
+// skip start positions that would die at once).
+void findstarts(Dfa *f) {
+    Engine *e = eng(f);
+    if (f->accepting[2]) return;
+    const int *set = f->stateset[2];
+    int count = 0, last = -1;
+    for (int c = 1; c < 256; c++) {
+        bool ok = false;
+        for (int i = 1; i <= set[0] && !ok; i++) ok = accepts(&f->postab[set[i]], c);
+        e->skip[c] = !ok;
+        if (ok) {
+            count++;
+            last = c;
+        }
+    }
+    e->skip[0] = false;
+    e->single = count == 1 ? last : -1;
+    e->skipok = true;
+}
+
+// Drop every state beyond the start states, and every transition.
+void flushstates(Dfa *f) {
+    Engine *e = eng(f);
+    for (int t = e->nkeep + 1; t <= f->laststate; t++) {
+        free(f->stateset[t]);
+        f->stateset[t] = nullptr;
+    }
+    for (int t = 1; t <= e->nkeep; t++) memset(f->trans[t], 0, sizeof(int) * NCHARS);
+    f->laststate = e->nkeep;
+    index_rebuild(f);
+}
+
+int makeinit(Dfa *f, bool anchored) {
+    f->laststate = 2;
+    f->accepting[2] = 0;
+    int *fl = f->postab[0].pfollow;
+    free(f->stateset[2]);
+    f->stateset[2] = static_cast<int *>(malloc(sizeof(int) * (fl[0] + 1)));
+    if (f->stateset[2] == nullptr) overflo("makeinit");
+    memcpy(f->stateset[2], fl, sizeof(int) * (fl[0] + 1));
+    if (fl[0] > 0 && fl[1] == f->finalpos) f->accepting[2] = 1;
+    memset(f->trans[2], 0, sizeof(int) * NCHARS);
+    index_put(f, 1);
+    index_put(f, 2);
+    f->laststate = cgoto(f, 2, HAT);
+    if (anchored) {
+        f->stateset[2][0]--;
+        if (f->laststate != 2) f->stateset[f->laststate][0]--;
+    }
+    index_rebuild(f);
+    eng(f)->nkeep = f->laststate;
+    return f->laststate;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The automaton.
+//
+// States are built lazily: cgoto computes one transition the first time a
+// matcher needs it and stores it in trans, so that afterwards a step is a
+// single table lookup. State 1 is the dead state (empty list), state 2 the
+// start before HAT, initstate the state after HAT; transitions on HAT are
+// never stored, since HAT is fed only once, in makeinit.
+
+void resize_state(Dfa *f, int s) {
+    if (s + 1 < f->state_count) return;
+    int n = s + 11;
+    auto **tr = static_cast<int **>(realloc(f->trans, sizeof(int *) * n));
+    if (tr == nullptr) overflo("resize_state");
+    f->trans = tr;
+    auto *ac = static_cast<uschar *>(realloc(f->accepting, n));
+    if (ac == nullptr) overflo("resize_state");
+    f->accepting = ac;
+    auto **ss = static_cast<int **>(realloc(f->stateset, sizeof(int *) * n));
+    if (ss == nullptr) overflo("resize_state");
+    f->stateset = ss;
+    for (int i = f->state_count; i < n; i++) {
+        f->trans[i] = nullptr;
+        f->accepting[i] = 0;
+        f->stateset[i] = nullptr;
+    }
+    for (int i = f->state_count; i < n; i++) {
+        f->trans[i] = static_cast<int *>(calloc(NCHARS, sizeof(int)));
+        if (f->trans[i] == nullptr) overflo("resize_state");
+        f->state_count = i + 1;
+    }
+}
+
+int cgoto(Dfa *f, int s, int c) {
+    assert(c == HAT || (c >= 0 && c < NCHARS));
+    while (maxsetvec <= f->finalpos) growsetvec("cgoto");
+    nset = 0;
+    resize_state(f, s);
+    const int *p = f->stateset[s];
+    for (int i = 1; i <= p[0]; i++) {
+        const Position *pp = &f->postab[p[i]];
+        if (!accepts(pp, c)) continue;
+        const int *q = pp->pfollow;
+        for (int k = 1; k <= q[0]; k++) mark(q[k]);
+    }
+    bool fin = setvec[f->finalpos] != 0;
+    sortset(f->finalpos);
+    clearset();
+    nset = tmpset[0];
+    resize_state(f, std::max(f->laststate, s));
+    int t = index_find(f, tmpset);
+    if (t != 0) {
+        if (c != HAT) f->trans[s][c] = t;
+        return t;
+    }
+    if (f->laststate + 1 >= MAXSTATES && eng(f)->nkeep != 0) {
+        flushstates(f);
+        if (s > f->laststate) s = 0;      // gone: its transition is not stored
+        t = index_find(f, tmpset);
+        if (t != 0) {
+            if (c != HAT && s != 0) f->trans[s][c] = t;
+            return t;
+        }
+    }
+    t = ++f->laststate;
+    resize_state(f, t);
+    memset(f->trans[t], 0, sizeof(int) * NCHARS);
+    free(f->stateset[t]);
+    f->stateset[t] = static_cast<int *>(malloc(sizeof(int) * (nset + 1)));
+    if (f->stateset[t] == nullptr) overflo("cgoto");
+    memcpy(f->stateset[t], tmpset, sizeof(int) * (nset + 1));
+    if (c != HAT && s != 0) f->trans[s][c] = t;
+    f->accepting[t] = fin;
+    index_put(f, t);
+    return t;
+}
+
+Dfa *mkdfa(const char *s, bool anchor) {
+    origre = s;
+    curre = const_cast<char *>(s);
+    Node *tree = reparse(s);
+    Node *all = renode(STAR, renode(ALL, nullptr, nullptr), nullptr);
+    Node *top = renode(CAT, renode(CAT, all, tree), renode(FINAL, nullptr, nullptr));
+    NodeList w;
+    walktree(top, &w, "penter");
+    npos = 0;
+    penter(&w);
+    auto *f = static_cast<Dfa *>(calloc(1, sizeof(Dfa)));
+    if (f == nullptr) overflo("mkdfa");
+    f->postab = static_cast<Position *>(calloc(npos + 1, sizeof(Position)));
+    if (f->postab == nullptr) overflo("mkdfa");
+    f->finalpos = npos - 1;
+    auto *e = static_cast<Engine *>(calloc(1, sizeof(Engine)));
+    if (e == nullptr) overflo("mkdfa");
+    e->single = -1;
+    f->index = e;
+    cfoll(f, &w);
+    findliteral(f, tree);
+    freetr(&w);
+    resize_state(f, 1);
+    f->stateset[0] = static_cast<int *>(calloc(1, sizeof(int)));
+    f->stateset[1] = static_cast<int *>(calloc(1, sizeof(int)));
+    if (f->stateset[0] == nullptr || f->stateset[1] == nullptr) overflo("mkdfa");
+    f->initstate = makeinit(f, anchor);
+    f->anchored = anchor;
+    f->text = strdup(s);
+    if (f->text == nullptr) overflo("mkdfa");
+    findstarts(f);
+    if (curre != origre) free(curre);
+    curre = nullptr;
+    return f;
+}
+
+Dfa *makedfa(const char *s, bool anchor) {
+    if (setvec == nullptr) growsetvec("makedfa");
+    if (compile_time != 0) return mkdfa(s, anchor);
+    for (int i = 0; i < nfatab; i++) {
+        if (fatab[i]->anchored == anchor && strcmp(fatab[i]->text, s) == 0) {
+            fatab[i]->lastuse = useclock++;
+            return fatab[i];
+        }
+    }
+    Dfa *f = mkdfa(s, anchor);
+    if (nfatab < NFA) {
+        fatab[nfatab] = f;
+        fatab[nfatab]->lastuse = useclock++;
+        nfatab++;
+        return f;
+    }
+    int use = fatab[0]->lastuse, slot = 0;
+    for (int i = 1; i < nfatab; i++) {
+        if (fatab[i]->lastuse < use) {
+            use = fatab[i]->lastuse;
+            slot = i;
+        }
+    }
+    freefa(fatab[slot]);
+    fatab[slot] = f;
+    f->lastuse = useclock++;
+    return f;
+}
+
+void freefa(Dfa *f) {
+    if (f == nullptr) return;
+    for (int i = 0; i < f->state_count; i++) {
+        free(f->trans[i]);
+        free(f->stateset[i]);
+    }
+    for (int i = 0; i <= f->finalpos; i++) {
+        free(f->postab[i].pfollow);
+        if (f->postab[i].ptype == CCL || f->postab[i].ptype == NCCL) free(f->postab[i].pvalue.up);
+    }
+    free(f->postab);
+    free(f->text);
+    free(f->accepting);
+    free(f->stateset);
+    free(f->trans);
+    Engine *e = eng(f);
+    if (e != nullptr) {
+        free(e->slots);
+        free(e->hashes);
+        free(e->lit);
+        free(e);
+    }
+    free(f);
+}
+
+// ---------------------------------------------------------------------------
+// Matching. The subject's terminating NUL is fed as a last symbol, the end
+// marker "$" matches. With anchoring 0 the ALL loop lets one left-to-right
+// run find a match that begins anywhere; the locating matchers use anchored
+// automata and try each start position in turn, the first in initstate and
+// every later one in state 2, so that "^" matches only at the first.
+//
+// Prefilters never change a result: a subject without the required literal
+// holds no match, an expression that is only that literal matches exactly
+// at its first occurrence, and a start position whose byte no position of
+// state 2 accepts would die at its first step.
+
+int match(Dfa *f, const char *p) {
+    int s = f->initstate;
+    if (f->accepting[s]) return 1;
+    const Engine *e = eng(f);
+    if (e->lit != nullptr) {
+        if (strstr(p, e->lit) == nullptr) return 0;
+        if (e->purelit) return 1;
+    }
+    for (;;) {
+        int c = static_cast<uschar>(*p);
+        int t = f->trans[s][c];
+        s = t != 0 ? t : cgoto(f, s, c);
+        if (f->accepting[s]) return 1;
+        if (c == 0) return 0;
+        p++;
+    }
+}
+
+namespace {
+
+const char *skipstarts(const Engine *e, const char *p) {
+    if (e->single >= 0) return strchrnul(p, e->single);
+    while (e->skip[static_cast<uschar>(*p)]) p++;
+    return p;
+}
+
+// pmatch (nonempty false) and nematch (nonempty true).
+int locate(Dfa *f, const char *p0, bool nonempty) {
+    patbeg = p0;
+    patlen = -1;
+    if (nonempty && *p0 == 0) return 0;
+    const Engine *e = eng(f);
+    if (e->lit != nullptr) {
+        const char *hit = strstr(p0, e->lit);
+        if (hit == nullptr) return 0;
+        if (e->purelit) {
+            patbeg = hit;
+            patlen = static_cast<int>(strlen(e->lit));
+            return 1;
+        }
+    }
+    const int minlen = nonempty ? 1 : 0;
+    const char *p = p0;
+    int s = f->initstate;
+    for (;;) {
+        if (s == 2 && e->skipok) {
+            p = skipstarts(e, p);
+            if (nonempty && *p == 0) return 0;
+        }
+        assert(s < f->state_count);
+        const char *q = p;
+        for (;;) {
+            if (f->accepting[s]) patlen = static_cast<int>(q - p);
+            int c = static_cast<uschar>(*q);
+            int t = f->trans[s][c];
+            if (t == 0) t = cgoto(f, s, c);
+            assert(t < f->state_count);
+            if (t == 1) break;
+            s = t;
+            if (c == 0) {
+                if (f->accepting[s]) patlen = static_cast<int>(q - p);
+                break;
+            }
+            q++;
+        }
+        if (patlen >= minlen) {
+            patbeg = p;
+            return 1;
+        }
+        if (*p == 0 || (nonempty && p[1] == 0)) return 0;
+        p++;
+        s = 2;
+    }
+}
+
+} // namespace
+
+int pmatch(Dfa *f, const char *p) { return locate(f, p, false); }
+
+int nematch(Dfa *f, const char *p) { return locate(f, p, true); }
+
+// Read from the stream one byte at a time, never further than the match
+// needs; what was read beyond the match goes back to the stream in order.
+int fnematch(Dfa *f, Instream *is, char **pbuf, int *pbufsize, int quantum) {
+    char *buf = *pbuf;
+    int bufsize = *pbufsize;
+    int i = 0, k = 0;
+    int s = f->initstate;
+    patlen = 0;
+    for (;;) {
+        int j = i, n = 0;
+        for (;;) {
+            if (j == k) {
+                if (k == bufsize) adjbuf(&buf, &bufsize, k + 1, quantum, nullptr, "fnematch");
+                int c = instream_getc(is);
+                buf[k++] = c == EOF ? 0 : static_cast<char>(c);
+            }
+            int c = static_cast<uschar>(buf[j]);
+            int t = f->trans[s][c];
+            if (t == 0) t = cgoto(f, s, c);
+            if (f->accepting[t]) patlen = c != 0 ? n + 1 : n;
+            if (t == 1) break;
+            n++;
+            if (c == 0) break;
+            j++;
+            s = t;
+        }
+        if (buf[i] == 0 || patlen != 0) break;
+        i++;
+        s = 2;
+    }
+    *pbuf = buf;
+    *pbufsize = bufsize;
+    if (patlen == 0) return 0;
+    patbeg = buf + i;
+    // Give back the bytes after the match, last segment first, leaving out
+    // any byte 0 (the end of file reads as one).
+    int end = k;
+    while (end > i + patlen) {
+        int beg = end;
+        while (beg > i + patlen && buf[beg - 1] != 0) beg--;
+        if (beg < end) instream_unread(is, buf + beg, end - beg);
+        end = beg > i + patlen ? beg - 1 : beg;
+    }
+    buf[i + patlen] = 0;
+    return 1;
+}
