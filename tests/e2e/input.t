@@ -1,0 +1,376 @@
+Record input: record separators, operands and assignments, NR/FNR/FILENAME,
+the end of the input, and bad input.
+
+# ---- record separators ----
+
+=== default RS: empty lines are records, last line needs no newline
+args: '{ print NR ": [" $0 "]" }'
+stdin:
+a
+
+b
+.!
+stdout:
+1: [a]
+2: []
+3: [b]
+.
+
+=== a file of only newlines gives empty records
+args: '{ n += length($0) } END { print NR, n }'
+stdin:
+
+
+
+
+.
+stdout:
+4 0
+.
+
+=== single-byte RS: the trailing newline is a record of its own
+args: 'BEGIN { RS = ";" } { print NR "[" $0 "]" }'
+stdin:
+a;b;
+.
+stdout:
+1[a]
+2[b]
+3[
+]
+.
+
+=== single-byte RS is taken literally, even a regex metacharacter
+args: 'BEGIN { RS = "." } { print NR, $0 }'
+stdin:
+a.b..c.!
+stdout:
+1 a
+2 b
+3 
+4 c
+.
+
+=== RS changed in an action applies to the next record of the same stream
+args: 'NR == 1 { RS = ";" } { print "[" $0 "]" }'
+stdin:
+a
+b;c;d
+.
+stdout:
+[a]
+[b]
+[c]
+[d
+]
+.
+
+=== paragraph mode: leading and repeated blank lines make no empty records
+args: 'BEGIN { RS = "" } { print NR ":" $0 "|" NF }'
+stdin:
+
+
+
+para one
+line two
+
+
+
+para two
+
+.
+stdout:
+1:para one
+line two|4
+2:para two|2
+.
+
+=== paragraph mode: last paragraph without a newline, input of newlines only
+cmd: printf 'a\nb\n\nc' | $AWK 'BEGIN { RS = "" } { print NR ":" $0 }'; printf '\n\n\n' | $AWK 'BEGIN { RS = "" } END { print NR }'
+stdout:
+1:a
+b
+2:c
+0
+.
+
+=== regex RS splits at each match
+args: 'BEGIN { RS = "[0-9]+" } { print NR, "[" $0 "]" }'
+stdin:
+a1b22c.!
+stdout:
+1 [a]
+2 [b]
+3 [c]
+.
+
+=== regex RS: the newlines of the separator are not in the records
+args: 'BEGIN { RS = "\n\n+" } { print NR "[" $0 "]" }'
+stdin:
+a
+
+
+b
+c
+.
+stdout:
+1[a]
+2[b
+c
+]
+.
+
+=== regex RS: ^ matches only at the start of each file
+args: 'BEGIN { RS = "^x" } { print FILENAME, FNR "[" $0 "]" }' f1 f2
+file f1:
+xaxb.!
+file f2:
+xcxd.!
+stdout:
+f1 1[]
+f1 2[axb]
+f2 1[]
+f2 2[cxd]
+.
+
+=== regex RS with records longer than the reading buffer
+cmd: $AWK 'BEGIN { for (i = 0; i < 30000; i++) printf "%s", "abcdefgh" ; printf "XYZ"; for (i = 0; i < 5; i++) printf "q"; print "" }' > big; $AWK 'BEGIN { RS = "XY+Z" } { print NR, length($0) }' big
+stdout:
+1 240000
+2 6
+.
+
+# ---- operands ----
+
+=== FILENAME, NR and FNR across files; FILENAME is empty in BEGIN
+args: 'BEGIN { print "[" FILENAME "]" } { print FILENAME, NR, FNR, $0 } END { print FILENAME, NR, FNR }' f1 f2
+file f1:
+a
+b
+.
+file f2:
+c
+.
+stdout:
+[]
+f1 1 1 a
+f1 2 2 b
+f2 3 1 c
+f2 3 1
+.
+
+=== operand assignments: before the first file after BEGIN, between files, after the last before END
+args: 'BEGIN { print "begin [" n "]" } { print n, $0 } END { print "end", n }' n=1 f1 n=2 f2 n=3
+file f1:
+a
+.
+file f2:
+b
+.
+stdout:
+begin []
+1 a
+2 b
+end 3
+.
+
+=== operand assignments only: the input is stdin
+args: '{ print x $0 }' x=1
+stdin:
+a
+.
+stdout:
+1a
+.
+
+=== FS assigned by an operand splits the next file's first record
+args: '{ print $1 }' f1 FS=: f2
+file f1:
+a:b c
+.
+file f2:
+d:e f
+.
+stdout:
+a:b
+d
+.
+
+=== an assigned value that looks numeric is a number
+args: '{ print (x < 10) }' x=9.0
+stdin:
+r
+.
+stdout:
+1
+.
+
+=== ARGV edits in BEGIN: emptied operand, added operand, all deleted
+cmd: $AWK 'BEGIN { ARGV[1] = "" } { print FILENAME, $0 }' f1 f2; $AWK 'BEGIN { ARGV[ARGC] = "f1"; ARGC++ } { print FILENAME, $0 }' f2; echo in | $AWK 'BEGIN { for (i = 1; i < ARGC; i++) delete ARGV[i] } { print "[" FILENAME "]", $0 }' f1 f2
+file f1:
+one
+.
+file f2:
+two
+.
+stdout:
+f2 two
+f2 two
+f1 one
+[] in
+.
+
+=== ARGC lowered in BEGIN drops the later operands
+args: 'BEGIN { ARGC = 2 } { print }' f1 f2
+file f1:
+one
+.
+file f2:
+two
+.
+stdout:
+one
+.
+
+=== "-" among the operands reads the standard input there
+args: '{ print FILENAME, $0 }' f1 - f1
+file f1:
+x
+.
+stdin:
+y
+.
+stdout:
+f1 x
+- y
+f1 x
+.
+
+=== nextfile skips the rest of a file; FNR restarts
+args: 'FNR == 2 { nextfile } { print FILENAME, FNR, $0 }' f1 f2
+file f1:
+1
+2
+3
+.
+file f2:
+4
+5
+.
+stdout:
+f1 1 1
+f2 1 4
+.
+
+=== nextfile on the standard input ends the input
+args: '{ print; nextfile } END { print NR }'
+stdin:
+a
+b
+.
+stdout:
+a
+1
+.
+
+# ---- the end of the input ----
+
+=== END sees the last record and splits it with the FS in force at the end
+args: '{ FS = ":" } END { print $0; print $1; print NF }'
+stdin:
+a:b c
+d:e f
+.
+stdout:
+d:e f
+d
+2
+.
+
+=== FS set in an action splits from the next record on
+args: '{ FS = ":" } { print $1 }'
+stdin:
+a:b c
+d:e f
+.
+stdout:
+a:b
+d
+.
+
+=== getline var reads the main input and counts NR; plain getline sets $0
+args: 'NR == 1 { getline x; print "x=" x, NR; getline; print $2, NR, FNR }'
+stdin:
+l1
+l2
+l3 w3
+.
+stdout:
+x=l2 2
+w3 3 3
+.
+
+=== getline at the end of the input returns 0 and keeps $0
+args: '{ r = getline; print r, $0 }'
+stdin:
+a
+.
+stdout:
+0 a
+.
+
+=== a record that is a number compares numerically
+args: '$0 > 5 { print "big", $0 }'
+stdin:
+10
+10x
+ 7 
+.
+stdout:
+big 10
+big  7 
+.
+
+# ---- bad input ----
+
+=== a directory operand cannot be opened
+args: '{ print }' .
+status: 2
+stderr~:
+awk: can't open file \.
+ source line number \d+
+.
+
+=== a missing file is fatal after the earlier files were read
+args: '{ print }' f1 nosuch
+file f1:
+a
+.
+status: 2
+stdout:
+a
+.
+stderr~:
+awk: can't open file nosuch
+ input record number 1, file nosuch
+ source line number \d+
+.
+
+=== NUL bytes in the data do not lose records
+cmd: printf 'a\000b\nc\000\000\n\000\nd' | $AWK '{ n++ } END { print n, NR }'; printf 'x\000y;z' | $AWK 'BEGIN { RS = ";+" } { n++ } END { print n }'
+stdout:
+4 4
+3
+.
+
+=== a 100 MB record without a newline is read whole
+cmd: head -c 100000000 /dev/zero | tr '\000' x | $AWK '{ n = length($0) } END { print NR, n, NF }'
+stdout:
+1 100000000 1
+.
+
+=== many records from a pipe
+cmd: $AWK 'BEGIN { for (i = 1; i <= 200000; i++) print i }' | $AWK '{ s += $1 } END { print NR, s }'
+stdout:
+200000 20000100000
+.
