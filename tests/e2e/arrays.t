@@ -1,0 +1,195 @@
+# Associative arrays: subscripts and keys, creation on reference, the in
+# test, delete, the order of for (k in a), and changing an array while a
+# for-in loop walks it.
+
+=== for-in walks buckets from 0 and each chain newest first
+args: 'BEGIN { for (i = 1; i <= 20; i++) a[i]; for (k in a) printf "%s ", k; print "" }'
+stdout:
+2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 1 
+.
+
+=== for-in order after the table grew from 50 to 200 buckets
+args: 'BEGIN { for (i = 1; i <= 120; i++) a[i] = i; for (k in a) { printf "%s ", k; n++ } print ""; print n }'
+stdout:
+22 23 24 25 26 27 28 29 90 91 92 93 94 95 96 97 98 99 100 101 102 103 104 30 105 31 106 32 107 33 108 34 109 35 36 37 38 39 1 2 3 4 5 6 7 110 8 111 9 112 113 114 40 115 41 116 42 117 43 118 44 119 45 46 47 48 49 120 50 51 52 53 54 55 56 57 58 59 60 61 62 63 64 65 66 67 68 69 70 71 72 73 74 75 76 77 78 79 10 11 12 13 14 15 16 17 18 19 80 81 82 83 84 85 86 87 88 89 20 21 
+120
+.
+
+=== bytes above 127 hash as negative values: 0xE9 shares bucket 23 with "I"
+args: 'BEGIN { a["I"]; a["\351"]; for (k in a) print (k == "I" ? "I" : length(k) == 1 ? "E9" : "?") }'
+stdout:
+E9
+I
+.
+
+=== keys: numbers convert like strings, CONVFMT for fractions, bytes compared exactly
+args: 'BEGIN { a[1] = "one"; print a["1"]; a["01"] = "zero-one"; print a[1], a["01"]; b[0.1 + 0.2] = 1; for (k in b) print k; CONVFMT = "%.2f"; c[0.5] = 1; for (k in c) print k; c[2] = 1; print ("2" in c), ("2.00" in c); A["x"] = 1; print ("X" in A) }'
+stdout:
+one
+one zero-one
+0.3
+0.50
+1 0
+0
+.
+
+=== multiple subscripts join with SUBSEP, read when the key is built
+args: 'BEGIN { a[1, 2] = 3; print a[1 SUBSEP 2], ((1, 2) in a), ((1 "\034" 2) in a); SUBSEP = ":"; a[1, 2] = 4; print a["1:2"], a["1\0342"], length(a); print ((1, 2) in a), (("1", "3") in a) }'
+stdout:
+3 1 1
+4 3 2
+1 0
+.
+
+=== the in test creates nothing, a reference does
+args: 'BEGIN { if ((1 in a)) print "yes"; if (("x", "y") in a) print "yes"; print length(a); if (a[2] == "") print length(a); print (2 in a) }'
+stdout:
+0
+1
+1
+.
+
+=== a new element is both "" and 0
+args: 'BEGIN { x = a["new"]; print (x == ""), (x == 0), length(x), a["new"] + 5 "|" a["new"] "|" }'
+stdout:
+1 1 0 5||
+.
+
+=== delete of one element, of a missing one, and of the whole array
+args: 'BEGIN { a[1]; a[2]; a[3]; delete a[2]; delete a[7]; print length(a), (2 in a), (1 in a); delete a; print length(a); a["x"] = 1; for (k in a) print k, a[k]; delete a; delete a; print length(a) }'
+stdout:
+2 0 1
+0
+x 1
+0
+.
+
+=== delete with multiple subscripts
+args: 'BEGIN { a[1, 2]; a[2, 1]; delete a[1, 2]; for (k in a) { split(k, p, SUBSEP); print p[1], p[2] } }'
+stdout:
+2 1
+.
+
+=== the loop variable holds a string
+args: 'BEGIN { a[9]; a[10]; for (k in a) if (k < 10) n++; print n + 0; for (k in a) if (k + 0 < 10) m++; print m }'
+stdout:
+0
+1
+.
+
+=== for-in over a parameter that is not an array runs nothing and leaves it a scalar
+args: 'function f(p, k, n) { for (k in p) n++; p = 5; return n + 0 "," p } BEGIN { print f(), f(3) }'
+stdout:
+0,5 0,5
+.
+
+=== break, continue and return inside for-in
+args: 'function first(a, k) { for (k in a) return k } BEGIN { for (i = 1; i <= 5; i++) a[i]; for (k in a) { n++; if (n == 2) break } print n; for (k in a) { if (k % 2) continue; m++ } print m; print first(a) }'
+stdout:
+2
+2
+2
+.
+
+=== a local scalar used with a subscript becomes an array, and then is no scalar
+args: 'function f(p) { p = 5; p[1] = 2; return length(p) } function g(p) { p[1] = 1; return p + 1 } BEGIN { print f(); print g(x) }'
+status: 2
+stdout:
+1
+.
+stderr~:
+awk: can't read value of x; it's an array name\.
+ source line number 1
+.
+
+=== delete on a parameter never used does not make it an array, the in test does
+args: 'function f(p) { delete p; p = 5; return p } function g(p) { if (1 in p) print "no"; p = 1 } BEGIN { print f(); g(y) }'
+status: 2
+stdout:
+5
+.
+stderr~:
+awk: can't assign to y; it's an array name\.
+ source line number 1
+.
+
+=== SYMTAB reaches the variables and cannot be deleted from
+args: 'BEGIN { x = 5; print SYMTAB["x"]; SYMTAB["x"] = 7; print x; delete SYMTAB["x"] }'
+status: 2
+stdout:
+5
+7
+.
+stderr~:
+awk: cannot delete SYMTAB or its elements
+ source line number 1
+.
+
+=== delete SYMTAB through a parameter
+args: 'function f(a) { delete a } BEGIN { f(SYMTAB) }'
+status: 2
+stderr~:
+awk: cannot delete SYMTAB or its elements
+ source line number 1
+.
+
+=== for-in deleting the element visited empties the array
+args: 'BEGIN { for (i = 0; i < 500; i++) a[i]; for (k in a) { delete a[k]; n++ } print n, length(a) }'
+stdout:
+500 0
+.
+
+=== for-in deleting elements still to come skips them
+args: 'BEGIN { for (i = 1; i <= 300; i++) a[i]; for (k in a) { n++; for (j = 1; j <= 300; j++) if (j != k) delete a[j] } print n, length(a) }'
+stdout:
+1 1
+.
+
+=== for-in deleting the whole array stops the loop
+args: 'BEGIN { for (i = 1; i <= 300; i++) a[i]; for (k in a) { n++; delete a; a["new"] = 1 } print n, length(a) }'
+stdout:
+1 1
+.
+
+=== for-in ends cleanly when split replaces the array it walks
+args: 'BEGIN { for (i = 1; i <= 300; i++) a[i]; for (k in a) { n++; m = split("p q r", a) } print n, m, length(a), a[3] }'
+stdout:
+1 3 3 r
+.
+
+=== nested for-in over one array, the inner loop deleting
+args: 'BEGIN { for (i = 1; i <= 60; i++) a[i]; for (k in a) { n++; for (j in a) { if (j != k) delete a[j]; m++ } } print n, m, length(a) }'
+stdout:
+1 60 1
+.
+
+=== nested for-in, the inner loop deleting the whole array
+args: 'BEGIN { for (i = 1; i <= 60; i++) a[i]; for (k in a) for (j in a) { n++; delete a } print n, length(a) }'
+stdout:
+1 0
+.
+
+=== for-in deleting the successor and adding keys, with growth, stays sound
+args: 'BEGIN { for (i = 1; i <= 99; i++) a[i]; for (k in a) { n++; delete a[k + 1]; a["n" k] = 1 } print (n > 0), (length(a) >= 99) }'
+stdout:
+1 1
+.
+
+=== a function deleting the array its caller walks
+args: 'function wipe(x) { delete x } function drop(x, i) { delete x[i] } BEGIN { for (i = 1; i <= 100; i++) a[i]; for (k in a) { n++; if (n == 1) drop(a, k + 1); if (n == 3) wipe(a) } print n, length(a) }'
+stdout:
+3 0
+.
+
+=== exit inside for-in, then END walks and deletes again
+args: 'BEGIN { for (i = 1; i <= 10; i++) a[i]; for (k in a) exit 3 } END { for (k in a) { delete a; n++ } print n, length(a) }'
+status: 3
+stdout:
+1 0
+.
+
+=== a table of 300000 keys keeps every key
+args: 'BEGIN { for (i = 0; i < 300000; i++) a["k" i] = i; for (k in a) { n++; s += a[k] } print n, s, length(a), a["k299999"] }'
+stdout:
+300000 44999850000 300000 299999
+.
