@@ -1,0 +1,543 @@
+// The lexical analyser: program bytes with push-back and the context ring,
+// raw tokens, names and keywords, string and regular-expression literals.
+#include "awk.h"
+#include "grammar.hpp"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+char ebuf[300];
+char *ep = ebuf;
+int bracecnt = 0, brackcnt = 0, parencnt = 0;
+
+namespace {
+
+// Lexer-private state: the push-back stack, the two pieces of parser
+// feedback, and the three growable buffers (allocated on first use, never
+// released; they grow through adjbuf).
+char yysbuf[100];              // push-back stack
+char *yysptr = yysbuf;         // its next free byte
+bool sc = false;               // a } was returned as ;, the } itself is owed
+bool reg = false;              // startreg: the next token is a regex text
+char *tokbuf = nullptr;        // text of the current name, number or character
+int toksize = 5;
+char *strbuf = nullptr;        // value of the current string literal
+int strsize = 500;
+char *rebuf = nullptr;         // text of the current regular-expression literal
+int resize = 500;
+
+int peek()
+{
+    int c = input();
+    unput(c);
+    return c;
+}
+
+// Collect one raw token into *pbuf: a name (returns 'a'), a number ('0'),
+// or a single character (itself); 0 at the end of the text.
+int gettok(char **pbuf, int *psz)
+{
+    char *buf = *pbuf;
+    int sz = *psz;
+    int c = input();
+    if (c == 0)
+        return 0;
+    buf[0] = static_cast<char>(c);
+    buf[1] = 0;
+    if (!isalnum(c) && c != '.' && c != '_')
+        return c;
+
+    char *bp = buf + 1;
+    int retc;
+    if (isalpha(c) || c == '_') {
+        for (;;) {
+            c = input();
+            if (c == 0)
+                break;
+            if (!isalnum(c) && c != '_') {
+                unput(c);
+                break;
+            }
+            if (!adjbuf(&buf, &sz, static_cast<int>(bp - buf) + 2, 100, &bp, "gettok"))
+                FATAL("out of space for name %.10s...", buf);
+            *bp++ = static_cast<char>(c);
+        }
+        *bp = 0;
+        retc = 'a';
+    } else {
+        // Collect greedily, let strtod take what is a number, and give the
+        // rest back: 1+2 is collected whole and +2 is read again.
+        for (;;) {
+            c = input();
+            if (c == 0)
+                break;
+            if (!isdigit(c) && c != 'e' && c != 'E' && c != '.' && c != '+' && c != '-') {
+                unput(c);
+                break;
+            }
+            if (!adjbuf(&buf, &sz, static_cast<int>(bp - buf) + 2, 100, &bp, "gettok"))
+                FATAL("out of space for number %.10s...", buf);
+            *bp++ = static_cast<char>(c);
+        }
+        *bp = 0;
+        char *rem;
+        strtod(buf, &rem);
+        if (rem == buf) {       // a lone '.', not a number
+            unputstr(buf + 1);
+            buf[1] = 0;
+            retc = '.';
+        } else {
+            unputstr(rem);
+            *rem = 0;
+            retc = '0';
+        }
+    }
+    *pbuf = buf;
+    *psz = sz;
+    return retc;
+}
+
+int word(const char *w)
+{
+    int low = 0, high = static_cast<int>(sizeof keywords / sizeof keywords[0]) - 1;
+    while (low <= high) {
+        int mid = (low + high) / 2;
+        int cond = strcmp(w, keywords[mid].text);
+        if (cond < 0) {
+            high = mid - 1;
+        } else if (cond > 0) {
+            low = mid + 1;
+        } else {
+            const Keyword &kp = keywords[mid];
+            yylval.i = kp.subcode;
+            switch (kp.token) {
+            case BLTIN:
+                if (kp.subcode == FSYSTEM && safe)
+                    SYNTAX("system is unsafe");
+                break;
+            case FUNC:
+                if (infunc)
+                    SYNTAX("illegal nested function");
+                break;
+            case RETURN:
+                if (!infunc)
+                    SYNTAX("return not in function");
+                break;
+            case VARNF:
+                yylval.cp = setsymtab("NF", "", 0.0, NUM, symtab);
+                break;
+            }
+            return kp.token;
+        }
+    }
+    int c = peek();
+    int n;
+    if (c != '(' && infunc && (n = isarg(w)) >= 0) {
+        yylval.i = n;
+        return ARG;
+    }
+    yylval.cp = setsymtab(w, "", 0.0, STR | NUM | DONTFREE, symtab);
+    return c == '(' ? CALL : VAR;
+}
+
+// Grow buf so that n bytes stored plus `extra` more fit.
+void growbuf(char **pbuf, int *psz, char **pbp, int extra, const char *what, const char *msg)
+{
+    int n = static_cast<int>(*pbp - *pbuf);
+    if (n + extra > *psz && !adjbuf(pbuf, psz, n + extra, 500, pbp, what)) {
+        **pbp = 0;
+        FATAL("%s %.10s...", msg, *pbuf);
+    }
+}
+
+int hexval(int c)
+{
+    if (isdigit(c))
+        return c - '0';
+    return tolower(c) - 'a' + 10;
+}
+
+// A string literal, after its opening quote. Entered into symtab under its
+// value followed by a blank, which no variable or number name contains.
+int string()
+{
+    if (strbuf == nullptr && (strbuf = static_cast<char *>(malloc(strsize))) == nullptr)
+        FATAL("out of space for strings");
+    char *bp = strbuf;
+    for (int c; (c = input()) != '"';) {
+        // room for this byte, the blank appended at the end and the NUL
+        growbuf(&strbuf, &strsize, &bp, 3, "string", "out of space for string");
+        switch (c) {
+        case '\n':
+        case '\r':
+        case 0:
+            *bp = 0;
+            SYNTAX("non-terminated string %.10s...", strbuf);
+            if (c == 0)
+                FATAL("giving up");
+            lineno++;
+            break;
+        case '\\':
+            c = input();
+            switch (c) {
+            case '\n': break;
+            case 'a': *bp++ = '\a'; break;
+            case 'b': *bp++ = '\b'; break;
+            case 'f': *bp++ = '\f'; break;
+            case 'n': *bp++ = '\n'; break;
+            case 'r': *bp++ = '\r'; break;
+            case 't': *bp++ = '\t'; break;
+            case 'v': *bp++ = '\v'; break;
+            case '0': case '1': case '2': case '3':
+            case '4': case '5': case '6': case '7': {
+                int n = c - '0';
+                for (int i = 0; i < 2; i++) {
+                    c = peek();
+                    if (c < '0' || c > '7')
+                        break;
+                    n = 8 * n + input() - '0';
+                }
+                *bp++ = static_cast<char>(n & 0xff);
+                break;
+            }
+            case 'x': {
+                int n = 0;
+                for (int i = 0; i < 2; i++) {
+                    c = input();
+                    if (!isxdigit(c)) {
+                        unput(c);
+                        break;
+                    }
+                    n = 16 * n + hexval(c);
+                }
+                if (n != 0)
+                    *bp++ = static_cast<char>(n);
+                break;
+            }
+            default:            // \" \\ \/ and any other byte stand for themselves
+                *bp++ = static_cast<char>(c);
+                break;
+            }
+            break;
+        default:
+            *bp++ = static_cast<char>(c);
+            break;
+        }
+    }
+    *bp = 0;
+    size_t len = strlen(strbuf);   // an escaped NUL ends the value
+    char *val = tostring(strbuf);
+    strbuf[len] = ' ';
+    strbuf[len + 1] = 0;
+    yylval.cp = setsymtab(strbuf, val, 0.0, STR | DONTFREE | CON, symtab);
+    free(val);
+    return STRING;
+}
+
+// The text of a regular-expression literal, after its opening slash. The
+// closing slash is pushed back for the parser. Escapes are kept as written
+// for the regular-expression parser; a slash in brackets still ends it.
+int regexpr()
+{
+    if (rebuf == nullptr && (rebuf = static_cast<char *>(malloc(resize))) == nullptr)
+        FATAL("out of space for reg expr");
+    char *bp = rebuf;
+    int c;
+    while ((c = input()) != '/' && c != 0) {
+        growbuf(&rebuf, &resize, &bp, 3, "regexpr", "out of space for reg expr");
+        if (c == '\n') {
+            *bp = 0;
+            SYNTAX("newline in regular expression %.10s...", rebuf);
+            unput('\n');
+            break;
+        }
+        *bp++ = static_cast<char>(c);
+        if (c == '\\')
+            *bp++ = static_cast<char>(input());
+    }
+    *bp = 0;
+    if (c == 0)
+        SYNTAX("non-terminated regular expression %.10s...", rebuf);
+    // The grammar may hold a literal's text while it reads further
+    // literals (sub(/a/, x ~ /b/ ...)), so each token gets its own copy.
+    yylval.s = tostring(rebuf);
+    unput('/');
+    return REGEXPR;
+}
+
+// $ followed directly by a name: one IVAR token for a global name, so that
+// $x++ increments the field; otherwise INDIRECT and the operand re-read.
+int field()
+{
+    int c = gettok(&tokbuf, &toksize);
+    if (c == 'a') {
+        if (strcmp(tokbuf, "NF") == 0) {
+            unputstr("(NF)");
+            return INDIRECT;
+        }
+        c = peek();
+        if (c == '(' || c == '[' || (infunc && isarg(tokbuf) >= 0)) {
+            unputstr(tokbuf);
+            return INDIRECT;
+        }
+        yylval.cp = setsymtab(tokbuf, "", 0.0, STR | NUM, symtab);
+        return IVAR;
+    }
+    if (c == 0) {
+        SYNTAX("unexpected end of input after $");
+        return ';';
+    }
+    unputstr(tokbuf);
+    return INDIRECT;
+}
+
+int lex()
+{
+    if (tokbuf == nullptr && (tokbuf = static_cast<char *>(malloc(toksize))) == nullptr)
+        FATAL("out of space in yylex");
+    if (sc) {
+        sc = false;
+        return '}';
+    }
+    if (reg) {
+        reg = false;
+        return regexpr();
+    }
+    for (;;) {
+        int c = gettok(&tokbuf, &toksize);
+        if (c == 0)
+            return 0;
+        if (isalpha(c) || c == '_')
+            return word(tokbuf);
+        if (isdigit(c)) {
+            char *cp = tostring(tokbuf);
+            double result;
+            if (is_valid_number(cp, false, nullptr, &result))
+                yylval.cp = setsymtab(tokbuf, cp, result, CON | NUM, symtab);
+            else   // out of range: a string constant that reads as 0
+                yylval.cp = setsymtab(tokbuf, cp, 0.0, STR, symtab);
+            free(cp);
+            return NUMBER;
+        }
+
+        yylval.i = c;
+        switch (c) {
+        case '\n':
+            lineno++;
+            return NL;
+        case '\r':
+        case ' ':
+        case '\t':
+            break;
+        case '#':
+            while ((c = input()) != '\n' && c != 0)
+                ;
+            unput(c);
+            break;
+        case '\\':
+            c = input();
+            if (c == '\n') {
+                lineno++;
+                break;
+            }
+            if (c == '\r') {
+                input();
+                lineno++;
+                break;
+            }
+            unput(c);
+            return '\\';
+        case '!':
+            if (peek() == '=') {
+                input();
+                yylval.i = NE;
+                return NE;
+            }
+            if (peek() == '~') {
+                input();
+                yylval.i = NOTMATCH;
+                return MATCHOP;
+            }
+            return NOT;
+        case '~':
+            yylval.i = MATCH;
+            return MATCHOP;
+        case '<':
+            if (peek() == '=') {
+                input();
+                yylval.i = LE;
+                return LE;
+            }
+            yylval.i = LT;
+            return LT;
+        case '=':
+            if (peek() == '=') {
+                input();
+                yylval.i = EQ;
+                return EQ;
+            }
+            yylval.i = ASSIGN;
+            return ASGNOP;
+        case '>':
+            if (peek() == '=') {
+                input();
+                yylval.i = GE;
+                return GE;
+            }
+            if (peek() == '>') {
+                input();
+                yylval.i = APPEND;
+                return APPEND;
+            }
+            yylval.i = GT;
+            return GT;
+        case '|':
+            if (peek() == '|') {
+                input();
+                return BOR;
+            }
+            return '|';
+        case '&':
+            if (peek() == '&') {
+                input();
+                return AND;
+            }
+            return '&';
+        case '+':
+            if (peek() == '+') {
+                input();
+                yylval.i = INCR;
+                return INCR;
+            }
+            if (peek() == '=') {
+                input();
+                yylval.i = ADDEQ;
+                return ASGNOP;
+            }
+            return '+';
+        case '-':
+            if (peek() == '-') {
+                input();
+                yylval.i = DECR;
+                return DECR;
+            }
+            if (peek() == '=') {
+                input();
+                yylval.i = SUBEQ;
+                return ASGNOP;
+            }
+            return '-';
+        case '*':
+            if (peek() == '=') {
+                input();
+                yylval.i = MULTEQ;
+                return ASGNOP;
+            }
+            if (peek() == '*') {
+                input();
+                if (peek() == '=') {
+                    input();
+                    yylval.i = POWEQ;
+                    return ASGNOP;
+                }
+                return POWER;
+            }
+            return '*';
+        case '%':
+            if (peek() == '=') {
+                input();
+                yylval.i = MODEQ;
+                return ASGNOP;
+            }
+            return '%';
+        case '^':
+            if (peek() == '=') {
+                input();
+                yylval.i = POWEQ;
+                return ASGNOP;
+            }
+            return POWER;
+        case '{':
+            bracecnt++;
+            return '{';
+        case '}':
+            if (bracecnt-- <= 0)
+                SYNTAX("extra }");
+            sc = true;
+            return ';';
+        case ']':
+            if (brackcnt-- <= 0)
+                SYNTAX("extra ]");
+            return ']';
+        case '[':
+            brackcnt++;
+            return '[';
+        case ')':
+            if (parencnt-- <= 0)
+                SYNTAX("extra )");
+            return ')';
+        case '(':
+            parencnt++;
+            return '(';
+        case '"':
+            return string();
+        case '$':
+            return field();
+        default:       // ; , ? : / and anything the grammar will reject
+            return c;
+        }
+    }
+}
+
+} // namespace
+
+int yylex()
+{
+    int t = lex();
+    if (dbg)
+        printf("lex %s\n", tokname(t));
+    return t;
+}
+
+void startreg()
+{
+    reg = true;
+}
+
+int input()
+{
+    int c;
+    if (yysptr > yysbuf) {
+        c = static_cast<uschar>(*--yysptr);
+    } else if (lexprog != nullptr) {
+        c = static_cast<uschar>(*lexprog);
+        if (c != 0)
+            lexprog++;
+    } else {
+        c = pgetc();
+        if (c == EOF)
+            c = 0;
+    }
+    if (ep >= ebuf + sizeof ebuf)
+        ep = ebuf;
+    *ep = static_cast<char>(c);
+    if (c != 0)
+        ep++;
+    return c;
+}
+
+void unput(int c)
+{
+    if (yysptr >= yysbuf + sizeof yysbuf)
+        FATAL("pushed back too much: %.20s...", yysbuf);
+    *yysptr++ = static_cast<char>(c);
+    if (--ep < ebuf)
+        ep = ebuf + sizeof ebuf - 1;
+}
+
+void unputstr(const char *s)
+{
+    for (size_t i = strlen(s); i > 0; i--)
+        unput(s[i - 1]);
+}

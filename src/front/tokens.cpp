@@ -1,0 +1,103 @@
+// Names of the token and operation codes, and the table of reserved words
+// with the sub-codes of the built-in functions.
+#include "awk.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char *tokennames[] = {
+#define AWK_TOKEN_NAME(name) #name,
+    AWK_TOKENS(AWK_TOKEN_NAME)
+#undef AWK_TOKEN_NAME
+};
+static_assert(sizeof tokennames / sizeof tokennames[0] == LASTTOKEN - FIRSTTOKEN + 1,
+              "one name per token code");
+
+} // namespace
+
+// Sorted by strcmp order (upper case first): word() searches it by bisection.
+constexpr Keyword keywords[53] = {
+    {"BEGIN", XBEGIN, XBEGIN},
+    {"END", XEND, XEND},
+    {"NF", VARNF, VARNF},
+    {"and", FAND, BLTIN},
+    {"atan2", FATAN, BLTIN},
+    {"break", BREAK, BREAK},
+    {"close", CLOSE, CLOSE},
+    {"compl", FCOMPL, BLTIN},
+    {"continue", CONTINUE, CONTINUE},
+    {"cos", FCOS, BLTIN},
+    {"delete", DELETE, DELETE},
+    {"do", DO, DO},
+    {"else", ELSE, ELSE},
+    {"exit", EXIT, EXIT},
+    {"exp", FEXP, BLTIN},
+    {"fflush", FFLUSH, BLTIN},
+    {"for", FOR, FOR},
+    {"func", FUNC, FUNC},
+    {"function", FUNC, FUNC},
+    {"gensub", GENSUB, GENSUB},
+    {"getline", GETLINE, GETLINE},
+    {"gsub", GSUB, GSUB},
+    {"if", IF, IF},
+    {"in", IN, IN},
+    {"index", INDEX, INDEX},
+    {"int", FINT, BLTIN},
+    {"length", FLENGTH, BLTIN},
+    {"log", FLOG, BLTIN},
+    {"lshift", FLSHIFT, BLTIN},
+    {"match", MATCHFCN, MATCHFCN},
+    {"mktime", FMKTIME, BLTIN},
+    {"next", NEXT, NEXT},
+    {"nextfile", NEXTFILE, NEXTFILE},
+    {"or", FFOR, BLTIN},
+    {"print", PRINT, PRINT},
+    {"printf", PRINTF, PRINTF},
+    {"rand", FRAND, BLTIN},
+    {"return", RETURN, RETURN},
+    {"rshift", FRSHIFT, BLTIN},
+    {"sin", FSIN, BLTIN},
+    {"split", SPLIT, SPLIT},
+    {"sprintf", SPRINTF, SPRINTF},
+    {"sqrt", FSQRT, BLTIN},
+    {"srand", FSRAND, BLTIN},
+    {"strftime", FSTRFTIME, BLTIN},
+    {"sub", SUB, SUB},
+    {"substr", SUBSTR, SUBSTR},
+    {"system", FSYSTEM, BLTIN},
+    {"systime", FSYSTIME, BLTIN},
+    {"tolower", FTOLOWER, BLTIN},
+    {"toupper", FTOUPPER, BLTIN},
+    {"while", WHILE, WHILE},
+    {"xor", FXOR, BLTIN},
+};
+
+namespace {
+
+constexpr int bytecmp(const char *a, const char *b)
+{
+    while (*a && *a == *b)
+        a++, b++;
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
+constexpr bool sorted()
+{
+    for (int i = 1; i < 53; i++)
+        if (bytecmp(keywords[i - 1].text, keywords[i].text) >= 0)
+            return false;
+    return true;
+}
+static_assert(sorted(), "keywords must stay in strcmp order");
+
+} // namespace
+
+const char *tokname(int code)
+{
+    static char buf[100];
+    if (code >= FIRSTTOKEN && code <= LASTTOKEN)
+        return tokennames[code - FIRSTTOKEN];
+    snprintf(buf, sizeof buf, "token %d", code);
+    return buf;
+}

@@ -1,0 +1,254 @@
+// Parse-tree construction: the node allocator, constructors by operand
+// count, value leaves, and the tree-shaping helpers the grammar calls.
+#include "awk.h"
+
+#include <cstdlib>
+#include <cstring>
+
+const char *curfname = nullptr;
+int paircnt = 0;
+Node *arglist = nullptr;
+bool infunc = false;
+
+namespace {
+
+constexpr int MAXPA2 = 50; // range patterns; the evaluator keeps one state each
+
+// The tail of a list is found by walking it, which makes building a long
+// list quadratic. Lists only ever grow at their end and a link, once set, is
+// never changed, so a tail once found stays on its list: a small cache of
+// head -> last known tail turns the walk into a few steps. (A head in the
+// cache is a list of two or more nodes in the tree; such nodes are never
+// freed, so a cached address cannot come back as another list.)
+struct TailCache {
+    Node *head;
+    Node *tail;
+};
+TailCache tails[64];
+
+TailCache &tailslot(Node *head)
+{
+    auto h = reinterpret_cast<uintptr_t>(head);
+    return tails[(h >> 4 ^ h >> 10) % (sizeof tails / sizeof tails[0])];
+}
+
+} // namespace
+
+// Nodes are individually malloc'ed (the regular-expression parser and the
+// grammar free some of theirs with free()); every slot starts null.
+Node *nodealloc(int n)
+{
+    (void)n; // every node has room for five operands
+    Node *x = static_cast<Node *>(calloc(1, sizeof(Node)));
+    if (x == nullptr)
+        FATAL("out of space in nodealloc");
+    x->nline = lineno;
+    return x;
+}
+
+Node *node1(int a, Node *b)
+{
+    Node *x = nodealloc(1);
+    x->opcode = a;
+    x->opnd[0] = b;
+    return x;
+}
+
+Node *node2(int a, Node *b, Node *c)
+{
+    Node *x = nodealloc(2);
+    x->opcode = a;
+    x->opnd[0] = b;
+    x->opnd[1] = c;
+    return x;
+}
+
+Node *node3(int a, Node *b, Node *c, Node *d)
+{
+    Node *x = nodealloc(3);
+    x->opcode = a;
+    x->opnd[0] = b;
+    x->opnd[1] = c;
+    x->opnd[2] = d;
+    return x;
+}
+
+Node *node4(int a, Node *b, Node *c, Node *d, Node *e)
+{
+    Node *x = nodealloc(4);
+    x->opcode = a;
+    x->opnd[0] = b;
+    x->opnd[1] = c;
+    x->opnd[2] = d;
+    x->opnd[3] = e;
+    return x;
+}
+
+Node *node5(int a, Node *b, Node *c, Node *d, Node *e, Node *f)
+{
+    Node *x = nodealloc(5);
+    x->opcode = a;
+    x->opnd[0] = b;
+    x->opnd[1] = c;
+    x->opnd[2] = d;
+    x->opnd[3] = e;
+    x->opnd[4] = f;
+    return x;
+}
+
+static Node *kind(Node *x, int k)
+{
+    x->nkind = k;
+    return x;
+}
+
+Node *stat1(int a, Node *b) { return kind(node1(a, b), NODESTAT); }
+Node *stat2(int a, Node *b, Node *c) { return kind(node2(a, b, c), NODESTAT); }
+Node *stat3(int a, Node *b, Node *c, Node *d) { return kind(node3(a, b, c, d), NODESTAT); }
+Node *stat4(int a, Node *b, Node *c, Node *d, Node *e) { return kind(node4(a, b, c, d, e), NODESTAT); }
+Node *op1(int a, Node *b) { return kind(node1(a, b), NODEEXPR); }
+Node *op2(int a, Node *b, Node *c) { return kind(node2(a, b, c), NODEEXPR); }
+Node *op3(int a, Node *b, Node *c, Node *d) { return kind(node3(a, b, c, d), NODEEXPR); }
+Node *op4(int a, Node *b, Node *c, Node *d, Node *e) { return kind(node4(a, b, c, d, e), NODEEXPR); }
+Node *op5(int a, Node *b, Node *c, Node *d, Node *e, Node *f)
+{
+    return kind(node5(a, b, c, d, e, f), NODEEXPR);
+}
+
+Node *celltonode(Cell *a, int b)
+{
+    a->kind = CELLVAL;
+    a->subkind = static_cast<uint8_t>(b);
+    Node *x = node1(0, reinterpret_cast<Node *>(a));
+    x->nkind = NODEVAL;
+    return x;
+}
+
+Node *rectonode()
+{
+    return op1(INDIRECT, celltonode(literal0, SUBNEW));
+}
+
+Node *exptostat(Node *a)
+{
+    if (a != nullptr)
+        a->nkind = NODESTAT;
+    return a;
+}
+
+// Conditions are evaluated as booleans; anything that is not already a
+// comparison or a logical operator is compared unequal to the null constant.
+Node *notnull(Node *n)
+{
+    if (n != nullptr) {
+        switch (n->opcode) {
+        case AND: case BOR: case EQ: case GE: case GT: case LE: case LT: case NE: case NOT:
+            return n;
+        }
+    }
+    return op2(NE, n, nullnode);
+}
+
+Node *makearr(Node *p)
+{
+    if (p == nullptr || p->nkind != NODEVAL)
+        return p;
+    Cell *cp = reinterpret_cast<Cell *>(p->opnd[0]);
+    if (cp->flags & FCN) {
+        SYNTAX("%s is a function, not an array", cp->name);
+    } else if (!(cp->flags & ARR)) {
+        if ((cp->flags & STR) && !(cp->flags & DONTFREE))
+            free(cp->strval);
+        cp->arr = makesymtab(NSYMTAB);
+        cp->flags = ARR;
+    }
+    return p;
+}
+
+Node *pa2stat(Node *a, Node *b, Node *c)
+{
+    Node *x = node4(PASTAT2, a, b, c, itonp(paircnt));
+    if (paircnt++ >= MAXPA2)
+        SYNTAX("limited to %d pat,pat statements", MAXPA2);
+    x->nkind = NODESTAT;
+    return x;
+}
+
+Node *linkum(Node *a, Node *b)
+{
+    if (errorflag)  // a syntax error: the tree is not going to run
+        return a;
+    if (a == nullptr)
+        return b;
+    if (b == nullptr)
+        return a;
+    TailCache &t = tailslot(a);
+    Node *c = t.head == a ? t.tail : a;
+    while (c->nlink != nullptr)
+        c = c->nlink;
+    c->nlink = b;
+    while (c->nlink != nullptr)
+        c = c->nlink;
+    t.head = a;
+    t.tail = c;
+    return a;
+}
+
+void defn(Cell *v, Node *vl, Node *st)
+{
+    if (v->flags & ARR) {
+        SYNTAX("`%s' is an array name and a function name", v->name);
+        return;
+    }
+    if (isarg(v->name) != -1) {
+        SYNTAX("`%s' is both function name and argument name", v->name);
+        return;
+    }
+    v->flags = FCN;
+    v->fbody = st;
+    int n = 0;
+    for (Node *p = vl; p != nullptr; p = p->nlink)
+        n++;
+    v->numval = n;
+    if (dbg)
+        printf("defining func %s (%d args)\n", v->name, n);
+}
+
+int isarg(const char *s)
+{
+    int n = 0;
+    for (Node *p = arglist; p != nullptr; p = p->nlink, n++)
+        if (strcmp(reinterpret_cast<Cell *>(p->opnd[0])->name, s) == 0)
+            return n;
+    return -1;
+}
+
+void checkdup(Node *vl, Cell *cp)
+{
+    for (Node *p = vl; p != nullptr; p = p->nlink) {
+        if (strcmp(reinterpret_cast<Cell *>(p->opnd[0])->name, cp->name) == 0) {
+            SYNTAX("duplicate argument %s", cp->name);
+            return;
+        }
+    }
+}
+
+void setfname(Cell *p)
+{
+    if (p->flags & ARR)
+        SYNTAX("%s is an array, not a function", p->name);
+    else if (p->flags & FCN)
+        SYNTAX("you can't define function %s more than once", p->name);
+    curfname = p->name;
+}
+
+bool constnode(Node *p)
+{
+    return p != nullptr && p->nkind == NODEVAL &&
+           reinterpret_cast<Cell *>(p->opnd[0])->subkind == SUBCONST;
+}
+
+char *strnode(Node *p)
+{
+    return reinterpret_cast<Cell *>(p->opnd[0])->strval;
+}
