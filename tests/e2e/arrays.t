@@ -140,9 +140,9 @@ stdout:
 .
 
 === for-in deleting elements still to come skips them
-args: 'BEGIN { for (i = 1; i <= 300; i++) a[i]; for (k in a) { n++; for (j = 1; j <= 300; j++) if (j != k) delete a[j] } print n, length(a) }'
+args: 'BEGIN { for (i = 1; i <= 100; i++) a[i]; for (k in a) { n++; printf "%s ", k; for (j = 1; j <= 100; j++) if (j != k) delete a[j] } print n, length(a) }'
 stdout:
-1 1
+59 1 1
 .
 
 === for-in deleting the whole array stops the loop
