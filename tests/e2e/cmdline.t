@@ -1,0 +1,299 @@
+# The command line: options, the program text and -f files, operands and
+# ARGV, exit statuses, and the form of diagnostics in each phase.
+
+=== no arguments prints the usage line
+args:
+status: 1
+stderr:
+usage: awk [-F fs] [-v var=value] [-f progfile | 'prog'] [file ...]
+.
+
+=== -version and --version print the version line whatever follows
+cmd: ($AWK -version; echo $?; $AWK --version foo 'BEGIN { print "not run" }'; echo $?) | sed 's/^awk version [0-9]\{8\}$/awk version DATE/'
+stdout:
+awk version DATE
+0
+awk version DATE
+0
+.
+
+=== -d alone prints the version line and exits 0
+cmd: $AWK -d | sed 's/^awk version [0-9]\{8\}$/awk version DATE/'
+stdout:
+awk version DATE
+.
+
+=== missing option arguments
+cmd: for o in -F -f -v; do $AWK $o; echo $?; done; $AWK -F: ; echo $?
+stdout:
+2
+2
+2
+2
+.
+stderr:
+awk: no field separator
+awk: no program filename
+awk: no variable name
+awk: no program given
+.
+
+=== an option value may be the next argument even if it starts with -
+args: -F -x '{ print $2 }'
+stdin:
+a-xb-xc
+.
+stdout:
+b
+.
+
+=== an invalid -v text
+args: -versionx 'BEGIN { }'
+status: 2
+stderr:
+awk: invalid -v option argument: ersionx
+.
+
+=== -v values must be assignments to names
+cmd: for v in 1x=2 =3 x 'a b=1' _ok=1; do $AWK -v "$v" 'BEGIN { print "run", _ok }'; echo $?; done
+stdout:
+2
+2
+2
+2
+run 1
+0
+.
+stderr:
+awk: invalid -v option argument: 1x=2
+awk: invalid -v option argument: =3
+awk: invalid -v option argument: x
+awk: invalid -v option argument: a b=1
+.
+
+=== unknown options are ignored with a warning, -s... silently
+cmd: $AWK -x 'BEGIN { print 1 }'; $AWK -sx 'BEGIN { print 2 }'; $AWK -safe -sandbox 'BEGIN { print 3 }'
+stdout:
+1
+2
+3
+.
+stderr:
+awk: unknown option -x ignored
+.
+
+=== -- ends the options
+args: -- '{ print "-x" }'
+stdin:
+a
+.
+stdout:
+-x
+.
+
+=== -F t means a tab, escapes are processed, other separators are regular expressions
+cmd: printf 'a\tb c\tdttx\n' > in; $AWK -Ft '{ print $2 }' in; $AWK -F '\t' '{ print $3 }' in; $AWK -F tt '{ print $2 }' in
+stdout:
+b c
+dttx
+x
+.
+
+=== -F wins over -v FS in either order
+cmd: $AWK -v FS=: -F, 'BEGIN { print FS }'; $AWK -F, -v FS=: 'BEGIN { print FS }'
+stdout:
+,
+,
+.
+
+=== -v values have escapes processed and may look numeric
+args: -v 'x=a\tb' -v 'y=a\101b' -v 'z=\q' -v 'w=ab\' -v n=010 -v e= 'BEGIN { print x; print y, z, w; print (n < 9), n, "[" e "]" }'
+stdout:
+a	b
+aAb q ab\
+0 010 []
+.
+
+=== -v assignments happen before BEGIN, built-in variables adopt them
+args: -v FS=: -v OFS=- -v NR=10 '{ $1 = $1; print; print NR }'
+stdin:
+a:b
+.
+stdout:
+a-b
+11
+.
+
+=== a newline in a -v value is a syntax error and the program does not run
+cmd: $AWK -v "x=$(printf 'a\nb')" 'BEGIN { print "ran" }'; echo $?
+stdout:
+2
+.
+stderr:
+awk: newline in string a
+b... at source line 1
+.
+
+=== -v ARGC=1 keeps ARGC and no operand is read
+args: -v ARGC=1 '{ print }' f
+file f:
+from file
+.
+stdin:
+from stdin
+.
+stdout:
+from stdin
+.
+
+=== a -v assignment to ARGV or ENVIRON is replaced by the array
+args: -v ARGV=x -v ENVIRON=y 'BEGIN { print ARGV[1], length(ARGV), (ENVIRON["HOME"] == "/h") }' op
+env HOME=/h
+stdout:
+op 2 1
+.
+
+=== -safe leaves ENVIRON unset
+cmd: $AWK -safe 'BEGIN { print ENVIRON["X"] "|" }'; $AWK 'BEGIN { print ENVIRON["X"] "|" }'
+env X=1
+stdout:
+|
+1|
+.
+
+=== several -f files are read as one text, - is the standard input
+args: -f p1 -f - -f empty -f p2
+file p1:
+BEGIN {
+.!
+file empty:
+.!
+file p2:
+print "two" }
+.
+stdin:
+print "one";
+.
+stdout:
+one
+two
+.
+
+=== a -f file that does not exist is reported when it is reached
+args: -f nofile
+status: 2
+stderr:
+awk: can't open file nofile
+ source line number 1 source file nofile
+.
+
+=== a fault in the second -f file reports its line and name
+args: -f p1 -f p2
+file p1:
+BEGIN { x = 1 }
+.
+file p2:
+
+BEGIN { x = 1 / 0 }
+.
+status: 2
+stderr~:
+awk: division by zero
+ source line number 2
+.
+
+=== ARGV is the command name and the operands
+args: -v x=1 -- 'BEGIN { for (i = 0; i < ARGC; i++) printf "%s|", ARGV[i]; print ARGC }' - a=1 ''
+stdout:
+awk|-|a=1||4
+.
+
+=== the exit status is the value given to exit
+cmd: $AWK 'BEGIN { exit 3 }'; echo $?; $AWK '{ exit }' </dev/null; echo $?
+stdout:
+3
+0
+.
+
+=== a fatal error while the command line is read is one line
+args: -v 'x=1' -F
+status: 2
+stderr:
+awk: no field separator
+.
+
+=== a fatal error in BEGIN names the source line only
+args: -f prog
+file prog:
+BEGIN {
+  x = 1
+  y = x / 0
+}
+.
+status: 2
+stderr:
+awk: division by zero
+ source line number 3
+.
+
+=== a fatal error on a record names FNR and the file
+args: 'FNR == 2 && FILENAME == "g" { x = 1 / 0 }' f g
+file f:
+1
+2
+3
+.
+file g:
+a
+b
+.
+status: 2
+stderr:
+awk: division by zero
+ input record number 2, file g
+ source line number 1
+.
+
+=== the standard input is named by no file
+cmd: echo x | $AWK '{ x = 1 / 0 }' -; echo x | $AWK '{ x = 1 / 0 }'; echo $?
+stdout:
+2
+.
+stderr:
+awk: division by zero
+ input record number 1
+ source line number 1
+awk: division by zero
+ input record number 1, file 
+ source line number 1
+.
+
+=== output is flushed before a fatal message
+cmd: $AWK 'BEGIN { printf "partial "; x = 1 / 0 }' 2>&1
+status: 2
+stdout:
+partial awk: division by zero
+ source line number 1
+.
+
+=== four syntax errors print three messages and fail with 2
+cmd: $AWK 'BEGIN { x = 1 ++ ; y = 2 ++ ; z = 3 ++ ; w = 4 ++ }' 2>&1 >/dev/null | grep -c 'syntax error\|illegal statement'; $AWK 'BEGIN { x = 1 ++ ; y = 2 ++ ; z = 3 ++ ; w = 4 ++ }' 2>/dev/null; echo $?
+stdout:
+3
+2
+.
+
+=== unbalanced braces are reported after a syntax error
+cmd: for p in 'BEGIN { if (1) { print 1 }' 'BEGIN { {' 'BEGIN { print (1)) }' 'BEGIN { x[1 }'; do $AWK "$p" 2>&1 | grep 'missing\|extra'; done
+stdout:
+	missing }
+	2 missing }'s
+	extra )
+	missing ]
+.
+
+=== a long program text and bytes above 127 do not crash
+cmd: s=$(head -c 300000 /dev/zero | tr '\0' 'x'); $AWK "BEGIN { $s = 1; print length(\"é\351\") }"
+stdout:
+3
+.
