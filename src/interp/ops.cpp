@@ -12,6 +12,18 @@
 
 #include "awk.h"
 
+// Operands are most often variables and constants: take a leaf's cell
+// here, as execute would, without the call.
+static inline Cell *eval(Node *p) {
+    if (p != nullptr && p->opcode == 0) {
+        curnode = p;
+        Cell *x = reinterpret_cast<Cell *>(p->opnd[0]);
+        if ((x->flags & (FLD | REC)) == 0)
+            return x;
+    }
+    return execute(p);
+}
+
 // ---- reading and storing numbers ----
 // A cell that carries NUM after execute has brought it up to date holds a
 // valid number; reading it needs no call. With -d the value routines are
@@ -83,12 +95,12 @@ static double power(double x, double y) {
 }
 
 Cell *arith(Node **a, int n) {
-    Cell *x = execute(a[0]);
+    Cell *x = eval(a[0]);
     double i = num(x);
     tempfree(x);
     double j = 0;
     if (n != UMINUS && n != UPLUS) {
-        Cell *y = execute(a[1]);
+        Cell *y = eval(a[1]);
         j = num(y);
         tempfree(y);
     }
@@ -174,7 +186,7 @@ static bool append(Node *target, Node *value) {
     if ((x->flags & (STR | DONTFREE | CONVC | CONVO)) != STR || !plainvar(x) ||
         !pure(value->opnd[1]))
         return false;
-    Cell *y = execute(value->opnd[1]);
+    Cell *y = eval(value->opnd[1]);
     const char *t = getsval(y);
     size_t n2 = strlen(t);
     size_t n1 = stringlength(x);
@@ -200,8 +212,8 @@ static bool append(Node *target, Node *value) {
 Cell *assign(Node **a, int n) {
     if (n == ASSIGN && a[1]->opcode == CAT && append(a[0], a[1]))
         return reinterpret_cast<Cell *>(a[0]->opnd[0]);
-    Cell *y = execute(a[1]);
-    Cell *x = execute(a[0]);
+    Cell *y = eval(a[1]);
+    Cell *x = eval(a[0]);
     if (n == ASSIGN) {
         if (x == y && !(x->flags & (FLD | REC)) && x != nfloc)
             return x;   // x = x on a plain variable changes nothing
@@ -224,7 +236,7 @@ Cell *assign(Node **a, int n) {
         tempfree(y);
         return x;
     }
-    double xf = getfval(x);
+    double xf = num(x);
     double yf = num(y);
     switch (n) {
     case ADDEQ:
@@ -260,8 +272,8 @@ Cell *assign(Node **a, int n) {
 }
 
 Cell *incrdecr(Node **a, int n) {
-    Cell *x = execute(a[0]);
-    double v = getfval(x);
+    Cell *x = eval(a[0]);
+    double v = num(x);
     double step = (n == PREINCR || n == POSTINCR) ? 1 : -1;
     if (n == PREINCR || n == PREDECR) {
         setfval(x, v + step);
@@ -275,8 +287,8 @@ Cell *incrdecr(Node **a, int n) {
 
 // ---- comparison and logic ----
 Cell *relop(Node **a, int n) {
-    Cell *x = execute(a[0]);
-    Cell *y = execute(a[1]);
+    Cell *x = eval(a[0]);
+    Cell *y = eval(a[1]);
     int c;
     if ((x->flags & NUM) && (y->flags & NUM)) {
         double d = num(x) - num(y);
@@ -313,7 +325,7 @@ Cell *relop(Node **a, int n) {
 }
 
 Cell *boolop(Node **a, int n) {
-    Cell *x = execute(a[0]);
+    Cell *x = eval(a[0]);
     bool i = istrue(x);
     tempfree(x);
     switch (n) {
@@ -321,7 +333,7 @@ Cell *boolop(Node **a, int n) {
     case BOR: {
         if (n == AND ? !i : i)
             return n == AND ? False : True;
-        Cell *y = execute(a[1]);
+        Cell *y = eval(a[1]);
         if (istrue(y))
             return True;
         tempfree(y);
@@ -347,7 +359,7 @@ static char *catbuf(size_t n, const char *who) {
 }
 
 Cell *cat(Node **a, int) {
-    Cell *x = execute(a[0]);
+    Cell *x = eval(a[0]);
     const char *s = getsval(x);
     size_t n1 = strlen(s);
     char *saved = nullptr;
@@ -358,7 +370,7 @@ Cell *cat(Node **a, int) {
         tempfree(x);
         x = nullptr;
     }
-    Cell *y = execute(a[1]);
+    Cell *y = eval(a[1]);
     const char *t = getsval(y);
     size_t n2 = strlen(t);
     char *buf = catbuf(n1 + n2 + 1, "cat2");
@@ -375,16 +387,16 @@ Cell *cat(Node **a, int) {
 }
 
 Cell *condexpr(Node **a, int) {
-    Cell *x = execute(a[0]);
+    Cell *x = eval(a[0]);
     if (istrue(x))
-        return execute(a[1]);
+        return eval(a[1]);
     tempfree(x);
-    return execute(a[2]);
+    return eval(a[2]);
 }
 
 // ---- fields ----
 Cell *indirect(Node **a, int) {
-    Cell *x = execute(a[0]);
+    Cell *x = eval(a[0]);
     double v = num(x);
     if (v > 2147483647.0 || std::isnan(v))
         FATAL("trying to access out of range field %s", x->name ? x->name : getsval(x));
@@ -400,7 +412,7 @@ Cell *indirect(Node **a, int) {
 // ~ and !~ (anywhere in the string), and match(), which also sets RSTART
 // and RLENGTH from the leftmost-longest match.
 Cell *matchop(Node **a, int n) {
-    Cell *x = execute(a[1]);
+    Cell *x = eval(a[1]);
     const char *s = getsval(x);
     char *saved = nullptr;
     Dfa *pfa;
@@ -411,7 +423,7 @@ Cell *matchop(Node **a, int n) {
             saved = tostring(s);   // the expression may change the subject
             s = saved;
         }
-        Cell *y = execute(a[2]);
+        Cell *y = eval(a[2]);
         pfa = makedfa(getsval(y), n == MATCHFCN);
         tempfree(y);
     }
