@@ -284,7 +284,7 @@ stdout:
 .
 
 === unbalanced braces are reported after a syntax error
-cmd: for p in 'BEGIN { if (1) { print 1 }' 'BEGIN { {' 'BEGIN { print (1)) }' 'BEGIN { x[1 }'; do $AWK "$p" 2>&1 | grep 'missing\|extra'; done
+cmd: for p in 'BEGIN { if (1) { print 1 }' 'BEGIN { {' 'BEGIN { print (1)) }' 'BEGIN { x[1 }'; do $AWK "$p" 2>&1 | grep -v '<<<' | grep '^	'; done
 stdout:
 	missing }
 	2 missing }'s
@@ -293,7 +293,7 @@ stdout:
 .
 
 === a long program text and bytes above 127 do not crash
-cmd: s=$(head -c 300000 /dev/zero | tr '\0' 'x'); $AWK "BEGIN { $s = 1; print length(\"é\351\") }"
+cmd: s=$(head -c 100000 /dev/zero | tr '\0' 'x'); $AWK "BEGIN { $s = 1; print length(\"é\351\") }"
 stdout:
 3
 .

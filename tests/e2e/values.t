@@ -31,11 +31,13 @@ stdout:
 .
 
 === OFMT for output, CONVFMT for strings
-args: 'BEGIN { OFMT = "%.2f"; x = 3.14159; print x; print x ""; y = x; print y, y "" }'
+args: 'BEGIN { OFMT = "%.2f"; x = 3.14159; print x; print x ""; print x; y = x + 0; print y, y ""; z = x; print z }'
 stdout:
 3.14
 3.14159
+3.14
 3.14 3.14159
+3.14159
 .
 
 === formats without exactly one floating-point conversion fall back to %.6g
@@ -156,12 +158,13 @@ stdout:
 .
 
 === ARGV and ARGC from the operands
-args: 'BEGIN { for (i = 0; i < ARGC; i++) print i, ARGV[i]; print (ARGV[3] < 5), (ARGV[2] < 5) }' a b=1 10
+args: 'BEGIN { for (i = 0; i < ARGC; i++) print i, ARGV[i]; print (ARGV[3] < 5), (ARGV[4] < 5) }' a b=1 10 1x
 stdout:
 0 awk
 1 a
 2 b=1
 3 10
+4 1x
 0 1
 .
 
