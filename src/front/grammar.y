@@ -33,14 +33,35 @@ static Node *relit(char *text, bool anchored)
     free(text);
     return x;
 }
-static Node *reconst(Node *leaf, bool anchored)
+static Node *reoperand(Node *e, bool anchored, Node **flag)
 {
-    Node *x = reinterpret_cast<Node *>(makedfa(strnode(leaf), anchored));
-    free(leaf);  /* the leaf's Cell stays in symtab */
+    if (!constnode(e)) {
+        *flag = itonp(1);
+        return e;
+    }
+    *flag = nullptr;
+    Node *x = reinterpret_cast<Node *>(makedfa(strnode(e), anchored));
+    free(e);  /* the leaf's Cell stays in symtab */
     return x;
 }
-static Node *reflag(Node *e) { return constnode(e) ? nullptr : itonp(1); }
-static Node *reexpr(Node *e, bool anchored) { return constnode(e) ? reconst(e, anchored) : e; }
+/* MATCH, NOTMATCH (unanchored) and MATCHFCN (anchored): flag, string, regex */
+static Node *matchnode(int op, Node *subject, Node *e)
+{
+    Node *flag, *re = reoperand(e, op == MATCHFCN, &flag);
+    return op3(op, flag, subject, re);
+}
+/* SUB and GSUB: flag, regex, replacement, target */
+static Node *subnode(int op, Node *e, Node *repl, Node *target)
+{
+    Node *flag, *re = reoperand(e, true, &flag);
+    return op4(op, flag, re, repl, target);
+}
+/* GENSUB: flag, regex, replacement, how, target */
+static Node *gensubnode(Node *e, Node *repl, Node *how, Node *target)
+{
+    Node *flag, *re = reoperand(e, true, &flag);
+    return op5(GENSUB, flag, re, repl, how, target);
+}
 #define NIL nullptr
 %}
 
@@ -184,7 +205,7 @@ print_expr:
     | print_expr or_op print_expr %prec BOR   { $$ = op2(BOR, notnull($1), notnull($3)); }
     | print_expr and_op print_expr %prec AND  { $$ = op2(AND, notnull($1), notnull($3)); }
     | print_expr MATCHOP regex                { $$ = op3($2, NIL, $1, relit($3, false)); }
-    | print_expr MATCHOP print_expr           { $$ = op3($2, reflag($3), $1, reexpr($3, false)); }
+    | print_expr MATCHOP print_expr           { $$ = matchnode($2, $1, $3); }
     | print_expr IN simple_var                { $$ = op2(INTEST, $1, makearr($3)); }
     | '(' multi_expr_list ')' IN simple_var   { $$ = op2(INTEST, $2, makearr($5)); }
     | print_expr arith_expr                   { $$ = op2(CAT, $1, $2); }
@@ -204,7 +225,7 @@ expr:
     | expr LT expr                            { $$ = op2($2, $1, $3); }
     | expr NE expr                            { $$ = op2($2, $1, $3); }
     | expr MATCHOP regex                      { $$ = op3($2, NIL, $1, relit($3, false)); }
-    | expr MATCHOP expr                       { $$ = op3($2, reflag($3), $1, reexpr($3, false)); }
+    | expr MATCHOP expr                       { $$ = matchnode($2, $1, $3); }
     | expr IN simple_var                      { $$ = op2(INTEST, $1, makearr($3)); }
     | '(' multi_expr_list ')' IN simple_var   { $$ = op2(INTEST, $2, makearr($5)); }
     | expr '|' GETLINE lvalue
@@ -334,11 +355,11 @@ arith_expr:
     | GENSUB '(' regex comma expr comma expr ')'
         { $$ = op5(GENSUB, NIL, relit($3, true), $5, $7, rectonode()); }
     | GENSUB '(' expr comma expr comma expr ')'
-        { $$ = op5(GENSUB, reflag($3), reexpr($3, true), $5, $7, rectonode()); }
+        { $$ = gensubnode($3, $5, $7, rectonode()); }
     | GENSUB '(' regex comma expr comma expr comma expr ')'
         { $$ = op5(GENSUB, NIL, relit($3, true), $5, $7, $9); }
     | GENSUB '(' expr comma expr comma expr comma expr ')'
-        { $$ = op5(GENSUB, reflag($3), reexpr($3, true), $5, $7, $9); }
+        { $$ = gensubnode($3, $5, $7, $9); }
     | GETLINE lvalue LT arith_expr       { $$ = op3(GETLINE, $2, itonp($3), $4); }
     | GETLINE LT arith_expr              { $$ = op3(GETLINE, NIL, itonp($2), $3); }
     | GETLINE lvalue                     { $$ = op3(GETLINE, $2, NIL, NIL); }
@@ -348,7 +369,7 @@ arith_expr:
         { SYNTAX("index() doesn't permit regular expressions"); free($5); $$ = op2(INDEX, $3, NIL); }
     | '(' expr ')'                       { $$ = $2; }
     | MATCHFCN '(' expr comma regex ')'  { $$ = op3(MATCHFCN, NIL, $3, relit($5, true)); }
-    | MATCHFCN '(' expr comma expr ')'   { $$ = op3(MATCHFCN, reflag($5), $3, reexpr($5, true)); }
+    | MATCHFCN '(' expr comma expr ')'   { $$ = matchnode(MATCHFCN, $3, $5); }
     | NUMBER                             { $$ = celltonode($1, SUBCONST); }
     | SPLIT '(' expr comma simple_var comma expr ')'
         { $$ = op4(SPLIT, $3, makearr($5), $7, itonp(STRING)); }
@@ -361,11 +382,11 @@ arith_expr:
     | sub_kw '(' regex comma expr ')'
         { $$ = op4($1, NIL, relit($3, true), $5, rectonode()); }
     | sub_kw '(' expr comma expr ')'
-        { $$ = op4($1, reflag($3), reexpr($3, true), $5, rectonode()); }
+        { $$ = subnode($1, $3, $5, rectonode()); }
     | sub_kw '(' regex comma expr comma lvalue ')'
         { $$ = op4($1, NIL, relit($3, true), $5, $7); }
     | sub_kw '(' expr comma expr comma lvalue ')'
-        { $$ = op4($1, reflag($3), reexpr($3, true), $5, $7); }
+        { $$ = subnode($1, $3, $5, $7); }
     | SUBSTR '(' expr comma expr comma expr ')'  { $$ = op3(SUBSTR, $3, $5, $7); }
     | SUBSTR '(' expr comma expr ')'             { $$ = op3(SUBSTR, $3, $5, NIL); }
     | lvalue
