@@ -318,7 +318,12 @@ void fldbld() {
         cleanfld(count + 1, lastfld);
     lastfld = count;
     donefld = true;
-    setfval(nfloc, static_cast<Awkfloat>(count));
+    // A plain number NF takes the count in place: the assignment would only
+    // repeat setlastfld(count), which changes nothing now.
+    if (!dbg && (nfloc->flags & (NUM | STR | CONVC | CONVO)) == NUM)
+        nfloc->numval = count;
+    else
+        setfval(nfloc, static_cast<Awkfloat>(count));
     donerec = true;
     if (dbg)
         for (int i = 0; i <= lastfld; i++) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr size_t INBUFSIZE = 128 * 1024;   // bytes asked of each read(2)
+constexpr size_t INBUFSIZE = 64 * 1024;   // bytes asked of each read(2)
 
 Instream *newstream(int fd, FILE *pfp, bool own) {
     Instream *s = static_cast<Instream *>(malloc(sizeof(Instream)));

@@ -50,6 +50,21 @@ void setfilename(const char *s) {
         setsval(c, s);
 }
 
+// The string of a variable such as FS or RS, without a call when it is a
+// plain string (which is what getsval would return).
+inline const char *strof(Cell *c) {
+    return !dbg && (c->flags & (STR | NUM)) == STR ? c->strval : getsval(c);
+}
+
+// NR and FNR advance by one per record; a plain number is bumped in place,
+// anything else goes through the assignment.
+inline void bump(Cell *c) {
+    if (!dbg && (c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
+        c->numval += 1;
+    else
+        setfval(c, getfval(c) + 1);
+}
+
 void setfile(const char *s) {
     char *t = tostring(s);
     free(filecopy);
@@ -72,7 +87,7 @@ inline void growrec(char **pbuf, int *psize, size_t need, const char *tag) {
 // Append bytes of s up to the separator sep (consumed, not stored) or the
 // end of the stream. Returns true when the separator was found. *got is
 // set when any byte (or the separator) was read.
-bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
+inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
     for (;;) {
         if (s->pos == s->end && instream_fill(s) == 0)
             return false;
@@ -160,7 +175,7 @@ char *getargv(int n) {
 }
 
 void savefs() {
-    char *fs = getsval(fsloc);
+    const char *fs = strof(fsloc);
     size_t len = strlen(fs);
     if (len >= inputFSsize) {
         char *t = static_cast<char *>(realloc(inputFS, len + 1));
@@ -251,8 +266,8 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
                     r->flags |= NUM;
                 }
             }
-            setfval(nrloc, getfval(nrloc) + 1);
-            setfval(fnrloc, getfval(fnrloc) + 1);
+            bump(nrloc);
+            bump(fnrloc);
             *pbuf = buf;
             *pbufsize = bufsize;
             return 1;
@@ -269,7 +284,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
 }
 
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag) {
-    const char *rs = getsval(rsloc);
+    const char *rs = strof(rsloc);
     int r;
     if (rs[0] != '\0' && rs[1] != '\0') {
         r = readrec_regex(pbuf, pbufsize, s, newflag, rs);

@@ -43,7 +43,8 @@ stdout:
 === single-byte RS is taken literally, even a regex metacharacter
 args: 'BEGIN { RS = "." } { print NR, $0 }'
 stdin:
-a.b..c.!
+a.b..c
+.!
 stdout:
 1 a
 2 b
@@ -97,7 +98,8 @@ b
 === regex RS splits at each match
 args: 'BEGIN { RS = "[0-9]+" } { print NR, "[" $0 "]" }'
 stdin:
-a1b22c.!
+a1b22c
+.!
 stdout:
 1 [a]
 2 [b]
@@ -123,9 +125,11 @@ c
 === regex RS: ^ matches only at the start of each file
 args: 'BEGIN { RS = "^x" } { print FILENAME, FNR "[" $0 "]" }' f1 f2
 file f1:
-xaxb.!
+xaxb
+.!
 file f2:
-xcxd.!
+xcxd
+.!
 stdout:
 f1 1[]
 f1 2[axb]
