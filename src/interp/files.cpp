@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "awk.h"
@@ -185,7 +186,7 @@ void initstdfiles() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGPIPE);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 
     fflush(stdout);
     if (!isatty(fileno(stdout))) setvbuf(stdout, stdoutbuf, _IOFBF, sizeof stdoutbuf);

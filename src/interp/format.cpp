@@ -331,7 +331,7 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
         if (kind == KODD) WARNING("weird printf conversion %s", item.buf);
 
         Cell *x = nextarg(a, fmt);
-        o.need(width + 1 > 51 ? static_cast<long long>(width) + 1 : 51, "format5");
+        o.need(width >= 51 ? static_cast<long long>(width) + 1 : 51, "format5");
         Simple sp;
         int n = 0;
         switch (kind) {
