@@ -169,10 +169,9 @@ stdout:
 .
 
 === ENVIRON from the environment
-cmd: env -i A=1=2 N=42 S=1x $AWK 'BEGIN { print ENVIRON["A"], (ENVIRON["N"] < 5), (ENVIRON["S"] < 5); for (k in ENVIRON) n++; print n }'
+cmd: env A=1=2 N=42 S=1x E= $AWK 'BEGIN { print ENVIRON["A"], (ENVIRON["N"] < 5), (ENVIRON["S"] < 5), ("E" in ENVIRON), "[" ENVIRON["E"] "]" }'
 stdout:
-1=2 0 1
-3
+1=2 0 1 1 []
 .
 
 === traversal order follows the buckets and their chains
