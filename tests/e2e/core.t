@@ -184,7 +184,7 @@ stdout:
 .
 
 === an expression nested 300000 levels deep evaluates
-cmd: $AWK 'BEGIN { printf "BEGIN { x = 0"; for (i = 0; i < 300000; i++) printf "+1"; printf "; s = 1"; for (i = 0; i < 3000; i++) printf " 1"; print "; print x, length(s) }" }' > p.awk && $AWK -f p.awk
+cmd: $AWK 'BEGIN { printf "BEGIN { a = 1; x = 0"; for (i = 0; i < 300000; i++) printf "+a"; printf "; s = 1"; for (i = 0; i < 3000; i++) printf " 1"; print "; print x, length(s) }" }' > p.awk && $AWK -f p.awk
 stdout:
 300000 3001
 .

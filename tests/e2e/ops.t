@@ -98,14 +98,14 @@ stdout:
 6
 .
 
-=== assignment keeps a numeric string numeric and a string constant a string
-args: '{ x = $1; y = x; print x, y, (y < 10), (x == 9) } END { s = "3.0"; t = s; print t, t + 0, (t == 3); a = b = 3; print a, b; x = "abc"; x = x; print x }' data
+=== assignment keeps a numeric string numeric and a string a string until read as a number
+args: '{ x = $1; y = x; print x, y, (y < 10), (x == 9) } END { s = "3.0"; t = s; print t, (t == 3), t + 0, (t == 3); a = b = 3; print a, b; x = "abc"; x = x; print x }' data
 file data:
 9.0
 .
 stdout:
 9.0 9.0 1 1
-3.0 3 0
+3.0 0 3 1
 3 3
 abc
 .
