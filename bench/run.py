@@ -30,10 +30,13 @@ def load_tasks():
     return tasks
 
 
-def peak_rss_kb(cmd, cwd, env):
-    p = subprocess.Popen(["/bin/sh", "-c", cmd + " >/dev/null"], cwd=cwd, env=env)
-    _, _, ru = os.wait4(p.pid, 0)
-    return ru.ru_maxrss
+def peak_rss_kb(cmd, cwd, env, sink):
+    # GNU time forks from a small process, so the peak is the command's own
+    # (exec makes the shell become the command).
+    with tempfile.NamedTemporaryFile(mode="r") as out:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out.name, "/bin/sh", "-c",
+                        "exec " + cmd + " >" + sink], cwd=cwd, env=env)
+        return int(out.read().split()[-1])
 
 
 def main():
@@ -58,15 +61,17 @@ def main():
         if a.tasks and name not in a.tasks:
             continue
         awkcmd = "%s %s" % (awk, prog) + ("" if inp == "(none)" else " " + inp)
+        # Output goes to a real file: some tools stop early when it is /dev/null.
+        sink = os.path.join(tempfile.gettempdir(), "awkbench.out")
         with tempfile.NamedTemporaryFile(suffix=".json") as js:
             subprocess.run(["hyperfine", "--shell=sh", "--warmup", "1",
                             "--runs", str(a.runs), "--export-json", js.name,
-                            "--style", "none", awkcmd + " >/dev/null", comp + " >/dev/null"],
+                            "--style", "none", awkcmd + " >" + sink, comp + " >" + sink],
                            cwd=a.data, env=env, check=True, stdout=subprocess.DEVNULL)
             res = json.load(open(js.name))["results"]
         t_awk, t_cmp = res[0]["median"], res[1]["median"]
-        m_awk = peak_rss_kb(awkcmd, a.data, env) / 1024
-        m_cmp = peak_rss_kb(comp, a.data, env) / 1024
+        m_awk = peak_rss_kb(awkcmd, a.data, env, sink) / 1024
+        m_cmp = peak_rss_kb(comp, a.data, env, sink) / 1024
         ratio = t_awk / t_cmp if t_cmp > 0 else float("inf")
         mark = "" if ratio <= target else "  over"
         print("%-14s %9.3f %9.3f %7.2f %7.2f %9.1f %9.1f%s" % (
