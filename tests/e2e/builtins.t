@@ -177,11 +177,12 @@ stdout:
 -1
 .
 
+# Fields beyond the int range are clamped to it.
 === mktime with huge fields does not overflow
 env TZ=UTC
-args: 'BEGIN { print mktime("99999999999999999999 1 1 0 0 0") }'
+args: 'BEGIN { print (mktime("99999999999999999999 1 1 0 0 0") == mktime("2147485547 1 1 0 0 0")), (mktime("1970 1 1 0 0 -99999999999999999999") == mktime("1970 1 1 0 0 -2147483648")) }'
 stdout:
--1
+1 1
 .
 
 === fflush of every stream, and of a name no stream has
