@@ -744,22 +744,36 @@ int first(Node *top) {
     return nullable(top) ? 0 : 1;
 }
 
-// Mark the positions that may follow the leaf.
+// Mark the positions that may follow the leaf, walking up from it: a
+// repetition may start again (its first positions), and the right side of
+// a concatenation may come next, and so on upwards while that side can be
+// empty. Alternations add nothing and are jumped over at once (opnd[2]
+// holds the node at the top of a node's chain of OR parents); a first set
+// already marked by the previous step is not marked again, so that chains
+// of repetitions cost one walk.
 void follow(Node *v) {
     if (v->opcode == FINAL) return;
-    for (Node *p = v->nlink; p != nullptr; v = p, p = p->nlink) {
+    const Node *marked = nullptr;     // a node whose first set is fully marked
+    for (;;) {
+        v = v->opnd[2];
+        Node *p = v->nlink;
+        if (p == nullptr) return;
         switch (p->opcode) {
-        case OR: case QUEST:
+        case QUEST:
+            marked = marked == v ? p : nullptr;
             break;
         case STAR: case PLUS:
-            first(v);
+            if (marked != v) first(v);
+            marked = p;
             break;
         case CAT:
+            marked = nullptr;
             if (v == p->opnd[0] && first(p->opnd[1]) == 1) return;
             break;
         default:
             return;
         }
+        v = p;
     }
 }
 
@@ -796,6 +810,8 @@ void walktree(Node *top, NodeList *w, const char *what) {
         Node *x = stack.nodes[stack.n];
         bool z = stack.zeroed[stack.n];
         w->push(x, z, what);
+        Node *up = x->nlink;
+        x->opnd[2] = up != nullptr && up->opcode == OR ? up->opnd[2] : x;
         switch (x->opcode) {
         case CHAR: case DOT: case ALL: case EMPTYRE: case FINAL: case CCL: case NCCL:
             break;
