@@ -179,6 +179,96 @@ const char *fastdecimal(const char *s, double *out) {
     return p;
 }
 
+// "%.Pg" for 1 <= P <= 8 and a finite, non-zero, non-integral value,
+// without the platform formatter when the answer is certain. The value is
+// scaled by an exact power of ten into [10^(P-1), 10^P) with one correctly
+// rounded operation, whose error is below 2^-25 there; only when the scaled
+// value lies that close to a rounding boundary (a half) is the decision left
+// to snprintf, which rounds the exact binary value. Returns the length, or
+// -1 for the fallback.
+int fastg(char *buf, double f, int prec) {
+    static constexpr double p10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double a = std::fabs(f);
+    if (!(a >= 1e-15 && a < 1e15)) return -1;
+    int e = static_cast<int>(std::floor(std::log10(a)));
+    const double lo = p10[prec - 1], hi = p10[prec];
+    double r = 0;
+    for (int tries = 0; tries < 3; tries++) {
+        int k = prec - 1 - e;
+        if (k > 22 || k < -22) return -1;
+        r = k >= 0 ? a * p10[k] : a / p10[-k];
+        if (r < lo)
+            e--;
+        else if (r >= hi)
+            e++;
+        else
+            break;
+    }
+    if (!(r >= lo && r < hi)) return -1;
+    double fl = std::floor(r);
+    double frac = r - fl;
+    if (std::fabs(frac - 0.5) < 1e-6) return -1;
+    unsigned long digits = static_cast<unsigned long>(fl) + (frac > 0.5 ? 1 : 0);
+    if (digits >= static_cast<unsigned long>(hi)) {
+        digits /= 10;
+        e++;
+    }
+    char d[12];
+    for (int i = prec - 1; i >= 0; i--) {
+        d[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    int nd = prec;
+    char *p = buf;
+    if (f < 0) *p++ = '-';
+    if (e < -4 || e >= prec) {
+        while (nd > 1 && d[nd - 1] == '0') nd--;
+        *p++ = d[0];
+        if (nd > 1) {
+            *p++ = '.';
+            memcpy(p, d + 1, static_cast<size_t>(nd - 1));
+            p += nd - 1;
+        }
+        *p++ = 'e';
+        *p++ = e < 0 ? '-' : '+';
+        int ae = e < 0 ? -e : e;
+        *p++ = static_cast<char>('0' + ae / 10);
+        *p++ = static_cast<char>('0' + ae % 10);
+    } else {
+        // Fixed notation: P-1-e decimals, trailing zeros removed.
+        int intdigits = e + 1; // may be 0 or negative
+        int last = nd;
+        while (last > (intdigits > 0 ? intdigits : 0) && d[last - 1] == '0') last--;
+        if (intdigits > 0) {
+            memcpy(p, d, static_cast<size_t>(intdigits));
+            p += intdigits;
+            if (last > intdigits) {
+                *p++ = '.';
+                memcpy(p, d + intdigits, static_cast<size_t>(last - intdigits));
+                p += last - intdigits;
+            }
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = intdigits; i < 0; i++) *p++ = '0';
+            memcpy(p, d, static_cast<size_t>(last));
+            p += last;
+        }
+    }
+    *p = '\0';
+    return static_cast<int>(p - buf);
+}
+
+// The precision P of a format that is exactly "%.Pg" with 1 <= P <= 8, else 0.
+inline int plaing(const char *fmt) {
+    if (fmt[0] == '%' && fmt[1] == '.' && fmt[2] >= '1' && fmt[2] <= '8' && fmt[3] == 'g' &&
+        fmt[4] == '\0')
+        return fmt[2] - '0';
+    return 0;
+}
+
 bool nanorinf(const char *p) {
     return (strncasecmp(p, "nan", 3) == 0 || strncasecmp(p, "inf", 3) == 0) &&
            (p[3] == '\0' || isspace(static_cast<uschar>(p[3])));
@@ -302,6 +392,8 @@ int numtostr(char *buf, Awkfloat f, const char *fmt) {
     int n;
     if (std::floor(f) == f)
         n = snprintf(buf, BUFSZ, "%.30g", f);
+    else if (int prec = plaing(fmt); prec && (n = fastg(buf, f, prec)) >= 0)
+        return n;
     else if (checkfmt(fmt))
         n = snprintf(buf, BUFSZ, fmt, f);
     else

@@ -78,6 +78,41 @@ TEST(Values, ConversionFormats) {
     EXPECT_EQ(strlen(got), 255u);
 }
 
+// "%.Pg" has its own fast path: it must agree with the platform formatter
+// everywhere, in particular next to rounding boundaries.
+TEST(Values, ShortGFormatsMatchPrintf) {
+    std::vector<double> values = {
+        0.5, 1.5, 2.5, 0.15, 0.25, 0.35, 1e-5, 1.5e-5, 9.9999995e-5, 0.0001, 0.00012345,
+        999999.5, 999999.4, 999999.6, 99999.95, 9999995.5, 123456.5, 1234567.5, 0.1 + 0.2,
+        2.0 / 3, -2.0 / 3, 1e14 + 0.5, 1e15 - 0.5, 3.14159265358979, -1e-15 * 1.5, 1.0000005,
+        4.35, 2.675, 1.005, 0.9999995, 0.99999949999, 9.5, 99.5, 0.095,
+    };
+    // Values that are decimal fractions, and raw bit patterns, over many magnitudes.
+    unsigned long long x = 88172645463325252ULL;
+    for (int i = 0; i < 200000; i++) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        double m = static_cast<double>(x % 100000000) + 0.5 * static_cast<double>(x >> 62);
+        int sh = static_cast<int>((x >> 40) % 30);
+        values.push_back((x & 1 ? -m : m) / std::pow(10.0, sh));
+        double bits;
+        unsigned long long b = (x & 0x800fffffffffffffULL) | ((990ULL + (x >> 52) % 100) << 52);
+        memcpy(&bits, &b, sizeof bits);
+        values.push_back(bits);
+    }
+    static const char *fmts[] = {"%.1g", "%.2g", "%.3g", "%.4g", "%.5g", "%.6g", "%.7g", "%.8g"};
+    for (double d : values) {
+        if (std::floor(d) == d) continue;
+        for (const char *fmt : fmts) {
+            char want[256], got[256];
+            snprintf(want, sizeof want, fmt, d);
+            numtostr(got, d, fmt);
+            ASSERT_STREQ(got, want) << fmt << " of " << want;
+        }
+    }
+}
+
 TEST(Values, CheckFormat) {
     struct Row {
         const char *fmt;
