@@ -116,7 +116,8 @@ struct Popframe {
 // recursion too deep for it ends with a report instead of a crash.
 Cell *call(Node **a, int)
 {
-    Cell *fcn = execute(a[0]);
+    // The grammar always puts the function's leaf here; read it directly.
+    Cell *fcn = a[0]->nkind == NODEVAL ? reinterpret_cast<Cell *>(a[0]->opnd[0]) : execute(a[0]);
     if (!(fcn->flags & FCN))
         FATAL("calling undefined function %s", fcn->name);
     if (frame == nullptr) {
@@ -189,13 +190,17 @@ Cell *call(Node **a, int)
 
     frp++;
     if (frp >= frame + nframe) {
+        // Steps of 100 frames, and of half the stack once it is large, so
+        // that a recursion millions deep does not copy the stack over and
+        // over.
         int depth = static_cast<int>(frp - frame);
-        Frame *nf = static_cast<Frame *>(realloc(frame, (nframe + 100) * sizeof(Frame)));
+        int grow = nframe / 2 > 100 ? nframe / 2 : 100;
+        Frame *nf = static_cast<Frame *>(realloc(frame, (size_t(nframe) + grow) * sizeof(Frame)));
         if (nf == nullptr)
             FATAL("out of space for stack frames in %s", fcn->name);
         frame = nf;
-        memset(frame + nframe, 0, 100 * sizeof(Frame));
-        nframe += 100;
+        memset(frame + nframe, 0, grow * sizeof(Frame));
+        nframe += grow;
         frp = frame + depth;
     }
     frp->nargs = ndef;

@@ -1,0 +1,134 @@
+# User-defined functions: passing by value and by reference, locals, return
+# values, the argument limits and their messages, and deep recursion.
+
+=== scalars are passed by value, arrays by reference
+args: 'function f(a) { a = 5 } function g(b) { b["k"] = "set"; delete b["old"] } BEGIN { x = 1; f(x); print x; arr["old"] = 1; g(arr); print arr["k"], ("old" in arr) }'
+stdout:
+1
+set 0
+.
+
+=== an uninitialised variable passed to a function becomes the array it filled
+args: 'function f(a) { a["k"] = 1 } function outer(b) { f(b) } BEGIN { f(arr); print arr["k"]; outer(deep); print deep["k"], length(deep) }'
+stdout:
+1
+1 1
+.
+
+=== a scalar variable passed to a function that uses it as an array becomes that array
+args: 'function f(a) { a[1] = "one" } function show(a, k) { for (k in a) return k "=" a[k] } BEGIN { x = 5; f(x); print length(x), show(x) }'
+stdout:
+1 1=one
+.
+
+=== missing parameters are uninitialised locals: empty and 0
+args: 'function f(a, b) { return b } function g() { } BEGIN { print f(1); x = g(); print x + 0, length(x); print (f(1) == 0), (f(1) == "") }'
+stdout:
+
+0 0
+1 1
+.
+
+=== a value that is not a variable, used as an array, is discarded with the call
+args: 'function f(a) { a["x"] = 1; a["y"] = 2; return length(a) } { print f(1), f(1 + 1), f("s" "t"), f($1), f(FS); print 1, $1, "[" FS "]", NF }'
+stdin:
+word
+.
+stdout:
+2 2 2 2 2
+1 word [ ] 1
+.
+
+=== numeric strings stay numeric through arguments and return
+args: 'function id(x) { return x } { y = id($1); print (y == 10), (y "" == "10.0"), (id("10.0") == 10) }'
+stdin:
+10.0
+.
+stdout:
+1 1 0
+.
+
+=== arguments are evaluated left to right, extra ones too, with one warning
+args: 'function f(a, b) { return a "-" b } BEGIN { i = 1; print f(i++, i++); print f(1, 2, x = 7); print x }'
+stdout:
+1-2
+1-2
+7
+.
+stderr:
+awk: function f called with 3 args, uses only 2
+ source line number 1
+.
+
+=== local arrays are fresh in every activation and freed when it ends
+args: 'function r(n,   loc, k, c) { loc[n] = n; if (n > 0) r(n - 1); for (k in loc) c++; return c } BEGIN { print r(150); print r(3) }'
+stdout:
+1
+1
+.
+
+=== recursion grows the frame stack well past 100 frames
+args: 'function s(n) { return n ? n + s(n - 1) : 0 } function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2) } BEGIN { print s(250); print fib(20) }'
+stdout:
+31375
+6765
+.
+
+=== a naive recursive list walk 100000 deep works
+args: 'function len(i) { return (i in nxt) ? 1 + len(nxt[i]) : 0 } BEGIN { for (i = 1; i < 100000; i++) nxt[i] = i + 1; print len(1) }'
+stdout:
+99999
+.
+
+=== runaway recursion ends with a message and status 2, not a crash
+# Only the message is kept: sanitizer builds add notes of their own about
+# the deep stack.
+cmd: $AWK 'function down(n) { return down(n + 1) } BEGIN { down(1) }' 2>err; echo "status $?"; grep -o 'out of space for stack frames in down' err
+stdout:
+status 2
+out of space for stack frames in down
+.
+
+=== exit inside a function skips to END, where functions still work
+args: 'function f(n) { if (n == 0) exit 3; f(n - 1) } function g() { return "g ran" } BEGIN { f(150) } END { print g() }'
+status: 3
+stdout:
+g ran
+.
+
+=== returning an array is an error
+args: 'function f(a) { return a } BEGIN { x[1] = 1; f(x) }'
+status: 2
+stderr~:
+awk: bad type variable 16
+ source line number 1
+.
+
+=== calling a name that is not a function
+args: 'BEGIN { x = 1; nosuch(x) }'
+status: 2
+stderr~:
+awk: calling undefined function nosuch
+ source line number 1
+.
+
+=== a function name as an argument
+args: 'function f(a) { } function g() { } BEGIN { f(g) }'
+status: 2
+stderr~:
+awk: can't use function g as argument in f
+ source line number 1
+.
+
+=== arguments plus parameters may not pass 50
+args: 'function f(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24, a25) { return a25 } BEGIN { print f(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25); f(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26) }'
+status: 2
+stdout:
+25
+.
+stderr~:
+awk: function f called with 26 args, uses only 25
+ source line number 1
+awk: function f has 51 arguments, limit 50
+ source line number 1
+.
