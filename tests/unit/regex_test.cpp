@@ -231,6 +231,7 @@ const FatalCase fatal_cases[] = {
 
 TEST(RegexDeathTest, MalformedExpressions) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    cmdname = "awk";
     for (const FatalCase &t : fatal_cases)
         EXPECT_EXIT(mkdfa(t.re, false), ::testing::ExitedWithCode(2),
                     std::string("^awk: ") + t.message)
@@ -239,6 +240,7 @@ TEST(RegexDeathTest, MalformedExpressions) {
 
 TEST(RegexDeathTest, DeepNestingIsRefused) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    cmdname = "awk";
     std::string re = std::string(100000, '(') + "a" + std::string(100000, ')');
     EXPECT_EXIT(mkdfa(re.c_str(), false), ::testing::ExitedWithCode(2),
                 "^awk: regular expression too big: groups nested more than 1000 deep");
