@@ -39,10 +39,8 @@ static Node *reoperand(Node *e, bool anchored, Node **flag)
         *flag = itonp(1);
         return e;
     }
-    *flag = nullptr;
-    Node *x = reinterpret_cast<Node *>(makedfa(strnode(e), anchored));
-    free(e);  /* the leaf's Cell stays in symtab */
-    return x;
+    *flag = nullptr;  /* the leaf is dropped; its Cell stays in symtab */
+    return reinterpret_cast<Node *>(makedfa(strnode(e), anchored));
 }
 /* MATCH, NOTMATCH (unanchored) and MATCHFCN (anchored): flag, string, regex */
 static Node *matchnode(int op, Node *subject, Node *e)

@@ -16,32 +16,41 @@ constexpr int MAXPA2 = 50; // range patterns; the evaluator keeps one state each
 
 // The tail of a list is found by walking it, which makes building a long
 // list quadratic. Lists only ever grow at their end and a link, once set, is
-// never changed, so a tail once found stays on its list: a small cache of
-// head -> last known tail turns the walk into a few steps. (A head in the
-// cache is a list of two or more nodes in the tree; such nodes are never
-// freed, so a cached address cannot come back as another list.)
+// never changed, so a tail once found stays on its list: a cache of the last
+// known tail of recently extended list heads turns the walk into a few
+// steps. A miss only costs the walk; nodes are never freed, so a cached head
+// cannot come back as another list.
 struct TailCache {
     Node *head;
     Node *tail;
 };
-TailCache tails[64];
+TailCache tails[4096];
 
 TailCache &tailslot(Node *head)
 {
-    auto h = reinterpret_cast<uintptr_t>(head);
-    return tails[(h >> 4 ^ h >> 10) % (sizeof tails / sizeof tails[0])];
+    auto h = reinterpret_cast<uintptr_t>(head) / sizeof(Node);
+    return tails[(h ^ h >> 12) % (sizeof tails / sizeof tails[0])];
 }
+
+// Nodes live until the process ends: they are carved out of large zeroed
+// blocks rather than allocated one by one.
+constexpr int NODEBLOCK = 4096;
+Node *nodepool;
+int nodesleft;
 
 } // namespace
 
-// Nodes are individually malloc'ed (the regular-expression parser and the
-// grammar free some of theirs with free()); every slot starts null.
 Node *nodealloc(int n)
 {
-    (void)n; // every node has room for five operands
-    Node *x = static_cast<Node *>(calloc(1, sizeof(Node)));
-    if (x == nullptr)
-        FATAL("out of space in nodealloc");
+    (void)n; // every node has room for five operands, all null at first
+    if (nodesleft == 0) {
+        nodepool = static_cast<Node *>(calloc(NODEBLOCK, sizeof(Node)));
+        if (nodepool == nullptr)
+            FATAL("out of space in nodealloc");
+        nodesleft = NODEBLOCK;
+    }
+    nodesleft--;
+    Node *x = nodepool++;
     x->nline = lineno;
     return x;
 }
