@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include "awk.h"
@@ -35,16 +36,43 @@ bool isstd(FILE *fp) { return fp == stdin || fp == stdout || fp == stderr; }
 
 bool isoutput(int mode) { return mode == GT || mode == '|'; }
 
+// Flush standard output when it holds anything: getline does this on every
+// call, and an empty flush still costs a locked library call.
+void flushstdout() {
+    if (__fpending(stdout) != 0) fflush(stdout);
+}
+
 void cloexec(int fd) {
     if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+// OFS and ORS are mostly one byte.
+inline void putsep(const char *s, FILE *fp) {
+    if (s[0] != '\0' && s[1] == '\0')
+        putc_unlocked(s[0], fp);
+    else
+        fputs_unlocked(s, fp);
+}
+
+bool matches(const FileEntry &f, int a, const char *s) {
+    if (f.name == nullptr || f.name[0] != s[0] || strcmp(s, f.name) != 0) return false;
+    return a == f.mode || (a == APPEND && f.mode == GT) || a == FFLUSH;
+}
+
+// The slot found last. A loop of getline or print on one name finds it
+// first; no other slot can answer the same request, since a stream is
+// opened only when none does (the fflush lookup, which takes the first slot
+// of the name in any mode, does not use it).
+size_t lasthit;
+
 // Index of the slot that answers a request for name in mode a, or -1.
 long findslot(int a, const char *s) {
+    if (a != FFLUSH && lasthit < nfiles && matches(files[lasthit], a, s)) return (long)lasthit;
     for (size_t i = 0; i < nfiles; i++) {
-        const FileEntry &f = files[i];
-        if (f.name == nullptr || strcmp(s, f.name) != 0) continue;
-        if (a == f.mode || (a == APPEND && f.mode == GT) || a == FFLUSH) return (long)i;
+        if (matches(files[i], a, s)) {
+            if (a != FFLUSH) lasthit = i;
+            return (long)i;
+        }
     }
     return -1;
 }
@@ -76,7 +104,7 @@ long getslot(int a, const char *us, bool *pnewflag) {
     size_t i = freeslot(us);
     // Output already written must come before anything the new stream or
     // command does.
-    fflush(stdout);
+    flushstdout();
     FILE *fp = nullptr;
     Instream *in = nullptr;
     int mode = a;
@@ -210,7 +238,7 @@ Instream *openinput(int a, const char *us, bool *pnewflag) {
 }
 
 FILE *redirect(int a, Node *b) {
-    Cell *x = execute(b);
+    Cell *x = eval(b);
     const char *fname = getsval(x);
     FILE *fp = openfile(a, fname, nullptr);
     if (fp == nullptr) FATAL("can't open file %s", fname);
@@ -240,10 +268,10 @@ int flushstream(const char *name) {
 Cell *printstat(Node **a, int) {
     FILE *fp = a[1] == nullptr ? stdout : redirect(ptoi(a[1]), a[2]);
     for (Node *x = a[0]; x != nullptr; x = x->nlink) {
-        Cell *y = execute(x);
+        Cell *y = eval(x);
         fputs_unlocked(getpssval(y), fp);
         tempfree(y);
-        fputs_unlocked(x->nlink == nullptr ? *ORS : *OFS, fp);
+        putsep(x->nlink == nullptr ? *ORS : *OFS, fp);
     }
     if (a[1] != nullptr) fflush(fp);
     if (ferror_unlocked(fp)) FATAL("write error on %s", filename(fp));
@@ -252,11 +280,11 @@ Cell *printstat(Node **a, int) {
 
 Cell *awkgetline(Node **a, int) {
     GetlineBuf gb;
-    fflush(stdout);
+    flushstdout();
     Cell *r = gettemp();
     int n;
     if (a[1] != nullptr) {
-        Cell *x = execute(a[2]);
+        Cell *x = eval(a[2]);
         int mode = ptoi(a[1]);
         if (mode == '|') mode = LE;
         bool newflag = false;
@@ -267,7 +295,7 @@ Cell *awkgetline(Node **a, int) {
         } else {
             n = readrec(&gb.buf, &gb.size, in, newflag);
             if (n > 0) {
-                Cell *y = a[0] != nullptr ? execute(a[0]) : fldtab[0];
+                Cell *y = a[0] != nullptr ? eval(a[0]) : fldtab[0];
                 setline(y, gb.buf);
                 tempfree(y);
             }
@@ -275,7 +303,7 @@ Cell *awkgetline(Node **a, int) {
     } else if (a[0] != nullptr) {
         n = getrec(&gb.buf, &gb.size, false);
         if (n > 0) {
-            Cell *y = execute(a[0]);
+            Cell *y = eval(a[0]);
             setline(y, gb.buf);
             tempfree(y);
         }
@@ -287,7 +315,7 @@ Cell *awkgetline(Node **a, int) {
 }
 
 Cell *closefile(Node **a, int) {
-    Cell *x = execute(a[0]);
+    Cell *x = eval(a[0]);
     const char *s = getsval(x);
     int stat = -1;
     for (size_t i = 0; i < nfiles; i++) {

@@ -219,7 +219,7 @@ void putint(Out &o, int64_t v, const Simple &sp) {
 // Evaluate the next argument; a conversion without one is fatal.
 Cell *nextarg(Node *&a, const char *fmt) {
     if (a == nullptr) FATAL("not enough args in printf(%s)", fmt);
-    Cell *x = execute(a);
+    Cell *x = eval(a);
     a = a->nlink;
     return x;
 }
@@ -394,7 +394,7 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
     *o.p() = '\0';
     // Arguments no conversion used are still evaluated, for their effects.
     while (a != nullptr) {
-        Cell *x = execute(a);
+        Cell *x = eval(a);
         tempfree(x);
         a = a->nlink;
     }
@@ -404,7 +404,7 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
 Cell *awksprintf(Node **a, int) {
     OutBuf ob("awksprintf");
     Node *x = a[0];
-    Cell *y = execute(x);
+    Cell *y = eval(x);
     {
         FmtText ft(y);
         format(&ob.buf, &ob.size, ft.s, x->nlink);
@@ -421,7 +421,7 @@ Cell *awksprintf(Node **a, int) {
 Cell *awkprintf(Node **a, int) {
     OutBuf ob("awkprintf");
     Node *x = a[0];
-    Cell *y = execute(x);
+    Cell *y = eval(x);
     int len;
     {
         FmtText ft(y);
