@@ -29,6 +29,45 @@ Cell *dostat(Node **a, int n);
 Cell *forstat(Node **a, int n);
 Cell *jump(Node **a, int n);
 Cell *getnf(Node **a, int n);
+[[noreturn]] void evalfault(int opcode);  // FATAL: illegal statement, or nesting too deep
+// The current stack position, read without making the caller keep a frame
+// pointer.
+inline uintptr_t stackposition() {
+    uintptr_t sp;
+#if defined(__x86_64__)
+    asm volatile("mov %%rsp, %0" : "=r"(sp));
+#elif defined(__aarch64__)
+    asm volatile("mov %0, sp" : "=r"(sp));
+#else
+    sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+    return sp;
+}
+// execute for one expression, inline: a value leaf yields its Cell and an
+// expression node calls its routine directly, with execute's checks and
+// field consistency step; statements and lists go through execute.
+inline Cell *eval(Node *p) {
+    if (p == nullptr || p->nkind == NODESTAT)
+        return execute(p);
+    curnode = p;
+    Cell *x;
+    if (p->opcode == 0) {
+        x = reinterpret_cast<Cell *>(p->opnd[0]);
+    } else {
+        unsigned k = static_cast<unsigned>(p->opcode - FIRSTTOKEN);
+        Proc f = k <= INDIRECT - FIRSTTOKEN ? proctab[k] : nullproc;
+        if (f == nullproc || stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+            evalfault(p->opcode);
+        x = f(p->opnd, p->opcode);
+    }
+    if (x->flags & (FLD | REC)) {
+        if ((x->flags & FLD) && !donefld)
+            fldbld();
+        else if ((x->flags & REC) && !donerec)
+            recbld();
+    }
+    return x;
+}
 
 // ---- user-defined functions ----
 struct Frame {

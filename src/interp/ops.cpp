@@ -12,18 +12,6 @@
 
 #include "awk.h"
 
-// Operands are most often variables and constants: take a leaf's cell
-// here, as execute would, without the call.
-static inline Cell *eval(Node *p) {
-    if (p != nullptr && p->opcode == 0) {
-        curnode = p;
-        Cell *x = reinterpret_cast<Cell *>(p->opnd[0]);
-        if ((x->flags & (FLD | REC)) == 0)
-            return x;
-    }
-    return execute(p);
-}
-
 // ---- reading and storing numbers ----
 // A cell that carries NUM after execute has brought it up to date holds a
 // valid number; reading it needs no call. With -d the value routines are
@@ -46,6 +34,24 @@ static inline Cell *tempnum(double v) {
         z->numval = v + 0.0;
     }
     return z;
+}
+
+// setfval for a cell whose assignment has no side effects (not a field,
+// the record, NF or OFS, and not a format variable whose conversions are
+// cached): the same change of the cell without the call.
+static inline void setnum(Cell *x, double f) {
+    if (dbg || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)) ||
+        x == nfloc || x == ofsloc || &x->strval == CONVFMT || &x->strval == OFMT) {
+        setfval(x, f);
+        return;
+    }
+    if ((x->flags & (STR | DONTFREE)) == STR) {
+        free(x->strval);
+        x->strval = nullptr;
+    }
+    x->flags = (x->flags & ~(NUM | STR | CONVC | CONVO)) | NUM;
+    x->cvtfmt = nullptr;
+    x->numval = f + 0.0;
 }
 
 // Is x an ordinary variable, array element or parameter, whose string may
@@ -229,7 +235,7 @@ Cell *assign(Node **a, int n) {
             else
                 setsval(x, getsval(y));
         } else if (f == NUM) {
-            setfval(x, getfval(y));
+            setnum(x, num(y));
         } else {
             funnyvar(y, "read value of");
         }
@@ -267,7 +273,7 @@ Cell *assign(Node **a, int n) {
         FATAL("illegal assignment operator %d", n);
     }
     tempfree(y);
-    setfval(x, xf);
+    setnum(x, xf);
     return x;
 }
 
@@ -276,11 +282,11 @@ Cell *incrdecr(Node **a, int n) {
     double v = num(x);
     double step = (n == PREINCR || n == POSTINCR) ? 1 : -1;
     if (n == PREINCR || n == PREDECR) {
-        setfval(x, v + step);
+        setnum(x, v + step);
         return x;
     }
     Cell *z = tempnum(v);
-    setfval(x, v + step);
+    setnum(x, v + step);
     tempfree(x);
     return z;
 }

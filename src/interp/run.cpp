@@ -119,9 +119,17 @@ static void setevallimit() {
     pthread_attr_destroy(&attr);
 }
 
-[[noreturn]] static void toodeep() {
-    evallimit = nullptr;   // the report itself needs stack
-    FATAL("expression nesting or function recursion too deep");
+static inline bool beyondlimit() {
+    return stackposition() < reinterpret_cast<uintptr_t>(evallimit);
+}
+
+void evalfault(int opcode) {
+    unsigned k = static_cast<unsigned>(opcode - FIRSTTOKEN);
+    if (k < NPROC && proctab[k] != nullproc) {
+        evallimit = nullptr;   // the report itself needs stack
+        FATAL("expression nesting or function recursion too deep");
+    }
+    FATAL("illegal statement");
 }
 
 // ---- the evaluator ----
@@ -136,38 +144,59 @@ static inline void fieldsync(Cell *x) {
     }
 }
 
-// Statement lists are walked here in a loop, not by recursion along nlink,
-// so a long list of statements does not deepen the machine stack.
+// The value of a statement is never used as a value (lists, loops and
+// function bodies only release it or pass a jump on), so i++ as a
+// statement is done as ++i, which needs no temporary for the old value.
+static inline int statementcode(int op) {
+    if (dbg)
+        return op;
+    if (op == POSTINCR)
+        return PREINCR;
+    if (op == POSTDECR)
+        return PREDECR;
+    return op;
+}
+
+// One statement of a list, up to the field consistency step.
+static inline Cell *statement(Node *a) {
+    curnode = a;
+    Cell *x;
+    if (a->opcode == 0) {
+        // A value alone as a statement (such as "x;"): no effect.
+        x = reinterpret_cast<Cell *>(a->opnd[0]);
+    } else {
+        unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
+        Proc p = k < NPROC ? proctab[k] : nullproc;
+        if (p == nullproc || beyondlimit())
+            evalfault(a->opcode);
+        x = p(a->opnd, statementcode(a->opcode));
+    }
+    fieldsync(x);
+    return x;
+}
+
+// Expressions are evaluated by eval; statement lists are walked here in a
+// loop, not by recursion along nlink, so a long list of statements does
+// not deepen the machine stack.
 Cell *execute(Node *u) {
     if (u == nullptr)
         return True;
-    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) <
-        reinterpret_cast<uintptr_t>(evallimit))
-        toodeep();
     for (Node *a = u;; a = a->nlink) {
-        curnode = a;
-        Cell *x;
-        if (a->opcode == 0) {
-            // A value leaf; also when it stands alone as a statement (an
-            // expression statement such as "x"), which has no effect.
-            x = reinterpret_cast<Cell *>(a->opnd[0]);
-            fieldsync(x);
-            if (a->nkind == NODEVAL)
-                return x;
-        } else {
-            unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
-            Proc p = (a->opcode > FIRSTTOKEN && k < NPROC) ? proctab[k] : nullproc;
-            if (p == nullproc)
-                FATAL("illegal statement");
-            x = p(a->opnd, a->opcode);
-            fieldsync(x);
-            if (a->nkind == NODEEXPR)
-                return x;
-        }
+        if (a->nkind != NODESTAT)
+            return eval(a);
+        Cell *x = statement(a);
         if (x->kind == CELLJUMP || a->nlink == nullptr)
             return x;
         tempfree(x);
     }
+}
+
+// execute, inline for the one-statement lists that loop bodies and steps
+// most often are.
+static inline Cell *run1(Node *a) {
+    if (a != nullptr && a->nkind == NODESTAT && a->nlink == nullptr)
+        return statement(a);
+    return execute(a);
 }
 
 // ---- temporaries ----
@@ -280,7 +309,7 @@ Cell *program(Node **a, int) {
 Cell *pastat(Node **a, int) {
     if (a[0] == nullptr)
         return execute(a[1]);
-    Cell *x = execute(a[0]);
+    Cell *x = eval(a[0]);
     if (istrue(x))
         return execute(a[1]);
     return x;
@@ -291,14 +320,14 @@ Cell *pastat(Node **a, int) {
 Cell *dopa2(Node **a, int) {
     int pair = ptoi(a[3]);
     if (pairstack[pair] == 0) {
-        Cell *x = execute(a[0]);
+        Cell *x = eval(a[0]);
         if (!istrue(x)) {
             tempfree(x);
             return False;
         }
         pairstack[pair] = 1;
     }
-    Cell *x = execute(a[1]);
+    Cell *x = eval(a[1]);
     if (istrue(x))
         pairstack[pair] = 0;
     else
@@ -307,7 +336,7 @@ Cell *dopa2(Node **a, int) {
 }
 
 Cell *ifstat(Node **a, int) {
-    Cell *x = execute(a[0]);
+    Cell *x = eval(a[0]);
     if (istrue(x))
         return execute(a[1]);
     if (a[2] != nullptr) {
@@ -322,7 +351,7 @@ Cell *ifstat(Node **a, int) {
 // cell: True after break, or the next, nextfile or return signal, which
 // travels on outward.
 static inline Cell *loopbody(Node *body) {
-    Cell *x = execute(body);
+    Cell *x = run1(body);
     if (x->kind == CELLJUMP) {
         if (x == jbreak)
             return True;
@@ -336,7 +365,7 @@ static inline Cell *loopbody(Node *body) {
 
 Cell *whilestat(Node **a, int) {
     for (;;) {
-        Cell *x = execute(a[0]);
+        Cell *x = eval(a[0]);
         if (!istrue(x))
             return x;
         if (Cell *r = loopbody(a[1]))
@@ -348,7 +377,7 @@ Cell *dostat(Node **a, int) {
     for (;;) {
         if (Cell *r = loopbody(a[0]))
             return r;
-        Cell *x = execute(a[1]);
+        Cell *x = eval(a[1]);
         if (!istrue(x))
             return x;
     }
@@ -358,13 +387,13 @@ Cell *forstat(Node **a, int) {
     tempfree(execute(a[0]));
     for (;;) {
         if (a[1] != nullptr) {
-            Cell *x = execute(a[1]);
+            Cell *x = eval(a[1]);
             if (!istrue(x))
                 return x;
         }
         if (Cell *r = loopbody(a[3]))
             return r;
-        tempfree(execute(a[2]));
+        tempfree(run1(a[2]));
     }
 }
 
@@ -412,14 +441,14 @@ Cell *jump(Node **a, int n) {
         return jnextfile;
     case EXIT:
         if (a[0] != nullptr) {
-            Cell *y = execute(a[0]);
+            Cell *y = eval(a[0]);
             errorflag = clampint(getfval(y));
             tempfree(y);
         }
         throw AwkExit{};
     case RETURN:
         if (a[0] != nullptr) {
-            Cell *y = execute(a[0]);
+            Cell *y = eval(a[0]);
             setreturn(y);
             tempfree(y);
         }
