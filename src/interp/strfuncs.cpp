@@ -98,16 +98,36 @@ Cell *sindex(Node **a, int) {
 
 namespace {
 
+// The key of element n ("%d" of a positive int) in buf; returns buf.
+char *keyof(char (&buf)[50], int n) {
+    char *p = buf + sizeof buf;
+    *--p = '\0';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    return p;
+}
+
+// A text whose first byte after leading white space cannot begin a number
+// is refused here without the full test.
+bool maybenumber(const char *t) {
+    const uschar *p = reinterpret_cast<const uschar *>(t);
+    while (isspace(*p))
+        p++;
+    return isdigit(*p) || *p == '.' || *p == '+' || *p == '-';
+}
+
 // Store one piece as element n: a numeric string when its whole text is a
 // number, a plain string otherwise.
 void storepiece(Array *tp, int n, const char *t) {
     char num[50];
-    snprintf(num, sizeof num, "%d", n);
+    const char *key = keyof(num, n);
     double v;
-    if (is_valid_number(t, false, nullptr, &v))
-        setsymtab(num, t, v, STR | NUM, tp);
+    if (maybenumber(t) && is_valid_number(t, false, nullptr, &v))
+        setsymtab(key, t, v, STR | NUM, tp);
     else
-        setsymtab(num, t, 0.0, STR, tp);
+        setsymtab(key, t, 0.0, STR, tp);
 }
 
 // Store s[0, len) as element n by terminating it in place for a moment.
@@ -166,11 +186,11 @@ int charsplit(Array *tp, const char *s) {
     for (; *s != '\0'; s++) {
         char buf[2] = {*s, '\0'};
         char num[50];
-        snprintf(num, sizeof num, "%d", ++n);
+        const char *key = keyof(num, ++n);
         if (isdigit(static_cast<uschar>(*s)))
-            setsymtab(num, buf, *s - '0', STR | NUM, tp);
+            setsymtab(key, buf, *s - '0', STR | NUM, tp);
         else
-            setsymtab(num, buf, 0.0, STR, tp);
+            setsymtab(key, buf, 0.0, STR, tp);
     }
     return n;
 }
@@ -198,16 +218,23 @@ Cell *split(Node **a, int) {
 
     int sepkind = ptoi(a[3]);
     char *fs = nullptr;     // owned copy of a string separator
+    Cell *sepcell = nullptr; // or the temporary or constant that holds it
     Dfa *pfa = nullptr;     // compiled separator of kind REGEXPR
     const char *sep;        // the separator's text
     if (a[2] == nullptr) {
         fs = tostring(getsval(fsloc));
         sep = fs;
     } else if (sepkind == STRING) {
+        // Only a temporary or a constant is sure to keep its string while
+        // the array is cleared (the separator may be one of its elements).
         Cell *x = execute(a[2]);
-        fs = tostring(getsval(x));
-        tempfree(x);
-        sep = fs;
+        sep = getsval(x);
+        if (istemp(x) || (x->flags & CON)) {
+            sepcell = x;
+        } else {
+            fs = tostring(sep);
+            sep = fs;
+        }
     } else if (sepkind == REGEXPR) {
         pfa = reinterpret_cast<Dfa *>(a[2]);
         sep = pfa->text ? pfa->text : "";
@@ -239,6 +266,8 @@ Cell *split(Node **a, int) {
         n = sepsplit(tp, origs, *sep);
 
     tempfree(ap);
+    if (sepcell)
+        tempfree(sepcell);
     free(origs);
     free(fs);
     return numtemp(n);
@@ -528,6 +557,46 @@ const Casetab &bytetab(int how) {
     return how == FTOUPPER ? up : low;
 }
 
+// Does the single-byte locale map exactly the ASCII letters, as the C
+// locale does? Then a branch-free loop the compiler can vectorise serves.
+bool plainascii() {
+    static const bool plain = [] {
+        const Casetab &up = bytetab(FTOUPPER), &low = bytetab(FTOLOWER);
+        for (int c = 0; c < 256; c++) {
+            bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+            if (up[c] != (lower ? c - 32 : c) || low[c] != (upper ? c + 32 : c))
+                return false;
+        }
+        return true;
+    }();
+    return plain;
+}
+
+// Eight bytes at a time: within each byte the sums below set the high bit
+// when the low seven bits lie at or above the first letter, and when they
+// lie above the last; a byte is a letter to flip when it is ASCII and
+// exactly one of the two holds. Flipping is toggling the 0x20 bit.
+void asciicase(char *dst, const char *src, size_t len, int how) {
+    constexpr uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+    const uschar first = how == FTOUPPER ? 'a' : 'A';
+    const uschar last = first + 25;
+    const uint64_t ge_first = (0x80 - first) * ones, gt_last = (0x7f - last) * ones;
+    for (size_t i = 0; i < len; i += 8) {
+        size_t n = len - i < 8 ? len - i : 8;
+        uint64_t x = 0;
+        memcpy(&x, src + i, n);
+        uint64_t low7 = x & ~high;
+        uint64_t letter = ~x & ((low7 + ge_first) ^ (low7 + gt_last)) & high;
+        x ^= letter >> 2;
+        memcpy(dst + i, &x, n);
+    }
+}
+
+size_t mbmax() {
+    static const size_t n = MB_CUR_MAX;
+    return n;
+}
+
 // In a multibyte locale, the mapping of the ASCII bytes when the locale
 // maps them to ASCII (0 where it does not, as some locales map i to a
 // letter outside ASCII): those bytes skip the wide conversion.
@@ -555,19 +624,23 @@ const Casetab &asciitab(int how) {
 
 char *mapcase(const char *s, int how) {
     size_t len = strlen(s);
-    if (MB_CUR_MAX == 1) {
-        const Casetab &tab = bytetab(how);
+    size_t maxlen = mbmax();
+    if (maxlen == 1) {
         char *buf = xmalloc(len + 1, "mapcase");
-        for (size_t i = 0; i < len; i++)
-            buf[i] = static_cast<char>(tab[static_cast<uschar>(s[i])]);
+        if (plainascii()) {
+            asciicase(buf, s, len, how);
+        } else {
+            const Casetab &tab = bytetab(how);
+            for (size_t i = 0; i < len; i++)
+                buf[i] = static_cast<char>(tab[static_cast<uschar>(s[i])]);
+        }
         buf[len] = '\0';
         return buf;
     }
 
-    size_t mbmax = MB_CUR_MAX;
-    if (len > (SIZE_MAX - 1) / mbmax)
+    if (len > (SIZE_MAX - 1) / maxlen)
         FATAL("out of memory in mapcase");
-    char *buf = xmalloc(len * mbmax + 1, "mapcase");
+    char *buf = xmalloc(len * maxlen + 1, "mapcase");
     const Casetab &fast = asciitab(how);
     mbstate_t ins{}, outs{};
     const char *p = s, *end = s + len;
