@@ -2,6 +2,7 @@
 // effects, number/string conversion with its cache, the test of when a text
 // is a number, and the small string helpers.
 #include "awk.h"
+#include "block.h"
 
 #include <cctype>
 #include <cerrno>
@@ -31,6 +32,33 @@ inline void update(Cell *vp) {
 }
 
 inline bool owns(const Cell *vp) { return (vp->flags & (STR | DONTFREE)) == STR; }
+
+// The string is kept in the cell's own inline area.
+inline bool isinline(Cell *vp) {
+    size_t cap;
+    const char *area = inlinearea(vp, &cap);
+    return area != nullptr && vp->strval == area;
+}
+
+// Make s (len bytes) the cell's string: in the inline area when it fits,
+// else in an owned copy. s may point into the cell's current string, which
+// is released only afterwards. Returns DONTFREE for an inline string.
+unsigned storestring(Cell *vp, const char *s, size_t len) {
+    size_t cap;
+    char *area = inlinearea(vp, &cap);
+    char *old = owns(vp) ? vp->strval : nullptr;
+    unsigned dontfree = 0;
+    if (area != nullptr && len < cap) {
+        memmove(area, s, len);
+        area[len] = '\0';
+        vp->strval = area;
+        dontfree = DONTFREE;
+    } else {
+        vp->strval = tostringN(s, len + 1);
+    }
+    free(old);
+    return dontfree;
+}
 
 // The field number that a field cell's name spells.
 int fldnum(const char *s) {
@@ -119,19 +147,19 @@ char *getstrval(Cell *vp, char **handle) {
     const bool output = handle == OFMT;
     bool convert = (vp->flags & STR) == 0;
     const char *fmt = fmtof(handle, output);
-    if (!convert && (vp->flags & (NUM | DONTFREE | FLD)) == NUM) {
+    if (!convert && (vp->flags & (NUM | FLD)) == NUM &&
+        (!(vp->flags & DONTFREE) || isinline(vp))) {
         if (output)
             convert = (vp->flags & CONVC) || ((vp->flags & CONVO) && vp->cvtfmt != fmt);
         else
             convert = (vp->flags & CONVO) || ((vp->flags & CONVC) && vp->cvtfmt != fmt);
-        if (convert) free(vp->strval);
     }
     if (convert) {
         char buf[256];
         int n = numtostr(buf, vp->numval, fmt);
-        vp->strval = tostringN(buf, static_cast<size_t>(n) + 1);
+        unsigned dontfree = storestring(vp, buf, static_cast<size_t>(n));
         vp->flags &= ~(STR | DONTFREE | CONVC | CONVO);
-        vp->flags |= STR | (output ? CONVO : CONVC);
+        vp->flags |= STR | dontfree | (output ? CONVO : CONVC);
         vp->cvtfmt = const_cast<char *>(fmt);
     }
     if (dbg)
@@ -303,12 +331,12 @@ char *setsval(Cell *vp, const char *s) {
     if (dbg && (vp->flags & FLD))
         printf("setting field %d to %s (%p)\n", fldnum(vp->name ? vp->name : ""), nn(s),
                static_cast<const void *>(s));
-    char *t = tostring(s ? s : EMPTY);
-    if (owns(vp)) free(vp->strval);
+    if (s == nullptr) s = EMPTY;
+    unsigned dontfree = storestring(vp, s, strlen(s));
+    char *t = vp->strval;
     vp->flags &= ~(NUM | STR | DONTFREE | CONVC | CONVO);
-    vp->flags |= STR;
+    vp->flags |= STR | dontfree;
     vp->cvtfmt = nullptr;
-    vp->strval = t;
     if (dbg)
         printf("setsval %p: %s = \"%s (%p) \", t=%o r,f=%d,%d\n", static_cast<void *>(vp),
                nn(vp->name), t, static_cast<void *>(t), vp->flags, donerec, donefld);

@@ -1,6 +1,7 @@
 // Hash tables of Cells keyed by name: the global symbol table and every
 // associative array.
 #include "awk.h"
+#include "block.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +10,8 @@
 // before it grows by 4; new cells go to the head of their chain and rehash
 // moves cells bucket by bucket, each to the head of its new chain. The
 // order of buckets and chains is what "for (k in a)" walks, so it follows
-// these rules exactly. A cell and its name are allocated as one block, the
-// name right after the Cell: one allocation per element instead of two.
+// these rules exactly. A cell, its name and a short string value share one
+// allocation (block.h).
 
 namespace {
 
@@ -22,7 +23,8 @@ inline unsigned hashof(const char *s) {
 
 const char *nn(const char *s) { return s ? s : "(null)"; }
 
-// Release a cell of a table with its name and, when owned, its string.
+// Release a cell of a table with its name and, when owned, its string
+// (an inline string is not owned: it goes with the block).
 void freecell(Cell *c) {
     if ((c->flags & (STR | DONTFREE)) == STR) free(c->strval);
     free(c);
@@ -64,11 +66,20 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
         n = "";
     }
     size_t len = strlen(n) + 1;
-    Cell *p = static_cast<Cell *>(malloc(sizeof(Cell) + len));
+    Cell *p = static_cast<Cell *>(malloc(blocksize(len - 1)));
     if (p == nullptr) FATAL("out of space for symbol table at %s", n);
     p->name = reinterpret_cast<char *>(p + 1);
     memcpy(p->name, n, len);
-    p->strval = tostring(s ? s : "");
+    if (s == nullptr) s = "";
+    size_t cap, slen = strlen(s);
+    char *area = inlinearea(p, &cap);
+    if (slen < cap) {
+        memcpy(area, s, slen + 1);
+        p->strval = area;
+        if (t & STR) t |= DONTFREE;
+    } else {
+        p->strval = tostring(s);
+    }
     p->numval = f;
     p->flags = t;
     p->kind = CELLVAL;

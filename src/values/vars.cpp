@@ -21,13 +21,8 @@ namespace {
 // (by -v) is turned into the array: its string is released and it says ARR
 // only, so no cell claims a string while holding a table.
 Cell *installarray(const char *name, Array *tp) {
-    Cell *cp = lookup(name, symtab);
-    if (cp == nullptr) {
-        cp = setsymtab(name, "", 0.0, ARR, symtab);
-        free(cp->strval); // the copy setsymtab made
-    } else if ((cp->flags & (STR | DONTFREE)) == STR) {
-        free(cp->strval);
-    }
+    Cell *cp = setsymtab(name, "", 0.0, ARR, symtab);
+    if ((cp->flags & (STR | DONTFREE)) == STR) free(cp->strval); // a -v value
     cp->flags = ARR;
     cp->cvtfmt = nullptr;
     cp->arr = tp;

@@ -335,11 +335,12 @@ TEST(Symtab, EnterLookupFree) {
     Cell *a = setsymtab("A", "upper", 1, STR | NUM, tp);
     Cell *b = setsymtab("a", "lower", 2, STR, tp);
     EXPECT_NE(a, b);
+    unsigned flags = a->flags;
     Cell *again = setsymtab("A", "other", 9, NUM, tp);
     EXPECT_EQ(again, a);
     EXPECT_STREQ(a->strval, "upper");
     EXPECT_EQ(a->numval, 1);
-    EXPECT_EQ(a->flags, unsigned(STR | NUM));
+    EXPECT_EQ(a->flags, flags);
     EXPECT_EQ(a->kind, CELLVAL);
     EXPECT_EQ(a->subkind, SUBNEW);
     setsymtab("1", "", 0, STR, tp);
@@ -358,6 +359,42 @@ TEST(Symtab, EnterLookupFree) {
     EXPECT_EQ(lookup("A", tp), nullptr);
     EXPECT_NE(lookup("a", tp), nullptr);
     EXPECT_EQ(tp->count, 2);
+    freesymtab(&arr);
+}
+
+// Short strings of table cells live inside the cell's block; assignments
+// move between the inline area and owned copies, including from the
+// cell's own string.
+TEST(Symtab, StringsMoveBetweenInlineAndOwned) {
+    Array *tp = makesymtab(NSYMTAB);
+    Cell *c = setsymtab("v", std::string(100, 'x').c_str(), 0, STR, tp);
+    EXPECT_EQ(c->flags & DONTFREE, 0u);
+    setsval(c, "ab");
+    EXPECT_STREQ(c->strval, "ab");
+    EXPECT_NE(c->flags & DONTFREE, 0u);
+    setsval(c, c->strval + 1);
+    EXPECT_STREQ(c->strval, "b");
+    std::string longer(300, 'y');
+    setsval(c, longer.c_str());
+    EXPECT_EQ(c->flags & DONTFREE, 0u);
+    setsval(c, c->strval + 290);
+    EXPECT_STREQ(c->strval, "yyyyyyyyyy");
+    setsval(c, c->strval);
+    EXPECT_STREQ(c->strval, "yyyyyyyyyy");
+    setfval(c, 0.25);
+    EXPECT_STREQ(getsval(c), "0.25");
+    setfval(c, 1e-20 / 3);
+    EXPECT_STREQ(getsval(c), "3.33333e-21");
+    setfval(c, 123456789.5);
+    EXPECT_STREQ(getsval(c), "1.23457e+08");
+    EXPECT_EQ(getfval(c), 123456789.5);
+    Cell arr{};
+    arr.flags = ARR;
+    arr.arr = tp;
+    freeelem(&arr, "v");
+    EXPECT_EQ(tp->count, 0);
+    setsymtab("w", longer.c_str(), 0, STR, tp);
+    setsymtab("z", "short", 0, STR, tp);
     freesymtab(&arr);
 }
 
