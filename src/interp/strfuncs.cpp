@@ -307,7 +307,12 @@ struct Workbuf {
     }
     void put(const char *s, size_t n) {
         need(n);
-        memcpy(pb, s, n);
+        if (n <= 16) {          // the usual short piece: no call
+            for (size_t i = 0; i < n; i++)
+                pb[i] = s[i];
+        } else {
+            memcpy(pb, s, n);
+        }
         pb += n;
     }
     void putc(char c) {
@@ -364,11 +369,16 @@ void backsub(Workbuf &w, const char **sp) {
 }
 
 // Append the replacement text of the match [mbeg, mbeg + mlen).
-void putrepl(Workbuf &w, const Repl &r, const char *mbeg, int mlen) {
-    if (r.plain) {
+void putspecial(Workbuf &w, const Repl &r, const char *mbeg, int mlen);
+
+inline void putrepl(Workbuf &w, const Repl &r, const char *mbeg, int mlen) {
+    if (r.plain)
         w.put(r.s, r.len);
-        return;
-    }
+    else
+        putspecial(w, r, mbeg, mlen);
+}
+
+void putspecial(Workbuf &w, const Repl &r, const char *mbeg, int mlen) {
     const char *s = r.s;
     while (*s != '\0') {
         if (*s == '\\') {
