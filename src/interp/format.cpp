@@ -92,6 +92,16 @@ int itemwidth(const char *s) {
     return static_cast<int>(v);
 }
 
+// The precision of an item, clamped to INT_MAX; 0 without one. Numeric
+// conversions produce at least that many bytes (%g excepted), so the room
+// is reserved before the formatter runs: a precision that cannot be met
+// fails at once instead of after the formatter has counted its way
+// through gigabytes of digits.
+int precision(const char *item) {
+    const char *dot = strchr(item, '.');
+    return dot == nullptr ? 0 : itemwidth(dot + 1);
+}
+
 // The output buffer of one format call and the write position in it.
 struct Out {
     char **pbuf;
@@ -331,7 +341,10 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
         if (kind == KODD) WARNING("weird printf conversion %s", item.buf);
 
         Cell *x = nextarg(a, fmt);
-        o.need(width >= 51 ? static_cast<long long>(width) + 1 : 51, "format5");
+        long long least = width;
+        if (letter != 0 && strchr("diouxXeEfaA", letter) != nullptr && precision(item.buf) > least)
+            least = precision(item.buf);
+        o.need(least >= 51 ? least + 1 : 51, "format5");
         Simple sp;
         int n = 0;
         switch (kind) {

@@ -176,6 +176,14 @@ awk: out of memory in format2
  source line number 1
 .
 
+=== a precision beyond what can be allocated fails at once
+args: 'BEGIN { printf "%.2147483646d|", 1 }'
+status: 2
+stderr:
+awk: out of memory in format5
+ source line number 1
+.
+
 === printf to a redirection is flushed at once
 args: 'BEGIN { printf "a%s\n", "b" > "f"; getline l < "f"; print l; printf "c" | "cat 1>&2"; close("cat 1>&2"); print "d" }'
 stdout:
