@@ -55,24 +55,65 @@ inline Cell *fieldcell(int i) {
     return p;
 }
 
+// Bytes that can begin a text that is a number: digits, signs, the point,
+// and white space (which is skipped first; bytes above 0x7f may be white
+// space in the locale). Any other first byte rules a number out at once.
+constexpr struct NumStart {
+    bool t[256];
+    constexpr NumStart() : t() {
+        for (int c = '0'; c <= '9'; c++)
+            t[c] = true;
+        t['+'] = t['-'] = t['.'] = t[' '] = true;
+        for (int c = '\t'; c <= '\r'; c++)
+            t[c] = true;
+        for (int c = 0x80; c < 256; c++)
+            t[c] = true;
+    }
+} numstart;
+
 // Field i is the piece s of `fields`; a number when its whole text is one.
 inline void setfield(int i, char *s) {
     Cell *p = fieldcell(i);
     p->strval = s;
     p->flags = FLD | STR | DONTFREE;
     double v;
-    if (numtext(s, &v)) {
+    if (numstart.t[static_cast<uschar>(*s)] && numtext(s, &v)) {
         p->numval = v;
         p->flags |= NUM;
     }
+}
+
+// Word-at-a-time scanning: eight bytes are tested at once while they lie
+// inside the text, then the last few one by one.
+constexpr uint64_t ONES = 0x0101010101010101ULL;
+constexpr uint64_t HIGHS = 0x8080808080808080ULL;
+
+inline uint64_t load8(const char *p) {
+    uint64_t x;
+    memcpy(&x, p, 8);
+    return x;
+}
+
+// Some byte of x is below 0x21 (blank, tab, newline, NUL and the other
+// control bytes); bytes above 0x7f never count.
+inline bool haslow(uint64_t x) {
+    return ((x - ONES * 0x21) & ~x & HIGHS) != 0;
+}
+
+// Some byte of x equals the byte whose eight copies are in pat.
+inline bool hasbyte(uint64_t x, uint64_t pat) {
+    uint64_t y = x ^ pat;
+    return ((y - ONES) & ~y & HIGHS) != 0;
 }
 
 inline bool isdefsep(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-// Fields are the maximal runs of bytes other than blank, tab and newline.
-int splitblank(char *p) {
+// Fields are the maximal runs of bytes other than blank, tab and newline;
+// p holds n bytes and a NUL.
+int splitblank(char *p, size_t n) {
+    char *end = p + n;
     int i = 0;
     for (;;) {
         while (isdefsep(*p))
@@ -80,8 +121,15 @@ int splitblank(char *p) {
         if (*p == '\0')
             return i;
         char *start = p;
-        while (static_cast<uschar>(*p) > ' ' || (*p != '\0' && !isdefsep(*p)))
-            p++;
+        for (;;) {
+            while (end - p >= 8 && !haslow(load8(p)))
+                p += 8;
+            while (static_cast<uschar>(*p) > ' ')
+                p++;
+            if (*p == '\0' || isdefsep(*p))
+                break;
+            p++;   // another control byte is field text
+        }
         bool more = *p != '\0';
         *p = '\0';
         setfield(++i, start);
@@ -92,27 +140,28 @@ int splitblank(char *p) {
 }
 
 // Every occurrence of the byte sep (and of newline when nl is set) ends a
-// field; p holds n bytes.
+// field; p holds n bytes and a NUL.
 int splitbyte(char *p, size_t n, char sep, bool nl) {
     if (n == 0)
         return 0;
     char *end = p + n;
+    uint64_t pat = ONES * static_cast<uschar>(sep);
     int i = 0;
     for (;;) {
-        char *q;
+        char *q = p;
         if (!nl) {
-            q = static_cast<char *>(memchr(p, sep, static_cast<size_t>(end - p)));
+            while (end - q >= 8 && !hasbyte(load8(q), pat))
+                q += 8;
+            while (q < end && *q != sep)
+                q++;
         } else {
-            q = p;
             while (q < end && *q != sep && *q != '\n')
                 q++;
-            if (q == end)
-                q = nullptr;
         }
-        if (q != nullptr)
-            *q = '\0';
+        bool more = q < end;
+        *q = '\0';
         setfield(++i, p);
-        if (q == nullptr)
+        if (!more)
             return i;
         p = q + 1;
     }
@@ -191,6 +240,11 @@ bool numtext(const char *s, double *v) {
         }
     }
     c = *p;
+    bool ws = false;
+    while (c == ' ' || (c >= '\t' && c <= '\r')) {
+        ws = true;
+        c = *++p;
+    }
     if (nd > 0 && nd <= 15 && c == '\0') {
         double d = static_cast<double>(m);
         if (frac > 0)
@@ -199,10 +253,11 @@ bool numtext(const char *s, double *v) {
         return true;
     }
     // A byte that can neither continue a number nor be trailing white
-    // space decides at once; everything else is left to the full test.
-    if (nd > 0 && c < 0x80 && c != '\0' && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                                             (c >= 'A' && c <= 'Z') || c == '.' || c == ' ' ||
-                                             (c >= '\t' && c <= '\r')))
+    // space decides at once (after white space, any byte but the end does);
+    // everything else is left to the full test.
+    if (nd > 0 && c < 0x80 && c != '\0' &&
+        (ws || !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                 c == '.')))
         return false;
     return is_valid_number(s, false, nullptr, v);
 }
@@ -310,7 +365,7 @@ void fldbld() {
     } else {
         memcpy(fields, r, n + 1);
         if (inputFS[0] == ' ')
-            count = splitblank(fields);
+            count = splitblank(fields, n);
         else
             count = splitbyte(fields, n, inputFS[0], (*RS)[0] == '\0');
     }

@@ -107,28 +107,99 @@ inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen
     }
 }
 
+// Regular-expression RS. The search follows fnematch step for step (the
+// leftmost start with a non-empty match, there the longest; runs from the
+// second start on begin in state 2, so "^" matches only at a stream's very
+// first byte; the end of the file is fed as a 0 symbol, and a NUL byte in
+// the data ends a search as the end of the file does and is dropped), but
+// it runs over the stream's buffer in place: the bytes read beyond the
+// separator need no giving back, and the record is copied once. Bytes
+// before the current start position can no longer hold a separator, so
+// they are moved to the record whenever the buffer must be refilled; the
+// buffer holds no more than the look-ahead of one run.
 int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *rs) {
-    Dfa *pfa = makedfa(rs, true);
-    int r;
-    if (newflag) {
-        r = fnematch(pfa, s, pbuf, pbufsize, recsize);
-    } else {
-        // "^" in RS matches only at the very start of a stream.
-        int tempstat = pfa->initstate;
-        pfa->initstate = 2;
-        r = fnematch(pfa, s, pbuf, pbufsize, recsize);
-        pfa->initstate = tempstat;
+    Dfa *f = makedfa(rs, true);
+    char *buf = *pbuf;
+    int bufsize = *pbufsize;
+    size_t len = 0;        // record bytes already moved into buf
+    size_t i = 0;          // current start position, from s->pos
+    bool atstart = newflag;
+    int plen = 0;
+    bool eof = false;      // the buffer ends where the file ends
+    size_t nulat = SIZE_MAX; // a NUL byte read at this position
+    // The byte at position j, or -1 when j lies at the end of the file.
+    // Refilling first moves the bytes before the start position to the
+    // record, which shifts positions: j, i and nulat are adjusted.
+    auto byteat = [&](size_t &j) -> int {
+        if (s->pos + j < s->end)
+            return static_cast<uschar>(s->buf[s->pos + j]);
+        if (eof)
+            return -1;
+        if (i > 0) {
+            size_t d = i;
+            growrec(&buf, &bufsize, len + d + 1, "readrec 1");
+            memcpy(buf + len, s->buf + s->pos, d);
+            len += d;
+            s->pos += d;
+            j -= d;
+            if (nulat != SIZE_MAX)
+                nulat -= d;
+            i = 0;
+        }
+        if (static_cast<size_t>(instream_fill(s)) <= j) {
+            eof = true;
+            return -1;
+        }
+        return static_cast<uschar>(s->buf[s->pos + j]);
+    };
+    for (;;) {
+        int st = atstart ? f->initstate : 2;
+        int n = 0;
+        for (size_t j = i;; j++) {
+            int b = byteat(j);
+            int c = b < 0 ? 0 : b;
+            if (b == 0)
+                nulat = j;
+            int t = f->trans[st][c];
+            if (t == 0)
+                t = cgoto(f, st, c);
+            if (f->accepting[t])
+                plen = c != 0 ? n + 1 : n;
+            if (t == 1 || c == 0)
+                break;
+            n++;
+            st = t;
+        }
+        size_t at = i;
+        int b = byteat(at);
+        if (b <= 0 || plen != 0)
+            break;
+        i++;
+        atstart = false;
     }
-    if (r) {
-        *const_cast<char *>(patbeg) = '\0';
+    growrec(&buf, &bufsize, len + i + 1, "readrec 1");
+    memcpy(buf + len, s->buf + s->pos, i);
+    len += i;
+    buf[len] = '\0';
+    *pbuf = buf;
+    *pbufsize = bufsize;
+    if (plen != 0) {
+        size_t after = i + static_cast<size_t>(plen);
+        if (nulat != SIZE_MAX && nulat >= after) {
+            // The NUL that ended the look-ahead goes; the bytes before it stay.
+            char *b0 = s->buf + s->pos;
+            memmove(b0 + after + 1, b0 + after, nulat - after);
+            after++;
+        }
+        s->pos += after;
         return 1;
     }
-    if (**pbuf != '\0')
-        return 1;
-    // The matcher stops at a NUL byte as at the end of the file; when the
-    // stream holds more, that was a NUL, and it ends an (empty) record
-    // rather than the rest of the file.
-    return (s->pos < s->end || instream_fill(s) > 0) ? 1 : 0;
+    if (nulat == i) {
+        s->pos += i + 1;
+        return 1;   // a NUL ends this record, not the rest of the file
+    }
+    s->pos += i;
+    return len > 0 ? 1 : 0;
 }
 
 } // namespace
