@@ -334,7 +334,14 @@ struct Repl {
     bool plain;
 };
 
-Repl makerepl(const char *s) { return {s, strlen(s), strpbrk(s, "\\&") == nullptr}; }
+Repl makerepl(const char *s) {
+    bool plain = true;
+    size_t n = 0;
+    for (; s[n] != '\0'; n++)
+        if (s[n] == '\\' || s[n] == '&')
+            plain = false;
+    return {s, n, plain};
+}
 
 bool posixly_correct() {
     static const bool set = getenv("POSIXLY_CORRECT") != nullptr;

@@ -244,3 +244,9 @@ awk: illegal byte sequence a.b
  input record number 1(, file .*)?
  source line number 1
 .
+
+=== split into an array parameter, length of an array parameter
+args: 'function g(a, n) { n = split("p q r", a); return n } function f(a) { return length(a) } BEGIN { print g(y), length(y), y[3], f(y) }'
+stdout:
+3 3 r 3
+.
