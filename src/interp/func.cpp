@@ -19,11 +19,16 @@ char *stacklimit = nullptr;
 
 // Argument slots live on a stack of their own rather than inside call's C++
 // frame, so that a recursion level costs the C++ stack only the few words of
-// the routines it passes through. A call reserves max(args, params) slots for
+// the routines it passes through. A call reserves one slot per parameter for
 // the Cells the body sees, then one "source" slot per parameter that got an
-// argument: the variable that argument came from, or null when the argument
-// was not a plain variable (a constant, a field, an element, a computed
-// value). Frames point into the stack; growing it re-points them.
+// argument: the slot's own Cell when that is the caller's array, passed by
+// reference (it may well be a local of the caller, so only this mark, not
+// the Cell's subkind, says it is not ours to free); else the variable the
+// argument came from, which takes over an array the body makes of the
+// parameter; or null when the argument was not a plain variable (a
+// constant, a field, an element, a computed value), whose array is then
+// discarded with the call. Frames point into the stack; growing it
+// re-points them.
 
 namespace {
 
@@ -95,7 +100,7 @@ const char *dbgval(const Cell *c)
         return "(array)";
     if (c->flags & FCN)
         return "(function)";
-    return (c->flags & STR) ? nn(c->strval) : "";
+    return nn(c->strval);
 }
 
 // Pops the frame and the argument slots of one call, also when exit unwinds
@@ -165,9 +170,9 @@ Cell *call(Node **a, int)
             tempfree(y);
             continue;
         }
-        Cell *t;
+        Cell *t, *src;
         if (y->flags & ARR) {
-            t = y;                  // arrays by reference
+            t = src = y;            // arrays by reference
         } else if (istemp(y) && (!(y->flags & STR) || !(y->flags & DONTFREE) ||
                                  y->strval == EMPTY)) {
             // A computed value that owns its string (or has none) is already
@@ -175,12 +180,14 @@ Cell *call(Node **a, int)
             t = y;
             t->subkind = SUBCOPY;
             t->flags &= ~(CON | FLD | REC);
+            src = nullptr;
         } else {
+            src = argsource(x, y);
             t = copycell(y);
             tempfree(y);
         }
         argstack[base + i] = t;
-        argstack[base + ndef + i] = (y->flags & ARR) ? nullptr : argsource(x, y);
+        argstack[base + ndef + i] = src;
     }
     for (; i < ndef; i++) {
         Cell *t = gettemp();
@@ -221,9 +228,9 @@ Cell *call(Node **a, int)
     for (i = 0; i < ndef; i++) {
         Cell *t = args[i];
         if (t->flags & ARR) {
-            if (t->subkind != SUBCOPY)
-                continue;           // passed by reference: the caller's
             Cell *src = i < ncall ? args[ndef + i] : nullptr;
+            if (src == t)
+                continue;           // passed by reference: the caller's
             if (src != nullptr && !(src->flags & ARR)) {
                 // A variable passed uninitialised (or as a scalar) becomes,
                 // in the caller, the array the function filled.

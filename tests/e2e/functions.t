@@ -15,6 +15,14 @@ stdout:
 1 1
 .
 
+=== a caller's local array passed on stays the caller's
+args: 'function f(p) { p["b"] = 2 } function h(p) { delete p; p["c"] = 3 } function g(n,   loc, k, s) { loc["a"] = 1; f(loc); if (n) h(loc); for (k in loc) s = s k; return s } BEGIN { print g(0); print g(1); print g(0) }'
+stdout:
+ab
+c
+ab
+.
+
 === a scalar variable passed to a function that uses it as an array becomes that array
 args: 'function f(a) { a[1] = "one" } function show(a, k) { for (k in a) return k "=" a[k] } BEGIN { x = 5; f(x); print length(x), show(x) }'
 stdout:
