@@ -52,7 +52,9 @@ Cell *substr(Node **a, int) {
         tempfree(y);
         if (z)
             tempfree(z);
-        return strtemp(tostring(""));
+        Cell *r = gettemp();
+        r->flags = STR | DONTFREE;   // the shared empty string
+        return r;
     }
     // Clamp in floating point, so that huge, infinite or NaN positions
     // have defined results: the start to [1, k], the length to [0, k - m].
@@ -243,6 +245,10 @@ Cell *split(Node **a, int) {
     }
 
     Cell *ap = execute(a[1]);
+    // The elements of SYMTAB are the program's variables: clearing it
+    // would free cells the program tree still points to.
+    if (ap == symtabloc)
+        FATAL("cannot split into SYMTAB");
     if (ap->flags & ARR)
         freesymtab(ap);
     else if ((ap->flags & (STR | DONTFREE)) == STR)

@@ -250,3 +250,12 @@ args: 'function g(a, n) { n = split("p q r", a); return n } function f(a) { retu
 stdout:
 3 3 r 3
 .
+
+# Clearing SYMTAB would free the program's own variables.
+=== split into SYMTAB is refused
+args: 'BEGIN { x = 1; split("a b", SYMTAB); print x }'
+status: 2
+stderr:
+awk: cannot split into SYMTAB
+ source line number 1
+.
