@@ -21,6 +21,34 @@ inline unsigned hashof(const char *s) {
     return h;
 }
 
+// hash % size without a division: Lemire's direct remainder, exact for
+// 32-bit operands, with the multiplier of each table size cached. Table
+// sizes are n * 4^k, so the number of trailing zero bits tells the usual
+// sizes (1 and 50 times powers of 4) apart.
+inline unsigned bucketof(unsigned h, unsigned size) {
+    struct Divisor {
+        unsigned d;
+        uint64_t m;
+    };
+    static Divisor cache[32];
+    Divisor &c = cache[__builtin_ctz(size) & 31];
+    if (c.d != size) {
+        c.d = size;
+        c.m = UINT64_MAX / size + 1;
+    }
+    return static_cast<unsigned>((static_cast<unsigned __int128>(c.m * h) * size) >> 64);
+}
+
+// Keys are short: an inline byte loop beats a call of strcmp.
+inline bool sameword(const char *a, const char *b) {
+    while (*a == *b) {
+        if (*a == '\0') return true;
+        a++;
+        b++;
+    }
+    return false;
+}
+
 const char *nn(const char *s) { return s ? s : "(null)"; }
 
 // Release a cell of a table with its name and, when owned, its string
@@ -34,6 +62,8 @@ void freecell(Cell *c) {
 
 unsigned hash(const char *s, unsigned hsize) { return hashof(s) % hsize; }
 
+static_assert(sizeof(unsigned) == 4, "32-bit hash arithmetic");
+
 Array *makesymtab(int n) {
     if (n < 1) n = 1;
     Array *ap = static_cast<Array *>(malloc(sizeof(Array)));
@@ -46,9 +76,9 @@ Array *makesymtab(int n) {
 }
 
 Cell *lookup(const char *s, Array *tp) {
-    unsigned h = hashof(s) % static_cast<unsigned>(tp->size);
+    unsigned h = bucketof(hashof(s), static_cast<unsigned>(tp->size));
     for (Cell *p = tp->buckets[h]; p != nullptr; p = p->next)
-        if (p->name[0] == s[0] && strcmp(s, p->name) == 0) return p;
+        if (sameword(p->name, s)) return p;
     return nullptr;
 }
 
@@ -86,7 +116,7 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
     p->subkind = SUBNEW;
     p->cvtfmt = nullptr;
     if (tp->count++ >= 2 * tp->size) rehash(tp);
-    unsigned h = hashof(n) % static_cast<unsigned>(tp->size);
+    unsigned h = bucketof(hashof(n), static_cast<unsigned>(tp->size));
     p->next = tp->buckets[h];
     tp->buckets[h] = p;
     if (dbg)
@@ -103,7 +133,7 @@ void rehash(Array *tp) {
     for (int i = 0; i < tp->size; i++) {
         for (Cell *cp = tp->buckets[i], *op; cp != nullptr; cp = op) {
             op = cp->next;
-            unsigned h = hashof(cp->name) % static_cast<unsigned>(nsz);
+            unsigned h = bucketof(hashof(cp->name), static_cast<unsigned>(nsz));
             cp->next = np[h];
             np[h] = cp;
         }
@@ -134,7 +164,7 @@ void freesymtab(Cell *ap) {
 void freeelem(Cell *ap, const char *s) {
     if (!(ap->flags & ARR) || ap->arr == nullptr) return;
     Array *tp = ap->arr;
-    unsigned h = hashof(s) % static_cast<unsigned>(tp->size);
+    unsigned h = bucketof(hashof(s), static_cast<unsigned>(tp->size));
     for (Cell *p = tp->buckets[h], *prev = nullptr; p != nullptr; prev = p, p = p->next) {
         if (strcmp(s, p->name) == 0) {
             if (prev == nullptr)

@@ -318,6 +318,30 @@ TEST(Symtab, GrowthAndChainOrder) {
     EXPECT_EQ(big->count, 101);
 }
 
+// Every cell sits in the chain of bucket hash(name, size), whatever the
+// table's starting size and however often it grew.
+TEST(Symtab, CellsSitInTheirBuckets) {
+    for (int start : {1, 3, 7, 50, 64, 1000}) {
+        Array *tp = makesymtab(start);
+        for (int i = 0; i < 5000; i++) {
+            std::string k = "k" + std::to_string(i * 7919) + "\xe9\x80";
+            setsymtab(k.c_str(), "", 0, STR, tp);
+        }
+        int n = 0;
+        for (int b = 0; b < tp->size; b++)
+            for (const Cell *c = tp->buckets[b]; c; c = c->next, n++)
+                ASSERT_EQ(hash(c->name, static_cast<unsigned>(tp->size)), unsigned(b));
+        EXPECT_EQ(n, 5000);
+        EXPECT_EQ(tp->count, 5000);
+        ASSERT_NE(lookup("k7919\xe9\x80", tp), nullptr);
+        EXPECT_EQ(lookup("k7919\xe9", tp), nullptr);
+        Cell arr{};
+        arr.flags = ARR;
+        arr.arr = tp;
+        freesymtab(&arr);
+    }
+}
+
 TEST(Symtab, RehashReversesCellsThatMeet) {
     // In 1 bucket the chain is c b a; "a" (97) and "e" (101) and "i" (105)
     // all fall in bucket 1 of 4, visited in chain order and pushed to the head.
