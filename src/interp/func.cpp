@@ -81,12 +81,13 @@ bool isbuiltin(const Cell *c)
            &c->strval == FILENAME || &c->numval == ARGC;
 }
 
-// The variable an argument expression names, if it names one the callee may
-// turn into an array: a global variable or a parameter of the caller.
+// The variable an argument expression names: a global variable or a
+// parameter of the caller (built-in variables are weeded out later, in the
+// rare case that the callee makes an array of the parameter).
 Cell *argsource(Node *x, Cell *y)
 {
     if (x->nkind == NODEVAL)
-        return (y->flags & CON) || isbuiltin(y) ? nullptr : y;
+        return (y->flags & CON) ? nullptr : y;
     if (x->nkind == NODEEXPR && x->opcode == ARG)
         return y;
     return nullptr;
@@ -231,7 +232,7 @@ Cell *call(Node **a, int)
             Cell *src = i < ncall ? args[ndef + i] : nullptr;
             if (src == t)
                 continue;           // passed by reference: the caller's
-            if (src != nullptr && !(src->flags & ARR)) {
+            if (src != nullptr && !(src->flags & ARR) && !isbuiltin(src)) {
                 // A variable passed uninitialised (or as a scalar) becomes,
                 // in the caller, the array the function filled.
                 if ((src->flags & STR) && !(src->flags & DONTFREE))
