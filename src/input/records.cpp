@@ -117,8 +117,35 @@ inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen
 // before the current start position can no longer hold a separator, so
 // they are moved to the record whenever the buffer must be refilled; the
 // buffer holds no more than the look-ahead of one run.
+//
+// Most start positions fail at their first byte. Which bytes make the step
+// from state 2 go to the dead state depends only on the expression, so it
+// is worked out once per RS text, and the scan steps over such bytes
+// without running the automaton.
+struct RsSkip {
+    char *text;             // the RS the table was made for
+    bool dead[256];         // a run from state 2 dies at once on this byte
+} rsskip;
+
+const bool *deadstarts(Dfa *f, const char *rs) {
+    if (rsskip.text == nullptr || strcmp(rsskip.text, rs) != 0) {
+        char *t = tostring(rs);
+        free(rsskip.text);
+        rsskip.text = t;
+        rsskip.dead[0] = false;   // the end of the file and NUL end the search
+        for (int c = 1; c < 256; c++) {
+            int st = f->trans[2][c];
+            if (st == 0)
+                st = cgoto(f, 2, c);
+            rsskip.dead[c] = st == 1;
+        }
+    }
+    return rsskip.dead;
+}
+
 int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *rs) {
     Dfa *f = makedfa(rs, true);
+    const bool *dead = deadstarts(f, rs);
     char *buf = *pbuf;
     int bufsize = *pbufsize;
     size_t len = 0;        // record bytes already moved into buf
@@ -176,6 +203,10 @@ int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const c
             break;
         i++;
         atstart = false;
+        const char *p = s->buf + s->pos;
+        size_t avail = s->end - s->pos;
+        while (i < avail && dead[static_cast<uschar>(p[i])])
+            i++;
     }
     growrec(&buf, &bufsize, len + i + 1, "readrec 1");
     memcpy(buf + len, s->buf + s->pos, i);
