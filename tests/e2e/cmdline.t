@@ -23,6 +23,15 @@ stdout:
 awk version DATE
 .
 
+=== -d traces the start-up on the standard output, -d0 is level 1
+cmd: $AWK -d0 'BEGIN { }' x y | grep '^awk version\|^program = \|^argc=\|^errorflag=' | sed 's/[0-9]\{8\}$/DATE/'
+stdout:
+awk version DATE
+program = |BEGIN { }|
+argc=3, argv[0]=awk
+errorflag=0
+.
+
 === missing option arguments
 cmd: for o in -F -f -v; do $AWK $o; echo $?; done; $AWK -F: ; echo $?
 stdout:
