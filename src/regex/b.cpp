@@ -105,6 +105,8 @@ struct Engine {
     int nhashes;
     int nkeep;                // states made by makeinit (kept by a flush)
     char *lit;                // required literal, or null
+    int litlen;
+    int litk;                 // offset in lit of its rarest byte, searched first
     bool purelit;             // the expression is exactly lit
     bool skipok;              // state 2 does not accept; skip[] is valid
     int single;               // the only byte in which a match can begin, or -1
@@ -898,6 +900,33 @@ void freetr(NodeList *w) {
     }
 }
 
+// A rough rank of how common a byte is in text (higher is more common):
+// the literal prefilter looks first for the literal's rarest byte.
+int bytefreq(int c) {
+    static const char order[] = "etaoinshrdlcumwfgypbvkjxqz";
+    if (c == ' ') return 255;
+    if (c >= 'a' && c <= 'z') return 200 - 3 * static_cast<int>(strchr(order, c) - order);
+    if (c == '/' || c == '.' || c == ',' || c == '-' || c == ':') return 190;
+    if (c >= '0' && c <= '9') return 185;
+    if (c >= 'A' && c <= 'Z') return 100;
+    if (c == '\n' || c == '\t') return 90;
+    if (c > ' ' && c < 127) return 80;
+    return 10;
+}
+
+// The first occurrence of the required literal in p, or null.
+const char *findlit(const Engine *e, const char *p) {
+    int k = e->litk;
+    if (k > 0 && strnlen(p, k) < static_cast<size_t>(k)) return nullptr;
+    const char *lit = e->lit;
+    int c = static_cast<uschar>(lit[k]);
+    for (const char *q = p + k;; q++) {
+        q = strchr(q, c);
+        if (q == nullptr) return nullptr;
+        if (strncmp(q - k, lit, e->litlen) == 0) return q - k;
+    }
+}
+
 // The prefilter data: the longest run of literal bytes in the top-level
 // concatenation of the tree (every match contains it), and whether the
 // tree is nothing but that run.
@@ -950,7 +979,12 @@ void findliteral(Dfa *f, Node *tree) {
                                       : reinterpret_cast<const char *>(x->opnd[1])[0];
     }
     e->lit[bestlen] = 0;
+    e->litlen = static_cast<int>(bestlen);
     e->purelit = pure;
+    int k = 0;
+    for (int i = 1; i < e->litlen; i++)
+        if (bytefreq(static_cast<uschar>(e->lit[i])) < bytefreq(static_cast<uschar>(e->lit[k]))) k = i;
+    e->litk = k;
 }
 
 // Whether position p accepts symbol c.
@@ -1214,14 +1248,21 @@ int match(Dfa *f, const char *p) {
     if (f->accepting[s]) return 1;
     const Engine *e = eng(f);
     if (e->lit != nullptr) {
-        if (strstr(p, e->lit) == nullptr) return 0;
+        if (findlit(e, p) == nullptr) return 0;
         if (e->purelit) return 1;
     }
+    int **tr = f->trans;
+    const uschar *acc = f->accepting;
     for (;;) {
         int c = static_cast<uschar>(*p);
-        int t = f->trans[s][c];
-        s = t != 0 ? t : cgoto(f, s, c);
-        if (f->accepting[s]) return 1;
+        int t = tr[s][c];
+        if (t == 0) {
+            t = cgoto(f, s, c);
+            tr = f->trans;
+            acc = f->accepting;
+        }
+        s = t;
+        if (acc[s]) return 1;
         if (c == 0) return 0;
         p++;
     }
@@ -1242,11 +1283,11 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
     if (nonempty && *p0 == 0) return 0;
     const Engine *e = eng(f);
     if (e->lit != nullptr) {
-        const char *hit = strstr(p0, e->lit);
+        const char *hit = findlit(e, p0);
         if (hit == nullptr) return 0;
         if (e->purelit) {
             patbeg = hit;
-            patlen = static_cast<int>(strlen(e->lit));
+            patlen = e->litlen;
             return 1;
         }
     }
@@ -1259,17 +1300,23 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
             if (nonempty && *p == 0) return 0;
         }
         assert(s < f->state_count);
+        int **tr = f->trans;
+        const uschar *acc = f->accepting;
         const char *q = p;
         for (;;) {
-            if (f->accepting[s]) patlen = static_cast<int>(q - p);
+            if (acc[s]) patlen = static_cast<int>(q - p);
             int c = static_cast<uschar>(*q);
-            int t = f->trans[s][c];
-            if (t == 0) t = cgoto(f, s, c);
+            int t = tr[s][c];
+            if (t == 0) {
+                t = cgoto(f, s, c);
+                tr = f->trans;
+                acc = f->accepting;
+            }
             assert(t < f->state_count);
             if (t == 1) break;
             s = t;
             if (c == 0) {
-                if (f->accepting[s]) patlen = static_cast<int>(q - p);
+                if (acc[s]) patlen = static_cast<int>(q - p);
                 break;
             }
             q++;
@@ -1290,11 +1337,69 @@ int pmatch(Dfa *f, const char *p) { return locate(f, p, false); }
 
 int nematch(Dfa *f, const char *p) { return locate(f, p, true); }
 
-// Read from the stream one byte at a time, never further than the match
-// needs; what was read beyond the match goes back to the stream in order.
+namespace {
+
+// The search of fnematch over the bytes already in the stream's buffer,
+// without consuming any: the length of the text up to and including the
+// match, with its start and length in *beg and *len; -1 when the answer
+// depends on bytes not yet read (or on a byte 0, which ends the text), so
+// that the byte-by-byte search must decide.
+long bufsearch(Dfa *f, const Instream *is, long *beg, int *len) {
+    const uschar *w = reinterpret_cast<const uschar *>(is->buf) + is->pos;
+    const uschar *we = reinterpret_cast<const uschar *>(is->buf) + is->end;
+    const Engine *e = eng(f);
+    int **tr = f->trans;
+    const uschar *acc = f->accepting;
+    int s = f->initstate;
+    for (const uschar *i = w;; i++, s = 2) {
+        if (s == 2 && e->skipok)
+            while (i < we && e->skip[*i]) i++;
+        int plen = 0;
+        for (const uschar *q = i;; q++) {
+            if (q == we || *q == 0) return -1;
+            int c = *q;
+            int t = tr[s][c];
+            if (t == 0) {
+                t = cgoto(f, s, c);
+                tr = f->trans;
+                acc = f->accepting;
+            }
+            if (acc[t]) plen = static_cast<int>(q - i + 1);
+            if (t == 1) break;
+            s = t;
+        }
+        if (plen != 0) {
+            *beg = i - w;
+            *len = plen;
+            return i - w + plen;
+        }
+    }
+}
+
+} // namespace
+
+// Read from the stream, never further than the match needs; what was read
+// beyond the match goes back to the stream in order. When the answer lies
+// within the bytes the stream has already buffered, the search runs there
+// and only the text up to the match is taken; otherwise bytes are taken one
+// at a time.
 int fnematch(Dfa *f, Instream *is, char **pbuf, int *pbufsize, int quantum) {
     char *buf = *pbuf;
     int bufsize = *pbufsize;
+    long mbeg;
+    int mlen;
+    long n = is->pos < is->end ? bufsearch(f, is, &mbeg, &mlen) : -1;
+    if (n >= 0 && n < INT_MAX) {
+        if (n + 1 > bufsize) adjbuf(&buf, &bufsize, static_cast<int>(n + 1), quantum, nullptr, "fnematch");
+        memcpy(buf, is->buf + is->pos, n);
+        buf[n] = 0;
+        is->pos += n;
+        *pbuf = buf;
+        *pbufsize = bufsize;
+        patbeg = buf + mbeg;
+        patlen = mlen;
+        return 1;
+    }
     int i = 0, k = 0;
     int s = f->initstate;
     patlen = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -367,10 +368,26 @@ TEST(Regex, FnematchReadsOnlyWhatItNeeds) {
     EXPECT_EQ(patlen, 1);
     EXPECT_EQ(instream_getc(s), EOF);
     instream_close(s);
+    // Later searches run over the bytes the stream has buffered; the last
+    // one needs the end of the stream and reads on.
+    fd = open(path, O_WRONLY | O_TRUNC);
+    ASSERT_EQ(write(fd, "a\nb\n\nc", 6), 6);
+    close(fd);
+    s = instream_open(path);
+    Dfa *nl = mkdfa("\n+", true);
+    const char *want[] = {"a", "b"};
+    for (const char *w : want) {
+        EXPECT_EQ(fnematch(nl, s, &buf, &size, 2), 1);
+        EXPECT_EQ(std::string(buf, patbeg - buf), w);
+    }
+    EXPECT_EQ(fnematch(nl, s, &buf, &size, 2), 0);
+    EXPECT_STREQ(buf, "c");
+    instream_close(s);
     free(buf);
     freefa(f);
     freefa(g);
     freefa(h);
+    freefa(nl);
     unlink(path);
 }
 
