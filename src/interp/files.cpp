@@ -163,9 +163,11 @@ void checkerror(const FileEntry &f) {
 // A buffer of recsize bytes for getline, kept between calls so that a
 // getline loop does not allocate for every record. A nested getline (from
 // a function called while the target is evaluated) finds the spare taken
-// and allocates its own.
+// and allocates its own. A buffer grown beyond KEEPMAX by one huge record
+// is not kept.
 char *sparebuf;
 int sparesize;
+constexpr int KEEPMAX = 1 << 20;
 
 struct GetlineBuf {
     char *buf;
@@ -183,7 +185,7 @@ struct GetlineBuf {
         buf[0] = '\0';
     }
     ~GetlineBuf() {
-        if (sparebuf == nullptr) {
+        if (sparebuf == nullptr && (size <= KEEPMAX || size <= recsize)) {
             sparebuf = buf;
             sparesize = size;
         } else {

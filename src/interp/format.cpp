@@ -1,5 +1,6 @@
 // printf and sprintf: expanding a format with its arguments into a
 // growable buffer, one conversion item at a time.
+#include <cctype>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
@@ -252,8 +253,10 @@ struct FmtText {
 // The output buffer of printf and sprintf: 3 * recsize bytes, kept between
 // calls (a nested call made while arguments are evaluated allocates its
 // own).
+// A buffer grown beyond KEEPMAX by one huge result is not kept.
 char *sparebuf;
 int sparesize;
+constexpr int KEEPMAX = 1 << 20;
 
 struct OutBuf {
     char *buf;
@@ -270,7 +273,7 @@ struct OutBuf {
         }
     }
     ~OutBuf() {
-        if (sparebuf == nullptr) {
+        if (sparebuf == nullptr && (size <= KEEPMAX || size <= 3 * recsize)) {
             sparebuf = buf;
             sparesize = size;
         } else {
@@ -313,7 +316,7 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
         for (; *s; s++) {
             unsigned char c = static_cast<unsigned char>(*s);
             if (islength(c)) continue;
-            if (isalpha(c)) {
+            if (c < 0x80 ? static_cast<unsigned>((c | 0x20) - 'a') < 26 : isalpha(c) != 0) {
                 letter = c;
                 break;
             }
