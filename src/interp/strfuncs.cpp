@@ -37,9 +37,9 @@ char *xmalloc(size_t n, const char *who) {
     return p;
 }
 
-// ---- substr, index ----
-
 } // namespace
+
+// ---- substr, index ----
 
 Cell *substr(Node **a, int) {
     Cell *x = execute(a[0]);
@@ -100,7 +100,7 @@ Cell *sindex(Node **a, int) {
 
 namespace {
 
-// The key of element n ("%d" of a positive int) in buf; returns buf.
+// The key of element n ("%d" of a positive int), written at the end of buf.
 char *keyof(char (&buf)[50], int n) {
     char *p = buf + sizeof buf;
     *--p = '\0';
