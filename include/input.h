@@ -41,6 +41,9 @@ void setclvar(char *arg);                    // perform name=value
 void savefs();                               // inputFS = FS
 void nextfile();                             // close the current input operand
 
+// fields holds fieldssize + 2 + FIELDSPAD bytes: splitting reads whole
+// 64-byte blocks, which may run past the end of the record.
+constexpr int FIELDSPAD = 64;
 void fldbld();                               // split $0 into fields with inputFS
 int refldbld(const char *rec, const char *fs); // split with a regular expression; returns NF
 void recbld();                               // rebuild $0 from the fields with OFS

@@ -23,6 +23,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 Cell **fldtab;                // fldtab[0] is $0, fldtab[i] is $i
 int nfields = 2;              // highest field number with a Cell
@@ -83,60 +86,84 @@ inline void setfield(int i, char *s) {
     }
 }
 
-// Word-at-a-time scanning: eight bytes are tested at once while they lie
-// inside the text, then the last few one by one.
-constexpr uint64_t ONES = 0x0101010101010101ULL;
-constexpr uint64_t HIGHS = 0x8080808080808080ULL;
-
-inline uint64_t load8(const char *p) {
-    uint64_t x;
-    memcpy(&x, p, 8);
-    return x;
+// Splitting by bit masks. The record is examined in blocks of 64 bytes;
+// each block gives a 64-bit mask with bit k set when byte k is a
+// separator, and the fields are then found from the set bits alone, so the
+// cost per field does not depend on guessing where a field ends. Blocks
+// may extend past the record into the padding of `fields`; those bits are
+// masked off.
+inline uint64_t blockmask(const char *p, char sep, bool nl) {
+#ifdef __SSE2__
+    const __m128i vs = _mm_set1_epi8(sep);
+    const __m128i vn = _mm_set1_epi8(nl ? '\n' : sep);
+    uint64_t m = 0;
+    for (int k = 0; k < 4; k++) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+        __m128i e = _mm_or_si128(_mm_cmpeq_epi8(v, vs), _mm_cmpeq_epi8(v, vn));
+        m |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(e))) << (16 * k);
+    }
+    return m;
+#else
+    uint64_t m = 0;
+    for (int k = 0; k < 64; k++)
+        m |= static_cast<uint64_t>(p[k] == sep || (nl && p[k] == '\n')) << k;
+    return m;
+#endif
 }
 
-// Some byte of x is below 0x21 (blank, tab, newline, NUL and the other
-// control bytes); bytes above 0x7f never count.
-inline bool haslow(uint64_t x) {
-    return ((x - ONES * 0x21) & ~x & HIGHS) != 0;
-}
-
-// Some byte of x equals the byte whose eight copies are in pat.
-inline bool hasbyte(uint64_t x, uint64_t pat) {
-    uint64_t y = x ^ pat;
-    return ((y - ONES) & ~y & HIGHS) != 0;
-}
-
-inline bool isdefsep(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
+// The same for the default separators blank, tab and newline.
+inline uint64_t blankmask(const char *p) {
+#ifdef __SSE2__
+    const __m128i vb = _mm_set1_epi8(' ');
+    const __m128i vt = _mm_set1_epi8('\t');
+    const __m128i vn = _mm_set1_epi8('\n');
+    uint64_t m = 0;
+    for (int k = 0; k < 4; k++) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+        __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vb), _mm_cmpeq_epi8(v, vt)),
+                                 _mm_cmpeq_epi8(v, vn));
+        m |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(e))) << (16 * k);
+    }
+    return m;
+#else
+    uint64_t m = 0;
+    for (int k = 0; k < 64; k++)
+        m |= static_cast<uint64_t>(p[k] == ' ' || p[k] == '\t' || p[k] == '\n') << k;
+    return m;
+#endif
 }
 
 // Fields are the maximal runs of bytes other than blank, tab and newline;
-// p holds n bytes and a NUL.
+// p holds n bytes and a NUL. A field begins where the separator bit goes
+// from 1 to 0 and ends where it goes from 0 to 1 (before the record counts
+// as a separator, and so does everything after it).
 int splitblank(char *p, size_t n) {
-    char *end = p + n;
     int i = 0;
-    for (;;) {
-        while (isdefsep(*p))
-            p++;
-        if (*p == '\0')
-            return i;
-        char *start = p;
-        for (;;) {
-            while (end - p >= 8 && !haslow(load8(p)))
-                p += 8;
-            while (static_cast<uschar>(*p) > ' ')
-                p++;
-            if (*p == '\0' || isdefsep(*p))
-                break;
-            p++;   // another control byte is field text
+    char *start = nullptr;
+    bool infield = false;
+    uint64_t prev = 1;   // bit 0: the byte before the block is a separator
+    for (size_t b = 0; b < n; b += 64) {
+        uint64_t m = blankmask(p + b);
+        size_t left = n - b;
+        if (left < 64)
+            m |= ~0ULL << left;
+        uint64_t edges = m ^ ((m << 1) | prev);
+        prev = m >> 63;
+        while (edges != 0) {
+            int k = __builtin_ctzll(edges);
+            edges &= edges - 1;
+            if (!infield) {
+                start = p + b + k;
+            } else {
+                p[b + k] = '\0';
+                setfield(++i, start);
+            }
+            infield = !infield;
         }
-        bool more = *p != '\0';
-        *p = '\0';
-        setfield(++i, start);
-        if (!more)
-            return i;
-        p++;
     }
+    if (infield)
+        setfield(++i, start);
+    return i;
 }
 
 // Every occurrence of the byte sep (and of newline when nl is set) ends a
@@ -144,27 +171,23 @@ int splitblank(char *p, size_t n) {
 int splitbyte(char *p, size_t n, char sep, bool nl) {
     if (n == 0)
         return 0;
-    char *end = p + n;
-    uint64_t pat = ONES * static_cast<uschar>(sep);
     int i = 0;
-    for (;;) {
-        char *q = p;
-        if (!nl) {
-            while (end - q >= 8 && !hasbyte(load8(q), pat))
-                q += 8;
-            while (q < end && *q != sep)
-                q++;
-        } else {
-            while (q < end && *q != sep && *q != '\n')
-                q++;
+    char *start = p;
+    for (size_t b = 0; b < n; b += 64) {
+        uint64_t m = blockmask(p + b, sep, nl);
+        size_t left = n - b;
+        if (left < 64)
+            m &= (1ULL << left) - 1;
+        while (m != 0) {
+            int k = __builtin_ctzll(m);
+            m &= m - 1;
+            p[b + k] = '\0';
+            setfield(++i, start);
+            start = p + b + k + 1;
         }
-        bool more = q < end;
-        *q = '\0';
-        setfield(++i, p);
-        if (!more)
-            return i;
-        p = q + 1;
     }
+    setfield(++i, start);
+    return i;
 }
 
 // One field per character, as the locale counts bytes of a character.
@@ -350,7 +373,7 @@ void fldbld() {
         if (n > static_cast<size_t>(INT_MAX) - 2)
             FATAL("out of space for fields in fldbld %zu", n);
         free(fields);
-        fields = static_cast<char *>(malloc(n + 2));
+        fields = static_cast<char *>(calloc(n + 2 + FIELDSPAD, 1));
         if (fields == nullptr)
             FATAL("out of space for fields in fldbld %d", static_cast<int>(n));
         fieldssize = static_cast<int>(n);

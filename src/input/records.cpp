@@ -237,7 +237,7 @@ int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const c
 
 void recinit(unsigned n) {
     record = static_cast<char *>(malloc(n));
-    fields = static_cast<char *>(malloc(n + 2));
+    fields = static_cast<char *>(calloc(static_cast<size_t>(n) + 2 + FIELDSPAD, 1));
     fldtab = static_cast<Cell **>(calloc(nfields + 2, sizeof(Cell *)));
     Cell *rec = static_cast<Cell *>(calloc(1, sizeof(Cell)));
     char *name = static_cast<char *>(malloc(2));

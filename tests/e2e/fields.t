@@ -278,3 +278,15 @@ awk: out of space creating 2147483647 fields
  input record number 1, file 
  source line number 1
 .
+
+=== an FS that is not a valid regular expression is fatal when splitting
+args: 'BEGIN { FS = "a(b" } { print $1 }'
+stdin:
+a(b c
+.
+status: 2
+stderr~:
+awk: syntax error in regular expression a\(b at .*
+ input record number 1, file 
+ source line number 1
+.
