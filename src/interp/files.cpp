@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <pthread.h>
 #include <stdio_ext.h>
@@ -64,6 +65,10 @@ bool matches(const FileEntry &f, int a, const char *s) {
 // opened only when none does (the fflush lookup, which takes the first slot
 // of the name in any mode, does not use it).
 size_t lasthit;
+
+// Counts the streams closed by close, so that print notices when the
+// evaluation of its items closed the stream it writes to.
+unsigned closings;
 
 // Index of the slot that answers a request for name in mode a, or -1.
 long findslot(int a, const char *s) {
@@ -268,9 +273,25 @@ int flushstream(const char *name) {
 }
 
 Cell *printstat(Node **a, int) {
-    FILE *fp = a[1] == nullptr ? stdout : redirect(ptoi(a[1]), a[2]);
+    FILE *fp = stdout;
+    std::string name;
+    unsigned gen = closings;
+    if (a[1] != nullptr) {
+        Cell *x = eval(a[2]);
+        name = getsval(x);
+        tempfree(x);
+        fp = openfile(ptoi(a[1]), name.c_str(), nullptr);
+        if (fp == nullptr) FATAL("can't open file %s", name.c_str());
+    }
     for (Node *x = a[0]; x != nullptr; x = x->nlink) {
         Cell *y = eval(x);
+        if (closings != gen && a[1] != nullptr) {
+            // An item closed streams (print close("f") > "f"): find or
+            // open the stream again rather than write to a closed one.
+            gen = closings;
+            fp = openfile(ptoi(a[1]), name.c_str(), nullptr);
+            if (fp == nullptr) FATAL("can't open file %s", name.c_str());
+        }
         fputs_unlocked(getpssval(y), fp);
         tempfree(y);
         putsep(x->nlink == nullptr ? *ORS : *OFS, fp);
@@ -332,6 +353,7 @@ Cell *closefile(Node **a, int) {
             stat = freopen("/dev/null", "r+", f.stream) == nullptr ? -1 : 0;
         } else {
             stat = closestream(f) == 0 ? 0 : -1;
+            closings++;
         }
         if (stat == -1) WARNING("i/o error occurred closing %s", f.name);
         free(f.name);

@@ -240,3 +240,9 @@ b
 y
 x
 .
+
+=== print whose items close its own stream writes to the stream opened again
+cmd: $AWK 'BEGIN { print "a", close("f"), "b" > "f" }' && cat f
+stdout:
+0 b
+.
