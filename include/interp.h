@@ -19,6 +19,7 @@ constexpr int NPAIR = 50;          // range patterns a program may have
 extern Cell *tmps;                 // free list of temporaries, chained through next
 extern int pairstack[NPAIR];       // per range pattern: 1 while inside the range
 extern const char *evallimit;      // execute stops with a message below this frame address
+extern uintptr_t speciallo, specialspan; // NF, OFS, CONVFMT, OFMT cells lie in [lo, lo + span]
 Cell *nullproc(Node **a, int n);
 Cell *program(Node **a, int n);
 Cell *pastat(Node **a, int n);

@@ -11,48 +11,7 @@
 #include <cstring>
 
 #include "awk.h"
-
-// ---- reading and storing numbers ----
-// A cell that carries NUM after execute has brought it up to date holds a
-// valid number; reading it needs no call. With -d the value routines are
-// always called, for their trace lines.
-static inline double num(Cell *x) {
-    if ((x->flags & NUM) && !dbg)
-        return x->numval;
-    return getfval(x);
-}
-
-// Store a number in a fresh temporary: what setfval does to the template,
-// without its side-effect checks, which a temporary never needs. Adding
-// +0.0 turns a negative zero into a positive one, as setfval does.
-static inline Cell *tempnum(double v) {
-    Cell *z = gettemp();
-    if (dbg) {
-        setfval(z, v);
-    } else {
-        z->flags = NUM | DONTFREE;
-        z->numval = v + 0.0;
-    }
-    return z;
-}
-
-// setfval for a cell whose assignment has no side effects (not a field,
-// the record, NF or OFS, and not a format variable whose conversions are
-// cached): the same change of the cell without the call.
-static inline void setnum(Cell *x, double f) {
-    if (dbg || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)) ||
-        x == nfloc || x == ofsloc || &x->strval == CONVFMT || &x->strval == OFMT) {
-        setfval(x, f);
-        return;
-    }
-    if ((x->flags & (STR | DONTFREE)) == STR) {
-        free(x->strval);
-        x->strval = nullptr;
-    }
-    x->flags = (x->flags & ~(NUM | STR | CONVC | CONVO)) | NUM;
-    x->cvtfmt = nullptr;
-    x->numval = f + 0.0;
-}
+#include "cellops.h"
 
 // Is x an ordinary variable, array element or parameter, whose string may
 // be replaced directly? Fields, the record and the built-in variables have
@@ -101,12 +60,12 @@ static double power(double x, double y) {
 }
 
 Cell *arith(Node **a, int n) {
-    Cell *x = eval(a[0]);
+    Cell *x = operand(a[0]);
     double i = num(x);
     tempfree(x);
     double j = 0;
     if (n != UMINUS && n != UPLUS) {
-        Cell *y = eval(a[1]);
+        Cell *y = operand(a[1]);
         j = num(y);
         tempfree(y);
     }
@@ -215,33 +174,40 @@ static bool append(Node *target, Node *value) {
     return true;
 }
 
-Cell *assign(Node **a, int n) {
-    if (n == ASSIGN && a[1]->opcode == CAT && append(a[0], a[1]))
+// Plain assignment: the value is copied by its flags, so that a numeric
+// string stays one.
+static Cell *assignvalue(Node **a) {
+    if (a[1]->opcode == CAT && append(a[0], a[1]))
         return reinterpret_cast<Cell *>(a[0]->opnd[0]);
-    Cell *y = eval(a[1]);
-    Cell *x = eval(a[0]);
-    if (n == ASSIGN) {
-        if (x == y && !(x->flags & (FLD | REC)) && x != nfloc)
-            return x;   // x = x on a plain variable changes nothing
-        unsigned f = y->flags & (NUM | STR);
-        if (f == (NUM | STR)) {
-            double v = getfval(y);
+    Cell *y = operand(a[1]);
+    Cell *x = operand(a[0]);
+    if (x == y && !(x->flags & (FLD | REC)) && x != nfloc)
+        return x;   // x = x on a plain variable changes nothing
+    unsigned f = y->flags & (NUM | STR);
+    if (f == (NUM | STR)) {
+        double v = getfval(y);
+        setsval(x, getsval(y));
+        x->numval = v;
+        x->flags |= NUM;
+    } else if (f == STR) {
+        if (istemp(y) && !(y->flags & DONTFREE) && plainvar(x))
+            takestring(x, y);
+        else
             setsval(x, getsval(y));
-            x->numval = v;
-            x->flags |= NUM;
-        } else if (f == STR) {
-            if (istemp(y) && !(y->flags & DONTFREE) && plainvar(x))
-                takestring(x, y);
-            else
-                setsval(x, getsval(y));
-        } else if (f == NUM) {
-            setnum(x, num(y));
-        } else {
-            funnyvar(y, "read value of");
-        }
-        tempfree(y);
-        return x;
+    } else if (f == NUM) {
+        setnum(x, num(y));
+    } else {
+        funnyvar(y, "read value of");
     }
+    tempfree(y);
+    return x;
+}
+
+Cell *assign(Node **a, int n) {
+    if (n == ASSIGN)
+        return assignvalue(a);
+    Cell *y = operand(a[1]);
+    Cell *x = operand(a[0]);
     double xf = num(x);
     double yf = num(y);
     switch (n) {
@@ -278,7 +244,7 @@ Cell *assign(Node **a, int n) {
 }
 
 Cell *incrdecr(Node **a, int n) {
-    Cell *x = eval(a[0]);
+    Cell *x = operand(a[0]);
     double v = num(x);
     double step = (n == PREINCR || n == POSTINCR) ? 1 : -1;
     if (n == PREINCR || n == PREDECR) {
@@ -293,8 +259,8 @@ Cell *incrdecr(Node **a, int n) {
 
 // ---- comparison and logic ----
 Cell *relop(Node **a, int n) {
-    Cell *x = eval(a[0]);
-    Cell *y = eval(a[1]);
+    Cell *x = operand(a[0]);
+    Cell *y = operand(a[1]);
     int c;
     if ((x->flags & NUM) && (y->flags & NUM)) {
         double d = num(x) - num(y);
@@ -393,11 +359,7 @@ Cell *cat(Node **a, int) {
 }
 
 Cell *condexpr(Node **a, int) {
-    Cell *x = eval(a[0]);
-    if (istrue(x))
-        return eval(a[1]);
-    tempfree(x);
-    return eval(a[2]);
+    return holds(a[0]) ? eval(a[1]) : eval(a[2]);
 }
 
 // ---- fields ----

@@ -7,9 +7,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "awk.h"
+#include "cellops.h"
 
 // ---- static cells ----
 // Tests yield True or False and control flow travels as one of the jump
@@ -34,6 +37,8 @@ Node *curnode = nullptr;
 Cell *tmps = nullptr;
 int pairstack[NPAIR];
 const char *evallimit = nullptr;
+uintptr_t speciallo = 0;
+uintptr_t specialspan = UINTPTR_MAX;
 
 // ---- proctab ----
 // One routine per operation code. The table is generated from the token
@@ -257,8 +262,23 @@ Cell *copycell(Cell *x) {
 }
 
 // ---- the program ----
+// The cells whose assignment has side effects beyond fields and the
+// record, for setnum's one-comparison test.
+static void notespecials() {
+    auto cellof = [](char **handle) {
+        return reinterpret_cast<uintptr_t>(handle) - offsetof(Cell, strval);
+    };
+    uintptr_t c[] = {reinterpret_cast<uintptr_t>(nfloc), reinterpret_cast<uintptr_t>(ofsloc),
+                     cellof(CONVFMT), cellof(OFMT)};
+    uintptr_t lo = *std::min_element(std::begin(c), std::end(c));
+    uintptr_t hi = *std::max_element(std::begin(c), std::end(c));
+    speciallo = lo;
+    specialspan = hi - lo;
+}
+
 void run(Node *a) {
     setevallimit();
+    notespecials();
     initstdfiles();
     execute(a);
     closeall();
@@ -335,15 +355,29 @@ Cell *dopa2(Node **a, int) {
     return execute(a[2]);
 }
 
-Cell *ifstat(Node **a, int) {
-    Cell *x = eval(a[0]);
-    if (istrue(x))
-        return execute(a[1]);
-    if (a[2] != nullptr) {
-        tempfree(x);
-        return execute(a[2]);
+// A loop's step: an increment or decrement of a variable is done here,
+// anything else through the evaluator.
+static inline void step(Node *p) {
+    if (p != nullptr && p->nkind == NODESTAT && p->nlink == nullptr && !dbg) {
+        int op = p->opcode;
+        Node *t = p->opnd[0];
+        if ((op == POSTINCR || op == PREINCR || op == POSTDECR || op == PREDECR) &&
+            t->opcode == 0) {
+            curnode = t;
+            Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
+            setnum(x, num(x) + (op == POSTINCR || op == PREINCR ? 1 : -1));
+            return;
+        }
     }
-    return x;
+    tempfree(run1(p));
+}
+
+Cell *ifstat(Node **a, int) {
+    if (holds(a[0]))
+        return execute(a[1]);
+    if (a[2] != nullptr)
+        return execute(a[2]);
+    return False;
 }
 
 // What a loop does with the result of its body: nullptr means go on (after
@@ -365,9 +399,8 @@ static inline Cell *loopbody(Node *body) {
 
 Cell *whilestat(Node **a, int) {
     for (;;) {
-        Cell *x = eval(a[0]);
-        if (!istrue(x))
-            return x;
+        if (!holds(a[0]))
+            return False;
         if (Cell *r = loopbody(a[1]))
             return r;
     }
@@ -377,23 +410,19 @@ Cell *dostat(Node **a, int) {
     for (;;) {
         if (Cell *r = loopbody(a[0]))
             return r;
-        Cell *x = eval(a[1]);
-        if (!istrue(x))
-            return x;
+        if (!holds(a[1]))
+            return False;
     }
 }
 
 Cell *forstat(Node **a, int) {
     tempfree(execute(a[0]));
     for (;;) {
-        if (a[1] != nullptr) {
-            Cell *x = eval(a[1]);
-            if (!istrue(x))
-                return x;
-        }
+        if (a[1] != nullptr && !holds(a[1]))
+            return False;
         if (Cell *r = loopbody(a[3]))
             return r;
-        tempfree(run1(a[2]));
+        step(a[2]);
     }
 }
 
@@ -422,7 +451,7 @@ static void setreturn(Cell *y) {
     } else if (f == STR) {
         setsval(r, getsval(y));
     } else if (f == NUM) {
-        setfval(r, getfval(y));
+        setnum(r, num(y));
     } else {
         FATAL("bad type variable %d", y->flags);
     }

@@ -1,0 +1,123 @@
+// Reading and storing numbers on the evaluator's hot paths, inline: the
+// effect of getfval and setfval for the cells where those routines would
+// only read or store the number. Used by the execution core and the
+// operators.
+#pragma once
+
+#include <cstdlib>
+
+#include "awk.h"
+
+// A cell that carries NUM once eval has brought it up to date holds a valid
+// number; reading it needs no call. With -d the value routines are always
+// called, for their trace lines.
+inline double num(Cell *x) {
+    if ((x->flags & NUM) && !dbg)
+        return x->numval;
+    return getfval(x);
+}
+
+// A fresh temporary holding v: what setfval does to the template, without
+// its side-effect checks, which a temporary never needs. Adding +0.0 turns
+// a negative zero into a positive one, as setfval does.
+inline Cell *tempnum(double v) {
+    Cell *z = gettemp();
+    if (dbg) {
+        setfval(z, v);
+    } else {
+        z->flags = NUM | DONTFREE;
+        z->numval = v + 0.0;
+    }
+    return z;
+}
+
+// setfval for a cell whose assignment has no side effects: not a field or
+// the record, and not NF, OFS or a format variable whose conversions are
+// cached (those four lie in the address range run() notes, which other
+// cells may share and then take the long way). The same change of the
+// cell without the call.
+inline void setnum(Cell *x, double f) {
+    unsigned fl = x->flags;
+    if (dbg || (fl & (FLD | REC | ARR | FCN)) || !(fl & (NUM | STR)) ||
+        reinterpret_cast<uintptr_t>(x) - speciallo <= specialspan) {
+        setfval(x, f);
+        return;
+    }
+    if (fl & (STR | CONVC | CONVO)) {
+        if ((fl & (STR | DONTFREE)) == STR) {
+            free(x->strval);
+            x->strval = nullptr;
+        }
+        x->flags = (fl & ~(NUM | STR | CONVC | CONVO)) | NUM;
+        x->cvtfmt = nullptr;
+    }
+    x->numval = f + 0.0;
+}
+
+// The cell a comparison's operand stands for when no routine has to run to
+// read it: a variable or constant, a supplied parameter, or NF. Null for
+// anything else, which eval then evaluates.
+inline Cell *simplecell(Node *p) {
+    if (p->opcode == 0)
+        return p->nkind == NODEVAL ? reinterpret_cast<Cell *>(p->opnd[0]) : nullptr;
+    if (p->opcode == ARG) {
+        int i = ptoi(p->opnd[0]);
+        return i >= 0 && i < frp->nargs ? frp->argcells[i] : nullptr;
+    }
+    if (p->opcode == VARNF) {
+        if (!donefld)
+            fldbld();
+        return reinterpret_cast<Cell *>(p->opnd[0]);
+    }
+    return nullptr;
+}
+
+// Does the condition p hold? The comparison of two operands that
+// simplecell reads, when both hold numbers (the common loop test), is
+// decided here with relop's rule and without dispatch; anything else is
+// evaluated, and a result other than True released.
+[[gnu::always_inline]] inline bool holds(Node *p) {
+    if (!dbg && static_cast<unsigned>(p->opcode - EQ) <= NE - EQ) {
+        Cell *x = simplecell(p->opnd[0]);
+        if (x != nullptr && (x->flags & NUM)) {
+            Cell *y = simplecell(p->opnd[1]);
+            if (y != nullptr && (y->flags & NUM)) {
+                curnode = p;
+                double d = x->numval - y->numval;
+                switch (p->opcode) {
+                case EQ: return !(d < 0 || d > 0);
+                case NE: return d < 0 || d > 0;
+                case LT: return d < 0;
+                case LE: return !(d > 0);
+                case GT: return d > 0;
+                default: return !(d < 0);
+                }
+            }
+        }
+    }
+    Cell *c = eval(p);
+    if (istrue(c))
+        return true;
+    tempfree(c);
+    return false;
+}
+
+// eval for an operand, with parameters and NF read without dispatch.
+inline Cell *operand(Node *p) {
+    if (p != nullptr) {
+        if (p->opcode == 0) {
+            if (p->nkind == NODEVAL) {
+                Cell *x = reinterpret_cast<Cell *>(p->opnd[0]);
+                curnode = p;
+                if (!(x->flags & (FLD | REC)))
+                    return x;
+            }
+        } else if (!dbg) {
+            if (Cell *x = simplecell(p)) {
+                curnode = p;
+                return x;
+            }
+        }
+    }
+    return eval(p);
+}
