@@ -595,23 +595,36 @@ bool plainascii() {
     return plain;
 }
 
-// Eight bytes at a time: within each byte the sums below set the high bit
-// when the low seven bits lie at or above the first letter, and when they
-// lie above the last; a byte is a letter to flip when it is ASCII and
-// exactly one of the two holds. Flipping is toggling the 0x20 bit.
+// Sixteen bytes at a time with the compiler's vector extension, then eight
+// at a time: within each byte the sums below set the high bit when the low
+// seven bits lie at or above the first letter, and when they lie above the
+// last; a byte is a letter to flip when it is ASCII and exactly one of the
+// two holds. Flipping is toggling the 0x20 bit.
 void asciicase(char *dst, const char *src, size_t len, int how) {
+    typedef uschar v16 __attribute__((vector_size(16)));
     constexpr uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
     const uschar first = how == FTOUPPER ? 'a' : 'A';
     const uschar last = first + 25;
     const uint64_t ge_first = (0x80 - first) * ones, gt_last = (0x7f - last) * ones;
-    for (size_t i = 0; i < len; i += 8) {
-        size_t n = len - i < 8 ? len - i : 8;
-        uint64_t x = 0;
-        memcpy(&x, src + i, n);
+    size_t i = 0;
+    for (; i + 16 <= len; i += 16) {
+        v16 x;
+        memcpy(&x, src + i, 16);
+        v16 letter = reinterpret_cast<v16>(x - first < 26);
+        x ^= letter & 0x20;
+        memcpy(dst + i, &x, 16);
+    }
+    for (; i + 8 <= len; i += 8) {
+        uint64_t x;
+        memcpy(&x, src + i, 8);
         uint64_t low7 = x & ~high;
         uint64_t letter = ~x & ((low7 + ge_first) ^ (low7 + gt_last)) & high;
         x ^= letter >> 2;
-        memcpy(dst + i, &x, n);
+        memcpy(dst + i, &x, 8);
+    }
+    for (; i < len; i++) {
+        uschar c = static_cast<uschar>(src[i]);
+        dst[i] = static_cast<char>(static_cast<uschar>(c - first) < 26 ? c ^ 0x20 : c);
     }
 }
 
