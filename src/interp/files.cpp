@@ -205,6 +205,8 @@ struct GetlineBuf {
 // when the whole line reads as one.
 void setline(Cell *x, const char *s) {
     setsval(x, s);
+    // A line that starts with a letter is no number; most text lines do.
+    if (static_cast<unsigned>((s[0] | 0x20) - 'a') < 26) return;
     double result;
     if (is_valid_number(s, false, nullptr, &result)) {
         x->numval = result;
