@@ -107,6 +107,7 @@ struct Engine {
     char *lit;                // required literal, or null
     int litlen;
     int litk;                 // offset in lit of its rarest byte, searched first
+    int maxpre;               // most bytes a match can have before lit; -1: no bound
     bool purelit;             // the expression is exactly lit
     bool skipok;              // state 2 does not accept; skip[] is valid
     int single;               // the only byte in which a match can begin, or -1
@@ -837,8 +838,61 @@ void walktree(Node *top, NodeList *w, const char *what) {
     }
 }
 
+// The most bytes a subtree can match, kept in opnd[3]; UNBOUNDED for a
+// repetition (or a sum too large to matter).
+constexpr int UNBOUNDED = -1;
+
+int maxlen(const Node *x) { return ptoi(x->opnd[3]); }
+
+int leafmaxlen(const Node *x) {
+    switch (x->opcode) {
+    case CHAR: {
+        int c = ptoi(x->opnd[1]);
+        return c == 0 || c == HAT ? 0 : 1;
+    }
+    case DOT: case NCCL:
+        return 1;
+    case CCL:
+        return emptyclass(x) ? 0 : 1;
+    case ALL:
+        return UNBOUNDED;
+    default:
+        return 0;
+    }
+}
+
+void setmaxlen(Node *x) {
+    int n;
+    switch (x->opcode) {
+    case STAR: case PLUS:
+        n = UNBOUNDED;
+        break;
+    case QUEST:
+        n = maxlen(x->opnd[0]);
+        break;
+    case ZERO:
+        n = 0;
+        break;
+    case CAT: {
+        int a = maxlen(x->opnd[0]), b = maxlen(x->opnd[1]);
+        n = a == UNBOUNDED || b == UNBOUNDED || a + b > (1 << 20) ? UNBOUNDED : a + b;
+        break;
+    }
+    case OR: {
+        int a = maxlen(x->opnd[0]), b = maxlen(x->opnd[1]);
+        n = a == UNBOUNDED || b == UNBOUNDED ? UNBOUNDED : std::max(a, b);
+        break;
+    }
+    default:
+        n = leafmaxlen(x);
+        break;
+    }
+    x->opnd[3] = itonp(n);
+}
+
 // Number the positions and record, in each inner node, whether it can match
-// the empty string. Leaves under a ZERO take no part.
+// the empty string (and in every node its longest match). Leaves under a
+// ZERO take no part.
 void penter(NodeList *w) {
     for (size_t i = 0; i < w->n; i++) {
         Node *x = w->nodes[i];
@@ -846,6 +900,7 @@ void penter(NodeList *w) {
     }
     for (size_t i = w->n; i-- > 0;) {
         Node *x = w->nodes[i];
+        setmaxlen(x);
         switch (x->opcode) {
         case STAR: case QUEST: case ZERO:
             x->nkind = 1;
@@ -914,16 +969,22 @@ int bytefreq(int c) {
     return 10;
 }
 
-// The first occurrence of the required literal in p, or null.
+// The first occurrence of the required literal in p, or null. The bytes
+// before the rarest one are checked to exist first, and a comparison stops
+// at the first difference, so nothing past the subject's NUL is read.
 const char *findlit(const Engine *e, const char *p) {
     int k = e->litk;
-    if (k > 0 && strnlen(p, k) < static_cast<size_t>(k)) return nullptr;
+    for (int i = 0; i < k; i++)
+        if (p[i] == 0) return nullptr;
     const char *lit = e->lit;
     int c = static_cast<uschar>(lit[k]);
     for (const char *q = p + k;; q++) {
         q = strchr(q, c);
         if (q == nullptr) return nullptr;
-        if (strncmp(q - k, lit, e->litlen) == 0) return q - k;
+        const char *b = q - k;
+        int i = 0;
+        while (i < e->litlen && b[i] == lit[i]) i++;
+        if (i == e->litlen) return b;
     }
 }
 
@@ -985,6 +1046,12 @@ void findliteral(Dfa *f, Node *tree) {
     for (int i = 1; i < e->litlen; i++)
         if (bytefreq(static_cast<uschar>(e->lit[i])) < bytefreq(static_cast<uschar>(e->lit[k]))) k = i;
     e->litk = k;
+    long pre = 0;
+    for (size_t i = 0; i < best && pre != UNBOUNDED; i++) {
+        int n = maxlen(order.nodes[i]);
+        pre = n == UNBOUNDED || pre + n > (1 << 20) ? UNBOUNDED : pre + n;
+    }
+    e->maxpre = static_cast<int>(pre);
 }
 
 // Whether position p accepts symbol c.
@@ -1248,8 +1315,14 @@ int match(Dfa *f, const char *p) {
     if (f->accepting[s]) return 1;
     const Engine *e = eng(f);
     if (e->lit != nullptr) {
-        if (findlit(e, p) == nullptr) return 0;
+        // No match can begin more than maxpre bytes before the literal.
+        const char *hit = findlit(e, p);
+        if (hit == nullptr) return 0;
         if (e->purelit) return 1;
+        if (e->maxpre != UNBOUNDED && hit - p > e->maxpre) {
+            p = hit - e->maxpre;
+            s = 2;
+        }
     }
     int **tr = f->trans;
     const uschar *acc = f->accepting;
@@ -1282,6 +1355,8 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
     patlen = -1;
     if (nonempty && *p0 == 0) return 0;
     const Engine *e = eng(f);
+    const char *p = p0;
+    int s = f->initstate;
     if (e->lit != nullptr) {
         const char *hit = findlit(e, p0);
         if (hit == nullptr) return 0;
@@ -1290,10 +1365,13 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
             patlen = e->litlen;
             return 1;
         }
+        // Start positions more than maxpre bytes before it cannot match.
+        if (e->maxpre != UNBOUNDED && hit - p0 > e->maxpre) {
+            p = hit - e->maxpre;
+            s = 2;
+        }
     }
     const int minlen = nonempty ? 1 : 0;
-    const char *p = p0;
-    int s = f->initstate;
     for (;;) {
         if (s == 2 && e->skipok) {
             p = skipstarts(e, p);
