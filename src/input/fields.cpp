@@ -74,13 +74,95 @@ constexpr struct NumStart {
     }
 } numstart;
 
-// Field i is the piece s of `fields`; a number when its whole text is one.
-inline void setfield(int i, char *s) {
+// Digit strings of up to 15 digits are exact in a double, and so are the
+// powers of ten up to 1e22, so one division gives the correctly rounded
+// value that strtod would.
+constexpr double pow10tab[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+constexpr uint64_t pow10int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+inline uint64_t load8(const char *p) {
+    uint64_t x;
+    memcpy(&x, p, 8);
+    return x;
+}
+
+// The number of decimal digits that begin the eight bytes of x (the first
+// byte is the lowest), 8 when all are digits. A byte is a digit when its
+// high nibble is 3 and adding 6 keeps it so; the carry of a byte above
+// 0xf9 can only spoil bytes after the first non-digit.
+inline int digitrun(uint64_t x) {
+    uint64_t a = x & 0xF0F0F0F0F0F0F0F0ULL;
+    uint64_t b = (x + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL;
+    uint64_t t = (a ^ 0x3030303030303030ULL) | (b ^ 0x3030303030303030ULL);
+    uint64_t nz = (((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | t) & 0x8080808080808080ULL;
+    return nz != 0 ? __builtin_ctzll(nz) >> 3 : 8;
+}
+
+// The value of the first k (1 to 8) digits of x: shifted up, they become
+// the last digits of eight with leading zeros, combined pairwise.
+inline uint64_t digitval(uint64_t x, int k) {
+    x <<= 8 * (8 - k);
+    x = (x & 0x0F0F0F0F0F0F0F0FULL) * 2561 >> 8;
+    x = (x & 0x00FF00FF00FF00FFULL) * 6553601 >> 16;
+    return (x & 0x0000FFFF0000FFFFULL) * 42949672960001ULL >> 32;
+}
+
+// The number test for the field [s, e) inside `fields`, whose padding lets
+// whole words be read past its end: an optional sign, up to seven digits,
+// an optional point and up to seven more digits are read without a loop
+// per byte. Returns 1 for a number, 0 for none, -1 when the general test
+// must decide. It runs before the NUL is stored at e, since a load that
+// overlaps a byte just stored would wait for the store.
+int fieldnum(const char *s, const char *e, double *v) {
+    const char *p = s;
+    bool neg = false;
+    if (*p == '-' || *p == '+') {
+        neg = *p == '-';
+        p++;
+    }
+    uint64_t x = load8(p);
+    int k1 = digitrun(x);
+    if (k1 == 8)
+        return -1;
+    uint64_t m = k1 > 0 ? digitval(x, k1) : 0;
+    p += k1;
+    int k2 = 0;
+    if (p < e && *p == '.') {
+        p++;
+        uint64_t y = load8(p);
+        k2 = digitrun(y);
+        if (k2 == 8)
+            return -1;
+        if (k2 > 0)
+            m = m * pow10int[k2] + digitval(y, k2);
+        p += k2;
+    }
+    if (k1 + k2 == 0 || p < e)
+        return -1;
+    double d = static_cast<double>(m);
+    if (k2 > 0)
+        d /= pow10tab[k2];
+    *v = neg ? -d : d;
+    return 1;
+}
+
+// Field i is the piece [s, e) of `fields`, ended here by a NUL at e; a
+// number when its whole text is one.
+inline void setfield(int i, char *s, char *e) {
     Cell *p = fieldcell(i);
     p->strval = s;
     p->flags = FLD | STR | DONTFREE;
+    int isnum = 0;
     double v;
-    if (numstart.t[static_cast<uschar>(*s)] && numtext(s, &v)) {
+    if (numstart.t[static_cast<uschar>(*s)] && s < e)
+        isnum = fieldnum(s, e, &v);
+    *e = '\0';
+    if (isnum < 0)
+        isnum = numtext(s, &v);
+    if (isnum > 0) {
         p->numval = v;
         p->flags |= NUM;
     }
@@ -155,14 +237,13 @@ int splitblank(char *p, size_t n) {
             if (!infield) {
                 start = p + b + k;
             } else {
-                p[b + k] = '\0';
-                setfield(++i, start);
+                setfield(++i, start, p + b + k);
             }
             infield = !infield;
         }
     }
     if (infield)
-        setfield(++i, start);
+        setfield(++i, start, p + n);
     return i;
 }
 
@@ -181,12 +262,11 @@ int splitbyte(char *p, size_t n, char sep, bool nl) {
         while (m != 0) {
             int k = __builtin_ctzll(m);
             m &= m - 1;
-            p[b + k] = '\0';
-            setfield(++i, start);
+            setfield(++i, start, p + b + k);
             start = p + b + k + 1;
         }
     }
-    setfield(++i, start);
+    setfield(++i, start, p + n);
     return i;
 }
 
@@ -221,14 +301,6 @@ int splitchars(const char *r, size_t n) {
     }
     return i;
 }
-
-// Digit strings of up to 15 digits are exact in a double, and so are the
-// powers of ten up to 1e22, so one division gives the correctly rounded
-// value that strtod would.
-constexpr double pow10tab[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-};
 
 } // namespace
 
