@@ -289,13 +289,8 @@ static inline bool isjump(const Cell *x) {
 }
 
 // exit unwinds every evaluation in progress, user-function calls included,
-// by the AwkExit exception; the calls it abandons are never resumed, so the
-// frame stack starts again from its base.
-static void abandoncalls() {
-    if (frame != nullptr)
-        frp = frame;
-}
-
+// by the AwkExit exception, which program catches; the calls it abandons
+// pop their frames as they are unwound and are never resumed.
 Cell *program(Node **a, int) {
     try {
         if (a[0] != nullptr) {
@@ -311,7 +306,7 @@ Cell *program(Node **a, int) {
             }
         }
     } catch (AwkExit &) {
-        abandoncalls();
+        // exit in BEGIN or in the records: on to END
     }
     try {
         if (a[2] != nullptr) {
@@ -321,7 +316,7 @@ Cell *program(Node **a, int) {
             tempfree(x);
         }
     } catch (AwkExit &) {
-        abandoncalls();
+        // exit in END ends it
     }
     return True;
 }
