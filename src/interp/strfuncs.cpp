@@ -111,22 +111,13 @@ char *keyof(char (&buf)[50], int n) {
     return p;
 }
 
-// A text whose first byte after leading white space cannot begin a number
-// is refused here without the full test.
-bool maybenumber(const char *t) {
-    const uschar *p = reinterpret_cast<const uschar *>(t);
-    while (isspace(*p))
-        p++;
-    return isdigit(*p) || *p == '.' || *p == '+' || *p == '-';
-}
-
 // Store one piece as element n: a numeric string when its whole text is a
 // number, a plain string otherwise.
 void storepiece(Array *tp, int n, const char *t) {
     char num[50];
     const char *key = keyof(num, n);
     double v;
-    if (maybenumber(t) && is_valid_number(t, false, nullptr, &v))
+    if (numtext(t, &v))
         setsymtab(key, t, v, STR | NUM, tp);
     else
         setsymtab(key, t, 0.0, STR, tp);
