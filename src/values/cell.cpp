@@ -141,18 +141,28 @@ inline void forgetfmt(Cell *vp) {
     if (OFMT && &vp->strval == OFMT) curfmt[1] = nullptr;
 }
 
+void tracegetsval(const Cell *vp) {
+    printf("getsval %p: %s = \"%s (%p)\", t=%o\n", static_cast<const void *>(vp), nn(vp->name),
+           nn(vp->strval), static_cast<void *>(vp->strval), vp->flags);
+}
+
 char *getstrval(Cell *vp, char **handle) {
     if ((vp->flags & (NUM | STR)) == 0) funnyvar(vp, "read value of");
     update(vp);
+    // Strings, fields and texts received as numbers keep the text they have.
+    unsigned fl = vp->flags;
+    if ((fl & STR) && ((fl & (NUM | FLD)) != NUM || !(fl & (CONVC | CONVO)))) {
+        if (dbg) tracegetsval(vp);
+        return vp->strval;
+    }
     const bool output = handle == OFMT;
-    bool convert = (vp->flags & STR) == 0;
     const char *fmt = fmtof(handle, output);
-    if (!convert && (vp->flags & (NUM | FLD)) == NUM &&
-        (!(vp->flags & DONTFREE) || isinline(vp))) {
+    bool convert = (fl & STR) == 0;
+    if (!convert && (!(fl & DONTFREE) || isinline(vp))) {
         if (output)
-            convert = (vp->flags & CONVC) || ((vp->flags & CONVO) && vp->cvtfmt != fmt);
+            convert = (fl & CONVC) || ((fl & CONVO) && vp->cvtfmt != fmt);
         else
-            convert = (vp->flags & CONVO) || ((vp->flags & CONVC) && vp->cvtfmt != fmt);
+            convert = (fl & CONVO) || ((fl & CONVC) && vp->cvtfmt != fmt);
     }
     if (convert) {
         char buf[256];
@@ -162,9 +172,7 @@ char *getstrval(Cell *vp, char **handle) {
         vp->flags |= STR | dontfree | (output ? CONVO : CONVC);
         vp->cvtfmt = const_cast<char *>(fmt);
     }
-    if (dbg)
-        printf("getsval %p: %s = \"%s (%p)\", t=%o\n", static_cast<void *>(vp), nn(vp->name),
-               nn(vp->strval), static_cast<void *>(vp->strval), vp->flags);
+    if (dbg) tracegetsval(vp);
     return vp->strval;
 }
 
