@@ -87,8 +87,14 @@ Cell *array(Node **a, int)
     Cell *held;
     char *owned;
     const char *key = subkey(a[1], "array", &held, &owned);
-    if (!(x->flags & ARR))
+    if (!(x->flags & ARR)) {
+        if (held != nullptr) {      // the key may be the very string freed here (p[p])
+            key = owned = tostring(key);
+            tempfree(held);
+            held = nullptr;
+        }
         makearray(x);
+    }
     Cell *z = setsymtab(key, "", 0.0, STR | NUM, x->arr);
     z->kind = CELLVAL;
     z->subkind = SUBVAR;

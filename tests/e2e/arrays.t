@@ -102,6 +102,13 @@ awk: can't read value of x; it's an array name\.
  source line number 1
 .
 
+=== a parameter subscripted by its own scalar value keeps that value as the key
+args: 'function f(p, k) { p[p] = 1; for (k in p) return k } BEGIN { print f("x" "y"); print f(12) }'
+stdout:
+xy
+12
+.
+
 === delete on a parameter never used does not make it an array, the in test does
 args: 'function f(p) { delete p; p = 5; return p } function g(p) { if (1 in p) print "no"; p = 1 } BEGIN { print f(); g(y) }'
 status: 2
