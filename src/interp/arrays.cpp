@@ -23,13 +23,15 @@ void makearray(Cell *x)
 }
 
 // The key of a subscript list. A single subscript (the usual case) is used in
-// place, without copying: *held is then its Cell, to be released once the key
-// has served; otherwise the key is a joined buffer, returned in *owned.
+// place, without copying: when its Cell is a temporary, *held is that Cell,
+// to be released once the key has served (any other Cell is left alone: it
+// may even be the element that delete frees); otherwise the key is a joined
+// buffer, returned in *owned.
 const char *subkey(Node *list, const char *tag, Cell **held, char **owned)
 {
     if (list->nlink == nullptr) {
         Cell *y = execute(list);
-        *held = y;
+        *held = istemp(y) ? y : nullptr;
         *owned = nullptr;
         return getsval(y);
     }
@@ -41,7 +43,7 @@ const char *subkey(Node *list, const char *tag, Cell **held, char **owned)
 void dropkey(Cell *held, char *owned)
 {
     if (held != nullptr)
-        tempfree(held);
+        tfree(held);
     free(owned);
 }
 
@@ -88,9 +90,10 @@ Cell *array(Node **a, int)
     char *owned;
     const char *key = subkey(a[1], "array", &held, &owned);
     if (!(x->flags & ARR)) {
-        if (held != nullptr) {      // the key may be the very string freed here (p[p])
+        if (owned == nullptr) {     // the key may be the very string freed here (p[p])
             key = owned = tostring(key);
-            tempfree(held);
+            if (held != nullptr)
+                tfree(held);
             held = nullptr;
         }
         makearray(x);

@@ -64,6 +64,13 @@ x 1
 0
 .
 
+=== delete of the element that holds its own key
+args: 'BEGIN { a["x"] = "x"; a["y"] = 1; delete a[a["x"]]; for (k in a) print k; b["k"] = "k"; print (b[b["k"]] == "k") }'
+stdout:
+y
+1
+.
+
 === delete with multiple subscripts
 args: 'BEGIN { a[1, 2]; a[2, 1]; delete a[1, 2]; for (k in a) { split(k, p, SUBSEP); print p[1], p[2] } }'
 stdout:
