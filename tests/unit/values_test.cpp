@@ -422,4 +422,35 @@ TEST(Symtab, StringsMoveBetweenInlineAndOwned) {
     freesymtab(&arr);
 }
 
+// A numeric read of a text makes it a number too only when nothing but
+// blanks follows and it is not a constant; no cell receives negative zero.
+TEST(Values, NumericReadsAndZero) {
+    Array *tp = makesymtab(NSYMTAB);
+    struct Row {
+        const char *text;
+        unsigned flags;
+        double value;
+        bool becomesnum;
+    } rows[] = {
+        {" 12 ", STR, 12, true},      {"12abc", STR, 12, false}, {"abc", STR, 0, false},
+        {"", STR, 0, false},          {"0x10", STR, 16, true},   {"12", STR | CON, 12, false},
+        {"-3e2", STR, -300, true},    {"1e999", STR, 0, false},
+    };
+    int i = 0;
+    for (const Row &r : rows) {
+        Cell *c = setsymtab(("n" + std::to_string(i++)).c_str(), r.text, 0, r.flags, tp);
+        EXPECT_EQ(getfval(c), r.value) << r.text;
+        EXPECT_EQ((c->flags & NUM) != 0, r.becomesnum) << r.text;
+        EXPECT_STREQ(getsval(c), r.text) << r.text;
+    }
+    Cell *z = setsymtab("z", "", 0, NUM, tp);
+    EXPECT_EQ(setfval(z, -0.0), 0.0);
+    EXPECT_FALSE(std::signbit(z->numval));
+    EXPECT_STREQ(getsval(z), "0");
+    Cell arr{};
+    arr.flags = ARR;
+    arr.arr = tp;
+    freesymtab(&arr);
+}
+
 } // namespace
