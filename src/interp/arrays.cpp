@@ -40,6 +40,13 @@ const char *subkey(Node *list, const char *tag, Cell **held, char **owned)
     return *owned;
 }
 
+// The array operand: a variable's leaf (read directly, as it needs none of
+// execute's field bookkeeping), a parameter or NF.
+inline Cell *arrayvar(Node *p)
+{
+    return p->nkind == NODEVAL ? reinterpret_cast<Cell *>(p->opnd[0]) : execute(p);
+}
+
 void dropkey(Cell *held, char *owned)
 {
     if (held != nullptr)
@@ -85,7 +92,7 @@ char *joinsubscripts(Node *a, const char *what)
 // a[k]: the element, created (as "" and 0) if it does not exist yet.
 Cell *array(Node **a, int)
 {
-    Cell *x = execute(a[0]);
+    Cell *x = arrayvar(a[0]);
     Cell *held;
     char *owned;
     const char *key = subkey(a[1], "array", &held, &owned);
@@ -109,7 +116,7 @@ Cell *array(Node **a, int)
 // (k) in a: looks, never creates.
 Cell *intest(Node **a, int)
 {
-    Cell *ap = execute(a[1]);
+    Cell *ap = arrayvar(a[1]);
     if (!(ap->flags & ARR))
         makearray(ap);
     Cell *held;
