@@ -60,7 +60,7 @@ void freecell(Cell *c) {
 
 } // namespace
 
-unsigned hash(const char *s, unsigned hsize) { return hashof(s) % hsize; }
+unsigned hash(const char *s, unsigned hsize) { return hsize ? hashof(s) % hsize : 0; }
 
 static_assert(sizeof(unsigned) == 4, "32-bit hash arithmetic");
 
