@@ -1314,19 +1314,22 @@ int match(Dfa *f, const char *p) {
     int s = f->initstate;
     if (f->accepting[s]) return 1;
     const Engine *e = eng(f);
+    const char *next = nullptr;   // the next occurrence of the literal
     if (e->lit != nullptr) {
-        // No match can begin more than maxpre bytes before the literal.
-        const char *hit = findlit(e, p);
-        if (hit == nullptr) return 0;
+        next = findlit(e, p);
+        if (next == nullptr) return 0;
         if (e->purelit) return 1;
-        if (e->maxpre != UNBOUNDED && hit - p > e->maxpre) {
-            p = hit - e->maxpre;
-            s = 2;
-        }
     }
     int **tr = f->trans;
     const uschar *acc = f->accepting;
     for (;;) {
+        // In state 2 no match is under way: the next one must contain an
+        // occurrence of the literal at or after p and begin at most maxpre
+        // bytes before it.
+        if (s == 2 && next != nullptr) {
+            if (next < p && (next = findlit(e, p)) == nullptr) return 0;
+            if (e->maxpre != UNBOUNDED && next - p > e->maxpre) p = next - e->maxpre;
+        }
         int c = static_cast<uschar>(*p);
         int t = tr[s][c];
         if (t == 0) {
@@ -1357,25 +1360,29 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
     const Engine *e = eng(f);
     const char *p = p0;
     int s = f->initstate;
+    const char *next = nullptr;   // the next occurrence of the literal
     if (e->lit != nullptr) {
-        const char *hit = findlit(e, p0);
-        if (hit == nullptr) return 0;
+        next = findlit(e, p0);
+        if (next == nullptr) return 0;
         if (e->purelit) {
-            patbeg = hit;
+            patbeg = next;
             patlen = e->litlen;
             return 1;
-        }
-        // Start positions more than maxpre bytes before it cannot match.
-        if (e->maxpre != UNBOUNDED && hit - p0 > e->maxpre) {
-            p = hit - e->maxpre;
-            s = 2;
         }
     }
     const int minlen = nonempty ? 1 : 0;
     for (;;) {
-        if (s == 2 && e->skipok) {
-            p = skipstarts(e, p);
-            if (nonempty && *p == 0) return 0;
+        if (s == 2) {
+            // A match from p contains an occurrence of the literal at or
+            // after p, at most maxpre bytes after its start.
+            if (next != nullptr) {
+                if (next < p && (next = findlit(e, p)) == nullptr) return 0;
+                if (e->maxpre != UNBOUNDED && next - p > e->maxpre) p = next - e->maxpre;
+            }
+            if (e->skipok) {
+                p = skipstarts(e, p);
+                if (nonempty && *p == 0) return 0;
+            }
         }
         assert(s < f->state_count);
         int **tr = f->trans;
