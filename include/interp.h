@@ -119,8 +119,8 @@ void walkskip(Cell *e);    // element e is about to be freed: loops step past it
 
 // ---- output, files and getline ----
 struct FileEntry {
-    FILE *stream;       // output stream, or the popen handle of an input command; null = free slot
-    Instream *in;       // input stream for LT and LE modes
+    FILE *stream;       // output stream; for LE the popen handle, for "-" and "/dev/stdin" stdin
+    Instream *in;       // input stream for LT and LE modes; the slot is free when both are null
     char *name;         // name as the program gave it (owned)
     int mode;           // GT, '|', LE or LT
 };

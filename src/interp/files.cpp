@@ -22,6 +22,15 @@ size_t nfiles;
 // both are null. Names are matched byte for byte together with the mode,
 // so `print > "f"` and `getline < "f"` are two streams, while `>` and `>>`
 // share one.
+//
+// When output is written matters as much as what: standard output is not
+// flushed per print but before any stream is opened (so a command started
+// now sees earlier output first), before every getline (so a prompt shows
+// before the read), by system, by the reporters and at the end. A print or
+// printf with a redirection flushes its stream at once. At the end,
+// closeall goes through the table in slot order, so standard output
+// (slot 1) is flushed before any command's pipe is closed and the
+// command's output follows the program's own.
 
 namespace {
 
