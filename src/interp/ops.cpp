@@ -105,24 +105,17 @@ Cell *arith(Node **a, int n) {
 
 // ---- assignment ----
 // Is evaluating p free of any effect on variables? Only a few shapes are
-// recognised (constants, variables, fields, and substr of those); the test
-// looks at a bounded number of nodes.
-static bool pure(Node *p, int budget = 8) {
-    if (p == nullptr)
+// recognised: constants, variables, fields numbered by those, and substr
+// of any of these.
+static inline bool simpleterm(const Node *p) {
+    return p == nullptr || p->opcode == 0 || (p->opcode == INDIRECT && p->opnd[0]->opcode == 0);
+}
+
+static bool pure(const Node *p) {
+    if (simpleterm(p))
         return true;
-    if (--budget < 0)
-        return false;
-    if (p->opcode == 0)
-        return true;
-    switch (p->opcode) {
-    case INDIRECT:
-        return pure(p->opnd[0], budget);
-    case SUBSTR:
-        return pure(p->opnd[0], budget) && pure(p->opnd[1], budget - 1) &&
-               pure(p->opnd[2], budget - 2);
-    default:
-        return false;
-    }
+    return p->opcode == SUBSTR && simpleterm(p->opnd[0]) && simpleterm(p->opnd[1]) &&
+           simpleterm(p->opnd[2]);
 }
 
 // The string of x ends where its end mark says. append() leaves in cvtfmt,
@@ -130,13 +123,12 @@ static bool pure(Node *p, int budget = 8) {
 // by every routine that replaces the string, a pointer to the terminating
 // NUL of the string it built. The mark is trusted only while it still lies
 // inside x's own allocation on a NUL byte and no conversion flag is set.
-static size_t stringlength(const Cell *x) {
-    const char *s = x->strval;
-    const char *e = x->cvtfmt;
-    if (e != nullptr && !(x->flags & (CONVC | CONVO)) && e >= s &&
-        static_cast<size_t>(e - s) < malloc_usable_size(x->strval) && *e == '\0')
-        return static_cast<size_t>(e - s);
-    return strlen(s);
+static size_t stringlength(const Cell *x, size_t cap) {
+    uintptr_t s = reinterpret_cast<uintptr_t>(x->strval);
+    uintptr_t e = reinterpret_cast<uintptr_t>(x->cvtfmt);
+    if (e != 0 && !(x->flags & (CONVC | CONVO)) && e >= s && e - s < cap && *x->cvtfmt == '\0')
+        return e - s;
+    return strlen(x->strval);
 }
 
 // s = s t for a plain variable s owning its string and a pure t: append in
@@ -154,9 +146,10 @@ static bool append(Node *target, Node *value) {
     Cell *y = eval(value->opnd[1]);
     const char *t = getsval(y);
     size_t n2 = strlen(t);
-    size_t n1 = stringlength(x);
+    size_t cap = malloc_usable_size(x->strval);
+    size_t n1 = stringlength(x, cap);
     size_t need = n1 + n2 + 1;
-    if (need > malloc_usable_size(x->strval)) {
+    if (need > cap) {
         size_t want = std::max(need, 2 * n1 + 16);
         bool self = t == x->strval;
         char *p = static_cast<char *>(realloc(x->strval, want));
