@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <climits>
 #include <cstring>
+#include <malloc.h>
 
 char EMPTY[] = "";
 
@@ -41,7 +42,7 @@ inline bool isinline(Cell *vp) {
 }
 
 // Make s (len bytes) the cell's string: in the inline area when it fits,
-// else in an owned copy. s may point into the cell's current string, which
+// else in the owned buffer when that is big enough, else in a new copy. s may point into the cell's current string, which
 // is released only afterwards. Returns DONTFREE for an inline string.
 unsigned storestring(Cell *vp, const char *s, size_t len) {
     size_t cap;
@@ -53,6 +54,11 @@ unsigned storestring(Cell *vp, const char *s, size_t len) {
         area[len] = '\0';
         vp->strval = area;
         dontfree = DONTFREE;
+    } else if (old != nullptr && malloc_usable_size(old) > len) {
+        // The owned buffer is big enough: reuse it (s may lie inside it).
+        memmove(old, s, len);
+        old[len] = '\0';
+        return 0;
     } else {
         vp->strval = tostringN(s, len + 1);
     }
@@ -313,7 +319,11 @@ bool nanorinf(const char *p) {
 } // namespace
 
 Awkfloat setfval(Cell *vp, Awkfloat f) {
-    assigneffects(vp, &f);
+    // Most assignments go to cells without side effects: skip the checks.
+    if (!(vp->flags & (NUM | STR)) || (vp->flags & (FLD | REC)) || vp == nfloc ||
+        vp == ofsloc) {
+        assigneffects(vp, &f);
+    }
     forgetfmt(vp);
     if (owns(vp)) {
         free(vp->strval);
