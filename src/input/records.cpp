@@ -16,6 +16,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 char *record;                 // text of $0
 int recsize = 8192;           // size of record; growth quantum of record buffers
@@ -31,14 +34,11 @@ namespace {
 bool initdone;                // the operands before the first file were examined
 char *filecopy;               // owned copy behind file, so it outlives ARGV edits
 
-Cell *argccell() {
-    static Cell *c = lookup("ARGC", symtab);
-    return c;
-}
+Cell *argcloc;                // the ARGC cell, found when the input starts
 
 // ARGC as a number, read afresh: the program may have assigned it.
-double argc() {
-    Cell *c = argccell();
+inline double argc() {
+    Cell *c = argcloc;
     if (c == nullptr)
         return *ARGC;
     return (c->flags & NUM) ? c->numval : getfval(c);
@@ -94,6 +94,31 @@ inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen
         *got = true;
         char *start = s->buf + s->pos;
         size_t avail = s->end - s->pos;
+#ifdef __SSE2__
+        // Most records are short: look for the separator and copy in the
+        // same pass, 16 bytes at a time, for the first 128 bytes.
+        growrec(pbuf, psize, *plen + 128 + 1, "readrec 1");
+        {
+            const __m128i vs = _mm_set1_epi8(static_cast<char>(sep));
+            char *dst = *pbuf + *plen;
+            size_t k = 0;
+            for (; k < 128 && k + 16 <= avail; k += 16) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + k));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
+                unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vs)));
+                if (m != 0) {
+                    size_t take = k + static_cast<size_t>(__builtin_ctz(m));
+                    *plen += take;
+                    s->pos += take + 1;
+                    return true;
+                }
+            }
+            *plen += k;
+            s->pos += k;
+            start += k;
+            avail -= k;
+        }
+#endif
         char *q = static_cast<char *>(memchr(start, sep, avail));
         size_t take = q != nullptr ? static_cast<size_t>(q - start) : avail;
         growrec(pbuf, psize, *plen + take + 1, "readrec 1");
@@ -278,6 +303,11 @@ char *getargv(int n) {
 
 void savefs() {
     const char *fs = strof(fsloc);
+    if ((fs[0] == '\0' || fs[1] == '\0') && inputFSsize >= 2) {
+        inputFS[0] = fs[0];
+        inputFS[1] = '\0';
+        return;
+    }
     size_t len = strlen(fs);
     if (len >= inputFSsize) {
         char *t = static_cast<char *>(realloc(inputFS, len + 1));
@@ -290,6 +320,7 @@ void savefs() {
 }
 
 void initgetrec() {
+    argcloc = lookup("ARGC", symtab);
     for (int i = 1; i < argc(); i++) {
         char *p = getargv(i);
         if (p == nullptr || *p == '\0') {
@@ -323,7 +354,8 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     **pbuf = '\0';
     char *buf = *pbuf;
     int bufsize = *pbufsize;
-    while (argno < argc() || infile == instream_stdin()) {
+    Instream *const sin = instream_stdin();
+    while (argno < argc() || infile == sin) {
         if (dbg)
             printf("argno=%d, file=|%s|\n", argno, file);
         if (infile == nullptr) {
@@ -374,7 +406,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
             *pbufsize = bufsize;
             return 1;
         }
-        if (infile != instream_stdin())
+        if (infile != sin)
             instream_close(infile);
         infile = nullptr;
         argno++;
