@@ -27,7 +27,7 @@ struct Dfa {
     int laststate;              // highest state in use
     int finalpos;               // number of the FINAL position
     Position *postab;           // one entry per position
-    void *index;                // engine-private lookup of states by position set
+    void *index;                // engine-private: states by position set, prefilter data
 };
 
 // The only entry for other subsystems: compile text (cached at run time).

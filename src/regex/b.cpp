@@ -1140,6 +1140,9 @@ int makeinit(Dfa *f, bool anchored) {
 // start before HAT, initstate the state after HAT; transitions on HAT are
 // never stored, since HAT is fed only once, in makeinit.
 
+namespace {
+
+// Make room for states up to s and one more (ten spare states beyond).
 void resize_state(Dfa *f, int s) {
     if (s + 1 < f->state_count) return;
     int n = s + 11;
@@ -1163,6 +1166,8 @@ void resize_state(Dfa *f, int s) {
         f->state_count = i + 1;
     }
 }
+
+} // namespace
 
 int cgoto(Dfa *f, int s, int c) {
     assert(c == HAT || (c >= 0 && c < NCHARS));
