@@ -116,7 +116,7 @@ inline uint64_t digitval(uint64_t x, int k) {
 // per byte. Returns 1 for a number, 0 for none, -1 when the general test
 // must decide. It runs before the NUL is stored at e, since a load that
 // overlaps a byte just stored would wait for the store.
-int fieldnum(const char *s, const char *e, double *v) {
+inline int fieldnum(const char *s, const char *e, double *v) {
     const char *p = s;
     bool neg = false;
     if (*p == '-' || *p == '+') {
