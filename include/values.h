@@ -19,7 +19,9 @@ char *qstring(const char *s, int delim);    // escapes processed; caller frees
 const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
 
 // A table cell's name is allocated together with the cell: never release
-// or replace the name of a cell that setsymtab made.
+// or replace the name of a cell that setsymtab made. A short string value
+// of such a cell may live in the same block; it is then marked DONTFREE
+// (not separately owned) and goes when the cell goes.
 Array *makesymtab(int n);
 Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp);
 Cell *lookup(const char *s, Array *tp);      // null if absent
