@@ -103,7 +103,7 @@ inline Cell *simplecell(Node *p) {
 }
 
 // eval for an operand, with parameters and NF read without dispatch.
-inline Cell *operand(Node *p) {
+[[gnu::always_inline]] inline Cell *operand(Node *p) {
     if (p != nullptr) {
         if (p->opcode == 0) {
             if (p->nkind == NODEVAL) {

@@ -194,3 +194,13 @@ args: 'BEGIN { for (i = 0; i < 200000; i++) { s = (i "") + 1; t = t + s } print 
 stdout:
 20000100000
 .
+
+=== loop tests on parameters, NF, strings and NaN, and steps in every form
+args: 'function f(n,  i, c) { for (i = 0; i < n; i++) c++; for (i = n; i > 0; --i) c++; for (; i != -2; i--) c++; return c } { for (i = 1; i <= NF; i++) s = s $i; print f(3), s, i; j = "10"; while (j < "9") { j = j "0"; if (length(j) > 5) break } n = "+nan" + 0; while (n < 1) { c++; break } for (; n == 1; ) { d++; break } do e++; while (e < "3"); print j, c + 0, d, e }'
+stdin:
+a b c
+.
+stdout:
+8 abc 4
+100000 0 1 3
+.
