@@ -1351,10 +1351,18 @@ int match(Dfa *f, const char *p) {
 
 namespace {
 
+// The next position at which a match can begin (or the end; skip[0] is
+// false).
 const char *skipstarts(const Engine *e, const char *p) {
     if (e->single >= 0) return strchrnul(p, e->single);
-    while (e->skip[static_cast<uschar>(*p)]) p++;
-    return p;
+    const bool *skip = e->skip;
+    for (;;) {
+        if (!skip[static_cast<uschar>(p[0])]) return p;
+        if (!skip[static_cast<uschar>(p[1])]) return p + 1;
+        if (!skip[static_cast<uschar>(p[2])]) return p + 2;
+        if (!skip[static_cast<uschar>(p[3])]) return p + 3;
+        p += 4;
+    }
 }
 
 // pmatch (nonempty false) and nematch (nonempty true).
