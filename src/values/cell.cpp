@@ -7,8 +7,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 
@@ -18,9 +18,9 @@ char EMPTY[] = "";
 // both. Both without CONVC/CONVO means a text that is also a number, such as
 // an input field "12": its text is kept as received. Both with CONVC or
 // CONVO means the string was produced from the number with the format in
-// cvtfmt; it is reused while the same format string (by identity, not by
-// text) is in force, and produced again otherwise. Fields and $0 are brought
-// up to date with the record before they are read.
+// cvtfmt; it is reused while that format is in force, and produced again
+// after CONVFMT or OFMT changes (see curfmt below). Fields and $0 are
+// brought up to date with the record before they are read.
 
 namespace {
 
@@ -42,8 +42,9 @@ inline bool isinline(Cell *vp) {
 }
 
 // Make s (len bytes) the cell's string: in the inline area when it fits,
-// else in the owned buffer when that is big enough, else in a new copy. s may point into the cell's current string, which
-// is released only afterwards. Returns DONTFREE for an inline string.
+// else in the owned buffer when that is big enough, else in a new copy.
+// s may point into the cell's current string, which is released only
+// afterwards. Returns DONTFREE for an inline string.
 unsigned storestring(Cell *vp, const char *s, size_t len) {
     size_t cap;
     char *area = inlinearea(vp, &cap);
@@ -138,7 +139,7 @@ const char *internfmt(const char *text) {
 inline const char *fmtof(char **handle, int which) {
     if (handle == nullptr) return internfmt("%.6g"); // before the variables exist
     if (curfmt[which] == nullptr)
-        curfmt[which] = internfmt(handle && *handle ? *handle : "%.6g");
+        curfmt[which] = internfmt(*handle ? *handle : "%.6g");
     return curfmt[which];
 }
 
@@ -182,8 +183,7 @@ char *getstrval(Cell *vp, char **handle) {
     return vp->strval;
 }
 
-// Exact powers of ten representable in a double: the fast decimal path
-// divides by one of them, which rounds exactly like a correct strtod.
+// The powers of ten that a double holds exactly.
 constexpr double pow10tab[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -229,18 +229,15 @@ const char *fastdecimal(const char *s, double *out) {
 // to snprintf, which rounds the exact binary value. Returns the length, or
 // -1 for the fallback.
 int fastg(char *buf, double f, int prec) {
-    static constexpr double p10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double a = std::fabs(f);
     if (!(a >= 1e-15 && a < 1e15)) return -1;
     int e = static_cast<int>(std::floor(std::log10(a)));
-    const double lo = p10[prec - 1], hi = p10[prec];
+    const double lo = pow10tab[prec - 1], hi = pow10tab[prec];
     double r = 0;
     for (int tries = 0; tries < 3; tries++) {
         int k = prec - 1 - e;
         if (k > 22 || k < -22) return -1;
-        r = k >= 0 ? a * p10[k] : a / p10[-k];
+        r = k >= 0 ? a * pow10tab[k] : a / pow10tab[-k];
         if (r < lo)
             e--;
         else if (r >= hi)
