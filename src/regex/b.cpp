@@ -26,6 +26,7 @@ constexpr size_t MAXREWRITE = 1 << 16; // longest text a repetition may produce
 constexpr int MAXNEST = 1000;          // deepest nesting of groups
 constexpr int MAXSTATES = 2048;        // states of one automaton before a flush
 constexpr size_t MAXFOLLOW = 1 << 24;  // follow-list entries of one automaton
+constexpr size_t MAXLIT = 64;          // longest literal the prefilter looks for
 
 // ---------------------------------------------------------------------------
 // Parser state; one expression is parsed at a time. Offsets rather than
@@ -94,9 +95,10 @@ const Charclass charclasses[] = {
 // that switch initstate to 2 and back are unaffected.
 //
 // The prefilter data come from the tree: a literal that every match must
-// contain (any match then lies around one of its occurrences), whether the
-// expression is nothing but that literal, and the bytes that can begin a
-// match from state 2.
+// contain, how many bytes a match can have before it (so that a search can
+// start that far before its next occurrence), whether the expression is
+// nothing but the literal, and the bytes that can begin a match from
+// state 2.
 struct Engine {
     int *slots;               // state numbers, 0 = empty; size nslots (a power of 2)
     int nslots;
@@ -180,9 +182,10 @@ void index_rebuild(Dfa *f) {
 
 // ---------------------------------------------------------------------------
 // Regular-expression tree nodes. They are plain Nodes, allocated here so
-// that freetr can release them; penter keeps a leaf's position in nkind
-// (an inner node's nkind holds whether it can match the empty string) and
-// each node's parent in nlink.
+// that freetr can release them. The construction keeps in nkind a leaf's
+// position (in an inner node, whether it can match the empty string), in
+// nlink the parent, in opnd[2] the top of the node's chain of OR parents
+// and in opnd[3] the longest text the node can match.
 Node *renode(int op, Node *l, Node *r) {
     auto *x = static_cast<Node *>(calloc(1, sizeof(Node)));
     if (x == nullptr) overflo("reparse");
@@ -656,8 +659,8 @@ Node *reparse(const char *p) {
 // long texts make deep trees (a long concatenation is a left spine).
 
 void growsetvec(const char *name) {
+    if (maxsetvec > INT_MAX / 8) overflo(name);
     int n = maxsetvec == 0 ? 22 : 4 * maxsetvec;
-    if (n <= maxsetvec) overflo(name);
     int *sv = static_cast<int *>(realloc(setvec, sizeof(int) * n));
     if (sv == nullptr) overflo(name);
     setvec = sv;
@@ -1032,6 +1035,12 @@ void findliteral(Dfa *f, Node *tree) {
         runlen = 0;
     }
     if (bestlen == 0) return;
+    // A long run is cut to its start, which bounds the cost of comparing
+    // one candidate; the expression is then no longer only the literal.
+    if (bestlen > MAXLIT) {
+        bestlen = MAXLIT;
+        pure = false;
+    }
     e->lit = static_cast<char *>(malloc(bestlen + 1));
     if (e->lit == nullptr) overflo("mkdfa");
     for (size_t i = 0; i < bestlen; i++) {
