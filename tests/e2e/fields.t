@@ -104,6 +104,13 @@ stdout:
 3 é z
 .
 
+=== empty FS: an invalid multibyte sequence is one field per byte
+env LC_ALL=C.UTF-8
+cmd: printf 'a\377\303z\n' | $AWK 'BEGIN { FS = "" } { print NF, length($2), $4 }'
+stdout:
+4 1 z
+.
+
 === paragraph mode: newline separates fields as well as a single-byte FS
 args: 'BEGIN { RS = ""; FS = ":" } { print NF; for (i = 1; i <= NF; i++) print "[" $i "]" }'
 stdin:
