@@ -54,6 +54,17 @@ inline void setnum(Cell *x, double f) {
     x->numval = f + 0.0;
 }
 
+// setnum for a cell already known to hold a number, to be neither a field
+// nor the record, with debugging off.
+[[gnu::always_inline]] inline void setnumber(Cell *x, double f) {
+    if (reinterpret_cast<uintptr_t>(x) - speciallo <= specialspan ||
+        (x->flags & (STR | CONVC | CONVO))) {
+        setnum(x, f);
+        return;
+    }
+    x->numval = f + 0.0;
+}
+
 // The cell a comparison's operand stands for when no routine has to run to
 // read it: a variable or constant, a supplied parameter, or NF. Null for
 // anything else, which eval then evaluates.
@@ -83,7 +94,7 @@ inline Cell *simplecell(Node *p) {
             Cell *y = simplecell(p->opnd[1]);
             if (y != nullptr && (y->flags & NUM)) {
                 curnode = p;
-                double d = x->numval - y->numval;
+                double d = x->numval - y->numval;   // NaN: equal, as in relop
                 switch (p->opcode) {
                 case EQ: return !(d < 0 || d > 0);
                 case NE: return d < 0 || d > 0;

@@ -251,42 +251,34 @@ Cell *incrdecr(Node **a, int n) {
 }
 
 // ---- comparison and logic ----
+// Whether the comparison code (EQ to NE) holds when the left side is
+// less than, equal to or greater than the right (c = -1, 0, 1).
+static bool relation(int code, int c) {
+    // ORDER TOKENS: EQ GE GT LE LT NE
+    static constexpr bool table[6][3] = {
+        {false, true, false}, {false, true, true}, {false, false, true},
+        {true, true, false},  {true, false, false}, {true, false, true},
+    };
+    static_assert(GE == EQ + 1 && GT == EQ + 2 && LE == EQ + 3 && LT == EQ + 4 && NE == EQ + 5);
+    return table[code - EQ][c + 1];
+}
+
 Cell *relop(Node **a, int n) {
     Cell *x = operand(a[0]);
     Cell *y = operand(a[1]);
     int c;
     if ((x->flags & NUM) && (y->flags & NUM)) {
         double d = num(x) - num(y);
-        c = d < 0 ? -1 : (d > 0 ? 1 : 0);
+        c = (d > 0) - (d < 0);   // a NaN difference counts as equal
     } else {
-        c = strcmp(getsval(x), getsval(y));
+        int k = strcmp(getsval(x), getsval(y));
+        c = (k > 0) - (k < 0);
     }
     tempfree(x);
     tempfree(y);
-    bool r;
-    switch (n) {
-    case EQ:
-        r = c == 0;
-        break;
-    case NE:
-        r = c != 0;
-        break;
-    case LT:
-        r = c < 0;
-        break;
-    case LE:
-        r = c <= 0;
-        break;
-    case GT:
-        r = c > 0;
-        break;
-    case GE:
-        r = c >= 0;
-        break;
-    default:
+    if (static_cast<unsigned>(n - EQ) > NE - EQ)
         FATAL("unknown relational operator %d", n);
-    }
-    return r ? True : False;
+    return relation(n, c) ? True : False;
 }
 
 Cell *boolop(Node **a, int n) {

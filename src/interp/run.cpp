@@ -162,6 +162,27 @@ static inline int statementcode(int op) {
     return op;
 }
 
+// x += y, x -= y and x *= y as a statement, for a variable x and an
+// operand y that simplecell reads, both holding numbers: the effect of
+// assign, without dispatch. Null when the statement has another shape.
+static inline Cell *quickassign(Node *a) {
+    if (dbg || static_cast<unsigned>(a->opcode - ADDEQ) > MULTEQ - ADDEQ)
+        return nullptr;
+    Node *t = a->opnd[0];
+    if (t->opcode != 0 || t->nkind != NODEVAL)
+        return nullptr;
+    Cell *y = simplecell(a->opnd[1]);
+    Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
+    if (y == nullptr || !(y->flags & NUM) || !(x->flags & NUM))
+        return nullptr;
+    curnode = t;
+    double v = a->opcode == ADDEQ   ? x->numval + y->numval
+               : a->opcode == SUBEQ ? x->numval - y->numval
+                                    : x->numval * y->numval;
+    setnumber(x, v);
+    return x;
+}
+
 // One statement of a list, up to the field consistency step.
 static inline Cell *statement(Node *a) {
     curnode = a;
@@ -169,6 +190,8 @@ static inline Cell *statement(Node *a) {
     if (a->opcode == 0) {
         // A value alone as a statement (such as "x;"): no effect.
         x = reinterpret_cast<Cell *>(a->opnd[0]);
+    } else if (Cell *q = quickassign(a)) {
+        x = q;
     } else {
         unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
         Proc p = k < NPROC ? proctab[k] : nullproc;
@@ -360,7 +383,11 @@ static inline void step(Node *p) {
             t->opcode == 0) {
             curnode = t;
             Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
-            setnum(x, num(x) + (op == POSTINCR || op == PREINCR ? 1 : -1));
+            double d = op == POSTINCR || op == PREINCR ? 1 : -1;
+            if (x->flags & NUM)
+                setnumber(x, x->numval + d);
+            else
+                setnum(x, getfval(x) + d);
             return;
         }
     }
