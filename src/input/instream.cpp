@@ -138,8 +138,10 @@ void instream_unread(Instream *s, const char *p, size_t n) {
 
 int instream_close(Instream *s) {
     if (s == instream_stdin()) {
-        // The one standard input stream stays usable: buffered bytes are
-        // kept, and a later read may try the descriptor again.
+        // The one standard input stream is never closed, only reset: what
+        // was buffered is dropped, and a later read tries descriptor 0
+        // again (which close() of "/dev/stdin" reopens on /dev/null).
+        s->pos = s->end = 0;
         s->eof = false;
         return 0;
     }
