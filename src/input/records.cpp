@@ -3,13 +3,14 @@
 // keeping FILENAME, NR and FNR current.
 //
 // Reading a record. For a single-byte RS (and paragraph mode) the stream's
-// buffer is searched with memchr and each run of bytes up to the separator
-// is copied once, straight into the caller's record buffer; a record longer
+// buffer is searched for the separator (16 bytes at a time while copying
+// for short records, memchr beyond) and each run of bytes up to it is
+// copied once, straight into the caller's record buffer; a record longer
 // than what the stream holds is copied chunk by chunk as the stream is
 // refilled. The record buffer only grows (doubling, through adjbuf), so
 // memory stays at the size of the longest record. A regular-expression RS
-// is matched by fnematch, which pulls bytes from the stream and gives back
-// what it read beyond the separator.
+// runs the automaton over the stream's buffer in place (readrec_regex).
+// The record may contain NUL bytes; as a string it ends at the first.
 #include "awk.h"
 
 #include <algorithm>
