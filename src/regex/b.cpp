@@ -27,6 +27,7 @@ constexpr int MAXNEST = 1000;          // deepest nesting of groups
 constexpr int MAXSTATES = 2048;        // states of one automaton before a flush
 constexpr size_t MAXFOLLOW = 1 << 24;  // follow-list entries of one automaton
 constexpr size_t MAXLIT = 64;          // longest literal the prefilter looks for
+constexpr size_t MEMOWORK = 1 << 16;   // steps of pmatch before runs are remembered
 
 // ---------------------------------------------------------------------------
 // Parser state; one expression is parsed at a time. Offsets rather than
@@ -106,6 +107,7 @@ struct Engine {
     uint32_t *hashes;         // hash of each state's list
     int nhashes;
     int nkeep;                // states made by makeinit (kept by a flush)
+    int flushes;              // flushes so far (state numbers change at each)
     char *lit;                // required literal, or null
     int litlen;
     int litk;                 // offset in lit of its rarest byte, searched first
@@ -1113,6 +1115,7 @@ void flushstates(Dfa *f) {
     }
     for (int t = 1; t <= e->nkeep; t++) memset(f->trans[t], 0, sizeof(int) * NCHARS);
     f->laststate = e->nkeep;
+    e->flushes++;
     index_rebuild(f);
 }
 
@@ -1374,6 +1377,25 @@ const char *skipstarts(const Engine *e, const char *p) {
     }
 }
 
+// The states in which earlier runs of one locate call stood after each
+// byte, kept once the runs cost much more than the text they cover: a run
+// from a later start that stands in the same state after the same byte
+// continues exactly as that run did, which never accepted again (else the
+// call would have returned), so it can stop there. That bounds the work to
+// the number of states times the length of the subject, where runs that
+// each read to the end of a long subject would be quadratic.
+struct RunMemo {
+    int *seen = nullptr;      // per byte offset: a state, 0 for none
+    size_t n = 0;
+    ~RunMemo() { free(seen); }
+    void start(const char *p0) {
+        n = strlen(p0) + 1;
+        seen = static_cast<int *>(calloc(n, sizeof(int)));
+        if (seen == nullptr) overflo("pmatch");
+    }
+    void clear() { memset(seen, 0, n * sizeof(int)); }
+};
+
 // pmatch (nonempty false) and nematch (nonempty true).
 int locate(Dfa *f, const char *p0, bool nonempty) {
     patbeg = p0;
@@ -1393,6 +1415,9 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
         }
     }
     const int minlen = nonempty ? 1 : 0;
+    RunMemo memo;
+    int flushes = e->flushes;
+    size_t work = 0;
     for (;;) {
         if (s == 2) {
             // A match from p contains an occurrence of the literal at or
@@ -1418,6 +1443,10 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
                 t = cgoto(f, s, c);
                 tr = f->trans;
                 acc = f->accepting;
+                if (memo.seen != nullptr && e->flushes != flushes) {
+                    memo.clear();
+                    flushes = e->flushes;
+                }
             }
             assert(t < f->state_count);
             if (t == 1) break;
@@ -1426,6 +1455,11 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
                 if (acc[s]) patlen = static_cast<int>(q - p);
                 break;
             }
+            if (memo.seen != nullptr) {
+                int &m = memo.seen[q - p0];
+                if (m == s) break;
+                m = s;
+            }
             q++;
         }
         if (patlen >= minlen) {
@@ -1433,6 +1467,9 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
             return 1;
         }
         if (*p == 0 || (nonempty && p[1] == 0)) return 0;
+        work += q - p + 1;
+        if (memo.seen == nullptr && work > MEMOWORK + 8 * static_cast<size_t>(q - p0))
+            memo.start(p0);
         p++;
         s = 2;
     }

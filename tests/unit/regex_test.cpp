@@ -277,6 +277,18 @@ TEST(Regex, LongExpressions) {
     f = mkdfa(stars.c_str(), true);
     EXPECT_EQ(pmatch(f, "baa"), 1);
     freefa(f);
+    // Every start in the run of a's reads to the x: remembered runs keep
+    // this linear.
+    std::string as = std::string(200000, 'a') + "xbc";
+    f = mkdfa("a*[bc]c", true);
+    EXPECT_EQ(pmatch(f, as.c_str()), 1);
+    EXPECT_EQ(patbeg - as.c_str(), 200001);
+    EXPECT_EQ(patlen, 2);
+    EXPECT_EQ(nematch(f, as.c_str()), 1);
+    EXPECT_EQ(patbeg - as.c_str(), 200001);
+    as.back() = 'd';
+    EXPECT_EQ(pmatch(f, as.c_str()), 0);
+    freefa(f);
     std::string nested = std::string(900, '(') + "a" + std::string(900, ')');
     f = mkdfa(nested.c_str(), true);
     EXPECT_EQ(pmatch(f, "ba"), 1);
