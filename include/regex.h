@@ -30,11 +30,13 @@ struct Dfa {
     void *index;                // engine-private: states by position set, prefilter data
 };
 
-// The only entry for other subsystems: compile text (cached at run time).
+// The only entry for other subsystems: compile text (cached at run time;
+// a cached automaton stays valid until the next makedfa). A malformed text
+// is fatal.
 Dfa *makedfa(const char *s, bool anchor);
-Dfa *mkdfa(const char *s, bool anchor);
-int cgoto(Dfa *f, int s, int c);
-void freefa(Dfa *f);
+Dfa *mkdfa(const char *s, bool anchor);      // compile, bypassing the cache
+int cgoto(Dfa *f, int s, int c);             // compute and store one transition
+void freefa(Dfa *f);                         // free an automaton (null is fine)
 
 int match(Dfa *f, const char *p);            // 1 if p contains a match
 int pmatch(Dfa *f, const char *p);           // leftmost-longest; sets patbeg/patlen
