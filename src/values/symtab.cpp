@@ -51,11 +51,60 @@ inline bool sameword(const char *a, const char *b) {
 
 const char *nn(const char *s) { return s ? s : "(null)"; }
 
+// Removed cells are not handed back to malloc but queued, one queue per
+// block size, and reused for new cells. An evaluation may still hold a
+// cell that a sibling operand removed (a[1] < split(s, a)); such a cell is
+// then an empty, uninitialised-looking value instead of freed memory, so
+// the late reader sees "" and 0 and nothing can be corrupted. A block is
+// reused only once QUARANTINE younger ones wait behind it, so a cell just
+// removed is not at once another element. Blocks beyond the largest class
+// (very long names) go back to malloc.
+constexpr size_t NCLASS = 24;
+constexpr size_t QUARANTINE = 64;
+struct BlockQueue {
+    Cell *head, *tail; // oldest first, linked through next
+    size_t n;
+};
+BlockQueue freeblocks[NCLASS];
+
+inline size_t blockclass(size_t size) { return (size - blocksize(0)) / 16; }
+
+Cell *newblock(size_t size) {
+    size_t k = blockclass(size);
+    if (k < NCLASS && freeblocks[k].n > QUARANTINE) {
+        BlockQueue &q = freeblocks[k];
+        Cell *c = q.head;
+        q.head = c->next;
+        q.n--;
+        // A late writer may have given the removed cell a string.
+        if ((c->flags & (STR | DONTFREE)) == STR) free(c->strval);
+        return c;
+    }
+    return static_cast<Cell *>(malloc(size));
+}
+
 // Release a cell of a table with its name and, when owned, its string
 // (an inline string is not owned: it goes with the block).
 void freecell(Cell *c) {
     if ((c->flags & (STR | DONTFREE)) == STR) free(c->strval);
-    free(c);
+    size_t cap, k = blockclass(blocksize(strlen(c->name)));
+    char *area = inlinearea(c, &cap);
+    if (k >= NCLASS || area == nullptr) {
+        free(c);
+        return;
+    }
+    area[0] = '\0';
+    c->strval = area;
+    c->numval = 0;
+    c->flags = NUM | STR | DONTFREE;
+    c->cvtfmt = nullptr;
+    c->next = nullptr;
+    BlockQueue &q = freeblocks[k];
+    if (q.n++ == 0)
+        q.head = c;
+    else
+        q.tail->next = c;
+    q.tail = c;
 }
 
 } // namespace
@@ -96,7 +145,7 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
         n = "";
     }
     size_t len = strlen(n) + 1;
-    Cell *p = static_cast<Cell *>(malloc(blocksize(len - 1)));
+    Cell *p = newblock(blocksize(len - 1));
     if (p == nullptr) FATAL("out of space for symbol table at %s", n);
     p->name = reinterpret_cast<char *>(p + 1);
     memcpy(p->name, n, len);

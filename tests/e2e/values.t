@@ -198,3 +198,10 @@ args: 'BEGIN { x = "ab" "cd"; print x, length(x) }'
 stdout:
 abcd 4
 .
+
+=== an element removed while an expression holds it reads as empty
+args: 'function f() { delete b; return 1 } BEGIN { a[1] = 5; print (a[1] == split("x y", a)), a[1]; b[1] = "s"; print index(b[1], split("p", b)) "|" substr(b[1], f()) "|" length(b) }'
+stdout:
+0 x
+0||0
+.

@@ -453,4 +453,31 @@ TEST(Values, NumericReadsAndZero) {
     freesymtab(&arr);
 }
 
+// A removed cell stays a well-formed empty value for a late reader, and
+// its block serves a later cell of the same size once younger removed
+// blocks wait behind it.
+TEST(Symtab, RemovedCellsAreEmptyAndReused) {
+    Array *tp = makesymtab(NSYMTAB);
+    Cell arr{};
+    arr.flags = ARR;
+    arr.arr = tp;
+    Cell *c = setsymtab("k1", std::string(50, 'v').c_str(), 7, STR | NUM, tp);
+    freeelem(&arr, "k1");
+    EXPECT_EQ(lookup("k1", tp), nullptr);
+    EXPECT_STREQ(getsval(c), "");
+    EXPECT_EQ(getfval(c), 0);
+    setsval(c, std::string(60, 'w').c_str());  // a late writer
+    Cell *d = setsymtab("k2", "new", 0, STR, tp);
+    EXPECT_NE(d, c);
+    std::vector<Cell *> made;
+    for (int i = 0; i < 200; i++) made.push_back(setsymtab(("q" + std::to_string(i)).c_str(), "", 0, STR, tp));
+    for (int i = 0; i < 200; i++) freeelem(&arr, ("q" + std::to_string(i)).c_str());
+    bool reused = false;
+    for (int i = 0; i < 300; i++)
+        reused |= setsymtab(("r" + std::to_string(i)).c_str(), "x", 0, STR, tp) == c;
+    EXPECT_TRUE(reused);
+    EXPECT_STREQ(getsval(c), "x");
+    freesymtab(&arr);
+}
+
 } // namespace
