@@ -222,8 +222,11 @@ Cell *execute(Node *u) {
 // execute, inline for the one-statement lists that loop bodies and steps
 // most often are.
 static inline Cell *run1(Node *a) {
-    if (a != nullptr && a->nkind == NODESTAT && a->nlink == nullptr)
+    if (a != nullptr && a->nkind == NODESTAT && a->nlink == nullptr) {
+        if (Cell *q = quickassign(a))
+            return q;
         return statement(a);
+    }
     return execute(a);
 }
 
@@ -420,31 +423,34 @@ static inline Cell *loopbody(Node *body) {
 }
 
 Cell *whilestat(Node **a, int) {
+    Node *cond = a[0], *body = a[1];
     for (;;) {
-        if (!holds(a[0]))
+        if (!holds(cond))
             return False;
-        if (Cell *r = loopbody(a[1]))
+        if (Cell *r = loopbody(body))
             return r;
     }
 }
 
 Cell *dostat(Node **a, int) {
+    Node *body = a[0], *cond = a[1];
     for (;;) {
-        if (Cell *r = loopbody(a[0]))
+        if (Cell *r = loopbody(body))
             return r;
-        if (!holds(a[1]))
+        if (!holds(cond))
             return False;
     }
 }
 
 Cell *forstat(Node **a, int) {
+    Node *cond = a[1], *incr = a[2], *body = a[3];
     tempfree(execute(a[0]));
     for (;;) {
-        if (a[1] != nullptr && !holds(a[1]))
+        if (cond != nullptr && !holds(cond))
             return False;
-        if (Cell *r = loopbody(a[3]))
+        if (Cell *r = loopbody(body))
             return r;
-        step(a[2]);
+        step(incr);
     }
 }
 
