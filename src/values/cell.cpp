@@ -309,6 +309,8 @@ inline int plaing(const char *fmt) {
 }
 
 bool nanorinf(const char *p) {
+    unsigned c = static_cast<uschar>(*p) | 0x20;
+    if (c != 'n' && c != 'i') return false;
     return (strncasecmp(p, "nan", 3) == 0 || strncasecmp(p, "inf", 3) == 0) &&
            (p[3] == '\0' || isspace(static_cast<uschar>(p[3])));
 }
