@@ -225,7 +225,8 @@ int hexstr(const char **pp) {
 }
 
 // Decode the escape whose first byte (after the backslash) is at *pp. A
-// backslash that ends the text stands for itself and nothing is consumed.
+// backslash that ends the text stands for itself and nothing is consumed
+// (relex refuses one; inside a bracket expression it cannot reach here).
 int quoted(const char **pp) {
     const char *p = *pp;
     int c = static_cast<uschar>(*p);
@@ -518,6 +519,10 @@ int relex1() {
         rlxval = ')';
         return CHAR;
     case '\\': {
+        // A backslash must escape something: one that ends the text is a
+        // fault, and the escape reader never looks past the end.
+        if (curre[lexpos] == 0)
+            FATAL("syntax error in regular expression %s at %s", retext, curre + tokstart);
         const char *p = curre + lexpos;
         rlxval = quoted(&p);
         lexpos = p - curre;

@@ -225,3 +225,11 @@ stderr~:
 awk: illegal repetition expression: class a\|\{2\}
  source line number 1
 .
+
+=== a backslash that ends a dynamic expression
+args: 'BEGIN { print "a\\" ~ ARGV[1] }' 'a\'
+status: 2
+stderr~:
+awk: syntax error in regular expression a\\ at \\
+ source line number 1
+.
