@@ -217,6 +217,14 @@ stdout:
 awk|-|a=1||4
 .
 
+=== syntax errors name the function and the -f file, the excerpt comes once
+cmd: printf 'BEGIN { x = 1 }\n' > p1; printf '\nfunction f(a) {\n  a = 1 +\n}\n' > p2; $AWK -f p1 -f p2 2>&1 | grep -c 'context is'; $AWK -f p1 -f p2 2>&1 | head -1; $AWK 'function g(b) { return b * }' 2>&1 | head -1
+stdout:
+1
+awk: syntax error at source line 4 in function f source file p2
+awk: syntax error at source line 1 in function g
+.
+
 === the exit status is the value given to exit
 cmd: $AWK 'BEGIN { exit 3 }'; echo $?; $AWK '{ exit }' </dev/null; echo $?
 stdout:
