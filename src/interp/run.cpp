@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 
 #include "awk.h"
@@ -41,9 +40,9 @@ uintptr_t speciallo = 0;
 uintptr_t specialspan = UINTPTR_MAX;
 
 // ---- proctab ----
-// One routine per operation code. The table is generated from the token
-// list itself, so adding a code cannot shift the routines out of step;
-// tokens that never reach the evaluator as nodes map to nullproc.
+// One routine per operation code, filled by code from procfor, so the
+// table cannot drift out of step with the token list; tokens that never
+// reach the evaluator as nodes map to nullproc.
 static constexpr Proc procfor(int code) {
     switch (code) {
     case PROGRAM: return program;
@@ -106,9 +105,10 @@ Cell *nullproc(Node **, int) {
 // Expressions nest as deeply as the program text makes them (a chain of a
 // million additions parses without growing the parser's stack) and user
 // functions recurse without a bound of their own, while every level of
-// evaluation is one more activation of execute on the machine stack. So
-// execute compares its frame with a limit kept a margin above the end of
-// the thread's stack and stops with a message instead of overrunning it.
+// evaluation is one more routine activation on the machine stack. So each
+// dispatch in execute and eval compares the stack position with a limit
+// kept a margin above the end of the thread's stack, and the evaluation
+// stops with a message instead of overrunning it.
 static void setevallimit() {
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0)
@@ -348,12 +348,9 @@ Cell *program(Node **a, int) {
 }
 
 Cell *pastat(Node **a, int) {
-    if (a[0] == nullptr)
+    if (a[0] == nullptr || holds(a[0]))
         return execute(a[1]);
-    Cell *x = eval(a[0]);
-    if (istrue(x))
-        return execute(a[1]);
-    return x;
+    return False;
 }
 
 // A range is open while its pairstack entry is 1. The end pattern is tested
@@ -361,18 +358,12 @@ Cell *pastat(Node **a, int) {
 Cell *dopa2(Node **a, int) {
     int pair = ptoi(a[3]);
     if (pairstack[pair] == 0) {
-        Cell *x = eval(a[0]);
-        if (!istrue(x)) {
-            tempfree(x);
+        if (!holds(a[0]))
             return False;
-        }
         pairstack[pair] = 1;
     }
-    Cell *x = eval(a[1]);
-    if (istrue(x))
+    if (holds(a[1]))
         pairstack[pair] = 0;
-    else
-        tempfree(x);
     return execute(a[2]);
 }
 
