@@ -281,23 +281,16 @@ Cell *relop(Node **a, int n) {
     return relation(n, c) ? True : False;
 }
 
+// The operands are conditions (the parser makes them so); the right one is
+// evaluated only when the left does not decide.
 Cell *boolop(Node **a, int n) {
-    Cell *x = eval(a[0]);
-    bool i = istrue(x);
-    tempfree(x);
     switch (n) {
     case AND:
-    case BOR: {
-        if (n == AND ? !i : i)
-            return n == AND ? False : True;
-        Cell *y = eval(a[1]);
-        if (istrue(y))
-            return True;
-        tempfree(y);
-        return False;
-    }
+        return holds(a[0]) && holds(a[1]) ? True : False;
+    case BOR:
+        return holds(a[0]) || holds(a[1]) ? True : False;
     case NOT:
-        return i ? False : True;
+        return holds(a[0]) ? False : True;
     default:
         FATAL("unknown boolean operator %d", n);
     }
