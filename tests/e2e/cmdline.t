@@ -91,6 +91,13 @@ stderr:
 awk: unknown option -x ignored
 .
 
+=== a lone - is the program text
+cmd: echo x > f; $AWK - f 2>&1 | head -1; $AWK - f 2>/dev/null; echo $?
+stdout:
+awk: syntax error at source line 1
+2
+.
+
 === -- ends the options
 args: -- '{ print "-x" }'
 stdin:
