@@ -1,7 +1,7 @@
-// Reading and storing numbers on the evaluator's hot paths, inline: the
-// effect of getfval and setfval for the cells where those routines would
-// only read or store the number. Used by the execution core and the
-// operators.
+// The evaluator's hot paths, inline, for the execution core and the
+// operators: reading and storing numbers (the effect of getfval and
+// setfval on cells where those would only read or store the number),
+// reading operands that need no routine, and testing conditions.
 #pragma once
 
 #include <cstdlib>
