@@ -25,6 +25,7 @@ constexpr int MAXREP = 255;            // largest bound of a {m,n} repetition
 constexpr size_t MAXREWRITE = 1 << 16; // longest text a repetition may produce
 constexpr int MAXNEST = 1000;          // deepest nesting of groups
 constexpr int MAXSTATES = 2048;        // states of one automaton before a flush
+constexpr size_t MAXSETINTS = 1 << 22; // their position lists' size before a flush
 constexpr size_t MAXFOLLOW = 1 << 24;  // follow-list entries of one automaton
 constexpr size_t MAXLIT = 64;          // longest literal the prefilter looks for
 constexpr size_t MEMOWORK = 1 << 16;   // steps of pmatch before runs are remembered
@@ -88,9 +89,10 @@ const Charclass charclasses[] = {
 // the first equal state a linear scan would find is the only one, and the
 // numbering is the same as with a scan.
 //
-// The table of states is bounded: when MAXSTATES would be passed, every
-// state beyond those made by makeinit is dropped together with every
-// transition, and construction starts again from there. Matching stays
+// The table of states is bounded: when MAXSTATES would be passed, or the
+// states' lists would outgrow MAXSETINTS, every state beyond those made by
+// makeinit is dropped together with every transition, and construction
+// starts again from there. Matching stays
 // correct because a matcher holds only its current state, which cgoto hands
 // back as a fresh state; the start states keep their numbers, so callers
 // that switch initstate to 2 and back are unaffected.
@@ -108,6 +110,7 @@ struct Engine {
     int nhashes;
     int nkeep;                // states made by makeinit (kept by a flush)
     int flushes;              // flushes so far (state numbers change at each)
+    size_t setints;           // size of the lists of the states beyond nkeep
     char *lit;                // required literal, or null
     int litlen;
     int litk;                 // offset in lit of its rarest byte, searched first
@@ -1120,6 +1123,7 @@ void flushstates(Dfa *f) {
     }
     for (int t = 1; t <= e->nkeep; t++) memset(f->trans[t], 0, sizeof(int) * NCHARS);
     f->laststate = e->nkeep;
+    e->setints = 0;
     e->flushes++;
     index_rebuild(f);
 }
@@ -1208,7 +1212,8 @@ int cgoto(Dfa *f, int s, int c) {
         if (c != HAT) f->trans[s][c] = t;
         return t;
     }
-    if (f->laststate + 1 >= MAXSTATES && eng(f)->nkeep != 0) {
+    Engine *e = eng(f);
+    if (e->nkeep != 0 && (f->laststate + 1 >= MAXSTATES || e->setints + nset > MAXSETINTS)) {
         flushstates(f);
         if (s > f->laststate) s = 0;      // gone: its transition is not stored
         t = index_find(f, tmpset);
@@ -1224,6 +1229,7 @@ int cgoto(Dfa *f, int s, int c) {
     f->stateset[t] = static_cast<int *>(malloc(sizeof(int) * (nset + 1)));
     if (f->stateset[t] == nullptr) overflo("cgoto");
     memcpy(f->stateset[t], tmpset, sizeof(int) * (nset + 1));
+    if (e->nkeep != 0) e->setints += nset + 1;
     if (c != HAT && s != 0) f->trans[s][c] = t;
     f->accepting[t] = fin;
     index_put(f, t);
