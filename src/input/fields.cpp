@@ -307,54 +307,48 @@ int splitchars(const char *r, size_t n) {
 bool numtext(const char *s, double *v) {
     const uschar *p = reinterpret_cast<const uschar *>(s);
     uschar c = *p;
-    bool isdig = c >= '0' && c <= '9';
-    if (!isdig && c != '-' && c != '+' && c != '.') {
-        // Only leading white space (or a byte the locale may call white
-        // space) could still make this a number.
-        if (c == '\0' || (c < 0x80 && c != ' ' && (c < '\t' || c > '\r')))
-            return false;
-        return is_valid_number(s, false, nullptr, v);
-    }
-    bool neg = false;
-    if (c == '-' || c == '+') {
-        neg = c == '-';
-        p++;
-    }
-    uint64_t m = 0;
-    int nd = 0, frac = 0;
-    while (*p >= '0' && *p <= '9') {
-        m = m * 10 + (*p++ - '0');
-        nd++;
-    }
-    if (*p == '.') {
-        p++;
-        while (*p >= '0' && *p <= '9') {
-            m = m * 10 + (*p++ - '0');
-            nd++;
-            frac++;
-        }
-    }
-    c = *p;
-    bool ws = false;
-    while (c == ' ' || (c >= '\t' && c <= '\r')) {
-        ws = true;
-        c = *++p;
-    }
-    if (nd > 0 && nd <= 15 && c == '\0') {
-        double d = static_cast<double>(m);
-        if (frac > 0)
-            d /= pow10tab[frac];
-        *v = neg ? -d : d;
-        return true;
-    }
-    // A byte that can neither continue a number nor be trailing white
-    // space decides at once (after white space, any byte but the end does);
-    // everything else is left to the full test.
-    if (nd > 0 && c < 0x80 && c != '\0' &&
-        (ws || !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                 c == '.')))
+    if (!numstart.t[c])
         return false;
-    return is_valid_number(s, false, nullptr, v);
+    if (!(c >= '0' && c <= '9') && c != '-' && c != '+' && c != '.')
+        return is_valid_number(s, false, nullptr, v);   // leading white space
+    // First find where the plain form (sign, digits, point, digits, white
+    // space) ends; most texts that are not numbers are told apart there,
+    // before any arithmetic.
+    const uschar *q = p;
+    if (*q == '-' || *q == '+')
+        q++;
+    const uschar *d0 = q;
+    while (*q >= '0' && *q <= '9')
+        q++;
+    const uschar *d1 = q;
+    const uschar *f0 = q, *f1 = q;
+    if (*q == '.') {
+        f0 = ++q;
+        while (*q >= '0' && *q <= '9')
+            q++;
+        f1 = q;
+    }
+    size_t nd = static_cast<size_t>((d1 - d0) + (f1 - f0));
+    const uschar *t = q;
+    while (*t == ' ' || (*t >= '\t' && *t <= '\r'))
+        t++;
+    c = *t;
+    if (nd > 0 && c != '\0' && c < 0x80 &&
+        (t > q || !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                    c == '.')))
+        return false;   // a byte that can neither continue a number nor trail one
+    if (nd == 0 || nd > 15 || c != '\0')
+        return is_valid_number(s, false, nullptr, v);
+    uint64_t m = 0;
+    for (const uschar *r = d0; r < d1; r++)
+        m = m * 10 + (*r - '0');
+    for (const uschar *r = f0; r < f1; r++)
+        m = m * 10 + (*r - '0');
+    double x = static_cast<double>(m);
+    if (f1 > f0)
+        x /= pow10tab[f1 - f0];
+    *v = *p == '-' ? -x : x;
+    return true;
 }
 
 void makefields(int n1, int n2) {
