@@ -105,10 +105,11 @@ Cell *arith(Node **a, int n) {
 
 // ---- assignment ----
 // Is evaluating p free of any effect on variables? Only a few shapes are
-// recognised: constants, variables, fields numbered by those, and substr
-// of any of these.
+// recognised: constants, variables, NF, fields numbered by those, and
+// substr of any of these.
 static inline bool simpleterm(const Node *p) {
-    return p == nullptr || p->opcode == 0 || (p->opcode == INDIRECT && p->opnd[0]->opcode == 0);
+    auto leaf = [](const Node *q) { return q->opcode == 0 || q->opcode == VARNF; };
+    return p == nullptr || leaf(p) || (p->opcode == INDIRECT && leaf(p->opnd[0]));
 }
 
 static bool pure(const Node *p) {
@@ -131,39 +132,56 @@ static size_t stringlength(const Cell *x, size_t cap) {
     return strlen(x->strval);
 }
 
-// s = s t for a plain variable s owning its string and a pure t: append in
-// place into a buffer that grows geometrically, so that building a string
-// piece by piece takes linear time. Returns false when the shape does not
-// apply and nothing has been evaluated.
+// s = s t1 t2 ... (a chain of concatenations whose leftmost operand is s)
+// for a plain variable s owning its string and pure terms: append in place
+// into a buffer that grows geometrically, so that building a string piece
+// by piece takes linear time. The terms are evaluated first, in order, as
+// the concatenations would; a term that is s itself is read from the old
+// string, which stays the prefix of the buffer. Returns false when the
+// shape does not apply and nothing has been evaluated.
 static bool append(Node *target, Node *value) {
-    Node *left = value->opnd[0];
-    if (target->nkind != NODEVAL || left->opcode != 0 || left->opnd[0] != target->opnd[0])
+    constexpr int MAXTERMS = 8;
+    Node *term[MAXTERMS];
+    int n = 0;
+    Node *p = value;
+    for (; p->opcode == CAT; p = p->opnd[0]) {
+        if (n == MAXTERMS || !pure(p->opnd[1]))
+            return false;
+        term[n++] = p->opnd[1];   // the last term first
+    }
+    if (target->nkind != NODEVAL || p->opcode != 0 || p->opnd[0] != target->opnd[0])
         return false;
     Cell *x = reinterpret_cast<Cell *>(target->opnd[0]);
-    if ((x->flags & (STR | DONTFREE | CONVC | CONVO)) != STR || !plainvar(x) ||
-        !pure(value->opnd[1]))
+    if ((x->flags & (STR | DONTFREE | CONVC | CONVO)) != STR || !plainvar(x))
         return false;
-    Cell *y = eval(value->opnd[1]);
-    const char *t = getsval(y);
-    size_t n2 = strlen(t);
+    Cell *y[MAXTERMS];
+    const char *t[MAXTERMS];
+    size_t len[MAXTERMS];
+    size_t total = 0;
+    for (int k = 0; k < n; k++) {
+        y[k] = eval(term[n - 1 - k]);
+        t[k] = getsval(y[k]);
+        len[k] = strlen(t[k]);
+        total += len[k];
+    }
     size_t cap = malloc_usable_size(x->strval);
     size_t n1 = stringlength(x, cap);
-    size_t need = n1 + n2 + 1;
+    size_t need = n1 + total + 1;
     if (need > cap) {
-        size_t want = std::max(need, 2 * n1 + 16);
-        bool self = t == x->strval;
-        char *p = static_cast<char *>(realloc(x->strval, want));
-        if (p == nullptr)
+        char *q = static_cast<char *>(realloc(x->strval, std::max(need, 2 * n1 + 16)));
+        if (q == nullptr)
             FATAL("out of memory in cat2");
-        x->strval = p;
-        if (self)
-            t = p;
+        x->strval = q;
     }
-    memmove(x->strval + n1, t, n2);
-    x->strval[n1 + n2] = '\0';
+    char *end = x->strval + n1;
+    for (int k = 0; k < n; k++) {
+        memcpy(end, y[k] == x ? x->strval : t[k], len[k]);
+        end += len[k];
+        tempfree(y[k]);
+    }
+    *end = '\0';
     x->flags &= ~NUM;
-    x->cvtfmt = x->strval + n1 + n2;
-    tempfree(y);
+    x->cvtfmt = end;
     return true;
 }
 

@@ -187,6 +187,18 @@ aXcd
 123 124
 .
 
+=== appending several pieces at once; the variable itself reads as it was
+args: '{ line = ""; sep = ""; for (i = NF; i > 0; i--) { line = line sep $i; sep = "," } line = line "|" $NF NF; print line } END { s = "ab"; s = s "-" s "+" substr(s, 2) s; print s; t = "x"; for (i = 0; i < 3; i++) t = t "," t; print t; u = "p"; u = u (u = "q") u; print u }'
+stdin:
+a b c
+.
+stdout:
+c,b,a|c3
+ab-ab+bab
+x,x,x,x,x,x,x,x
+pqq
+.
+
 === appending fields and substrings to a variable
 args: '{ s = $1; s = s "0"; t = ""; for (i = 1; i <= NF; i++) t = t substr($i, 1, 2); print s + 1, t }'
 stdin:
