@@ -1398,7 +1398,9 @@ const char *skipstarts(const Engine *e, const char *p) {
 struct RunMemo {
     int *seen = nullptr;      // per byte offset: a state, 0 for none
     size_t n = 0;
-    ~RunMemo() { free(seen); }
+    ~RunMemo() {
+        if (seen != nullptr) free(seen);
+    }
     void start(const char *p0) {
         n = strlen(p0) + 1;
         seen = static_cast<int *>(calloc(n, sizeof(int)));
