@@ -215,59 +215,143 @@ inline uint64_t blankmask(const char *p) {
 #endif
 }
 
-// Fields are the maximal runs of bytes other than blank, tab and newline;
-// p holds n bytes and a NUL. A field begins where the separator bit goes
-// from 1 to 0 and ends where it goes from 0 to 1 (before the record counts
-// as a separator, and so does everything after it).
-int splitblank(char *p, size_t n) {
-    int i = 0;
+// The pending fields of the current split (see "Filling on demand"). The
+// default and single-byte separators fill only the fields up to hiwater;
+// the others wait, with their text intact in `fields`, until fieldadr asks
+// for one of them or something needs them all.
+struct Pending {
+    bool on;            // fields made+1 .. lastfld are still to be filled
+    int made;           // fields filled so far
+    size_t next;        // offset in `fields` where field made+1 begins
+    size_t len;         // length of the record text in `fields`
+    char sep;           // ' ' for blanks, tabs and newlines, else the byte
+    bool nl;            // a newline separates too (paragraph mode)
+} pend;
+int hiwater;            // the highest field number fieldadr has handed out
+
+// The fields of the blank-separated text p[from, n) (p holds n bytes and
+// a NUL), numbered from i0 + 1: fields up to upto are filled, and *next is
+// set to the offset where field upto + 1 begins. With count set the rest
+// are counted (from the masks alone) and the total is returned; otherwise
+// the scan stops there. *made receives the number filled. A field begins
+// where the separator bit goes from 1 to 0 and ends where it goes from 0
+// to 1; the byte before `from` counts as a separator (`from` is 0 or the
+// start of a field), and so does everything after the text.
+int scanblank(char *p, size_t n, size_t from, int i0, int upto, bool count, size_t *next,
+              int *made) {
+    int i = i0;
     char *start = nullptr;
     bool infield = false;
-    uint64_t prev = 1;   // bit 0: the byte before the block is a separator
-    for (size_t b = 0; b < n; b += 64) {
+    uint64_t prev = 1;
+    *next = n;
+    for (size_t b = from; b < n; b += 64) {
         uint64_t m = blankmask(p + b);
         size_t left = n - b;
         if (left < 64)
             m |= ~0ULL << left;
-        uint64_t edges = m ^ ((m << 1) | prev);
+        uint64_t before = (m << 1) | prev;
+        uint64_t edges = m ^ before;
         prev = m >> 63;
         while (edges != 0) {
             int k = __builtin_ctzll(edges);
-            edges &= edges - 1;
             if (!infield) {
+                if (i == upto) {
+                    *next = b + static_cast<size_t>(k);
+                    *made = i;
+                    if (!count)
+                        return i;
+                    i += __builtin_popcountll(~m & before & (~0ULL << k));
+                    for (b += 64; b < n; b += 64) {
+                        m = blankmask(p + b);
+                        left = n - b;
+                        if (left < 64)
+                            m |= ~0ULL << left;
+                        i += __builtin_popcountll(~m & ((m << 1) | prev));
+                        prev = m >> 63;
+                    }
+                    return i;
+                }
                 start = p + b + k;
             } else {
                 setfield(++i, start, p + b + k);
             }
+            edges &= edges - 1;
             infield = !infield;
         }
     }
     if (infield)
         setfield(++i, start, p + n);
+    *made = i;
     return i;
 }
 
-// Every occurrence of the byte sep (and of newline when nl is set) ends a
-// field; p holds n bytes and a NUL.
-int splitbyte(char *p, size_t n, char sep, bool nl) {
+// The same for fields that every occurrence of the byte sep (and of
+// newline when nl is set) ends; `from` is 0 or the start of a field.
+int scanbyte(char *p, size_t n, size_t from, int i0, int upto, bool count, size_t *next,
+             int *made, char sep, bool nl) {
+    int i = i0;
+    char *start = p + from;
+    *next = n;
+    *made = i;
     if (n == 0)
         return 0;
-    int i = 0;
-    char *start = p;
-    for (size_t b = 0; b < n; b += 64) {
+    for (size_t b = from; b < n; b += 64) {
         uint64_t m = blockmask(p + b, sep, nl);
         size_t left = n - b;
         if (left < 64)
             m &= (1ULL << left) - 1;
         while (m != 0) {
+            if (i == upto) {
+                *next = static_cast<size_t>(start - p);
+                *made = i;
+                if (!count)
+                    return i;
+                i += __builtin_popcountll(m);
+                for (b += 64; b < n; b += 64) {
+                    m = blockmask(p + b, sep, nl);
+                    left = n - b;
+                    if (left < 64)
+                        m &= (1ULL << left) - 1;
+                    i += __builtin_popcountll(m);
+                }
+                return i + 1;
+            }
             int k = __builtin_ctzll(m);
             m &= m - 1;
             setfield(++i, start, p + b + k);
             start = p + b + k + 1;
         }
     }
+    if (i == upto) {
+        *next = static_cast<size_t>(start - p);
+        *made = i;
+        return count ? i + 1 : i;
+    }
     setfield(++i, start, p + n);
+    *made = i;
     return i;
+}
+
+inline int scan(size_t from, int i0, int upto, bool count, size_t *next, int *made) {
+    if (pend.sep == ' ')
+        return scanblank(fields, pend.len, from, i0, upto, count, next, made);
+    return scanbyte(fields, pend.len, from, i0, upto, count, next, made, pend.sep, pend.nl);
+}
+
+// Fill the pending fields up to upto (all of them when upto is lastfld or
+// more).
+void fillfields(int upto) {
+    if (!pend.on || !donefld)
+        return;
+    upto = std::min(upto, lastfld);
+    if (upto <= pend.made)
+        return;
+    size_t next;
+    int made;
+    scan(pend.next, pend.made, upto, false, &next, &made);
+    pend.made = made;
+    pend.next = next;
+    pend.on = made < lastfld;
 }
 
 // One field per character, as the locale counts bytes of a character.
@@ -402,6 +486,7 @@ void cleanfld(int n1, int n2) {
 }
 
 void newfld(int n) {
+    fillfields(INT_MAX);
     if (n > nfields)
         growfldtab(n);
     cleanfld(lastfld + 1, n);
@@ -412,6 +497,7 @@ void newfld(int n) {
 void setlastfld(int n) {
     if (n < 0)
         FATAL("cannot set NF to a negative value");
+    fillfields(INT_MAX);
     if (n > nfields)
         growfldtab(n);
     if (lastfld < n)
@@ -426,12 +512,17 @@ Cell *fieldadr(int n) {
         FATAL("trying to access out of range field %d", n);
     if (n > nfields)
         growfldtab(n);
+    if (n > hiwater)
+        hiwater = n;
+    if (pend.on && n > pend.made)
+        fillfields(n);
     return fldtab[n];
 }
 
 void fldbld() {
     if (donefld)
         return;
+    pend.on = false;
     Cell *rec = fldtab[0];
     char *r = (rec->flags & STR) ? rec->strval : getsval(rec);
     size_t n = strlen(r);
@@ -453,10 +544,15 @@ void fldbld() {
         count = splitchars(r, n);
     } else {
         memcpy(fields, r, n + 1);
-        if (inputFS[0] == ' ')
-            count = splitblank(fields, n);
-        else
-            count = splitbyte(fields, n, inputFS[0], (*RS)[0] == '\0');
+        pend.sep = inputFS[0];
+        pend.nl = pend.sep != ' ' && (*RS)[0] == '\0';
+        pend.len = n;
+        int made;
+        count = scan(0, 0, dbg ? INT_MAX : hiwater, true, &pend.next, &made);
+        pend.made = made;
+        pend.on = made < count;
+        if (count > nfields)
+            growfldtab(count);   // every field up to NF has its Cell
     }
     if (count < lastfld)
         cleanfld(count + 1, lastfld);
@@ -521,6 +617,7 @@ int refldbld(const char *rec, const char *fs) {
 void recbld() {
     if (donerec)
         return;
+    fillfields(INT_MAX);
     const char *sep = getsval(ofsloc);
     size_t seplen = strlen(sep);
     char *r = record;
