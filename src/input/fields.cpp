@@ -16,6 +16,17 @@
 // with DONTFREE, so a split allocates nothing per field. Only an empty FS
 // (one field per character) gives fields owned strings. Field Cells live
 // for the whole run and the table only grows.
+//
+// Filling on demand. With the default or a single-byte FS a split finds
+// every field boundary (so NF is exact at once) but fills the Cells, with
+// their texts and number tests, only up to hiwater, the highest field
+// number fieldadr has ever handed out; `{ print $3 }` fills three fields
+// per record, `{ n += NF }` none. The others stay pending, their text
+// intact in `fields` after the last filled field. Every field Cell reaches
+// the program through fieldadr, which fills up to the field asked for, so
+// a Cell the program holds is never pending (hiwater never falls); the
+// routines here that touch fields wholesale (recbld, newfld, setlastfld)
+// fill all pending fields first.
 #include "awk.h"
 
 #include <algorithm>
@@ -215,6 +226,14 @@ inline uint64_t blankmask(const char *p) {
 #endif
 }
 
+// Bits set in x (without relying on a population-count instruction).
+inline int popcount(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
 // The pending fields of the current split (see "Filling on demand"). The
 // default and single-byte separators fill only the fields up to hiwater;
 // the others wait, with their text intact in `fields`, until fieldadr asks
@@ -260,13 +279,13 @@ int scanblank(char *p, size_t n, size_t from, int i0, int upto, bool count, size
                     *made = i;
                     if (!count)
                         return i;
-                    i += __builtin_popcountll(~m & before & (~0ULL << k));
+                    i += popcount(~m & before & (~0ULL << k));
                     for (b += 64; b < n; b += 64) {
                         m = blankmask(p + b);
                         left = n - b;
                         if (left < 64)
                             m |= ~0ULL << left;
-                        i += __builtin_popcountll(~m & ((m << 1) | prev));
+                        i += popcount(~m & ((m << 1) | prev));
                         prev = m >> 63;
                     }
                     return i;
@@ -306,13 +325,13 @@ int scanbyte(char *p, size_t n, size_t from, int i0, int upto, bool count, size_
                 *made = i;
                 if (!count)
                     return i;
-                i += __builtin_popcountll(m);
+                i += popcount(m);
                 for (b += 64; b < n; b += 64) {
                     m = blockmask(p + b, sep, nl);
                     left = n - b;
                     if (left < 64)
                         m &= (1ULL << left) - 1;
-                    i += __builtin_popcountll(m);
+                    i += popcount(m);
                 }
                 return i + 1;
             }
