@@ -17,6 +17,14 @@ inline double num(Cell *x) {
     return getfval(x);
 }
 
+// The same for the string: a cell other than a field or the record,
+// holding a string that is not a cached conversion, needs no call.
+inline char *str(Cell *x) {
+    if ((x->flags & (STR | CONVC | CONVO | FLD | REC)) == STR && !dbg)
+        return x->strval;
+    return getsval(x);
+}
+
 // A fresh temporary holding v: what setfval does to the template, without
 // its side-effect checks, which a temporary never needs. Adding +0.0 turns
 // a negative zero into a positive one, as setfval does.

@@ -15,10 +15,14 @@
 
 // Is x an ordinary variable, array element or parameter, whose string may
 // be replaced directly? Fields, the record and the built-in variables have
-// side effects on assignment that only setsval performs.
+// side effects on assignment that only setsval performs. The built-in
+// variables lie in the address range run() notes; cells that share it are
+// checked one by one.
 static bool plainvar(const Cell *x) {
     if (dbg || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)))
         return false;
+    if (reinterpret_cast<uintptr_t>(x) - builtinlo > builtinspan)
+        return true;
     if (x == fsloc || x == rsloc || x == ofsloc || x == orsloc || x == nfloc || x == nrloc ||
         x == fnrloc || x == subseploc || x == rstartloc || x == rlengthloc || x == symtabloc)
         return false;
@@ -108,15 +112,18 @@ Cell *arith(Node **a, int n) {
 // recognised: constants, variables, NF, fields numbered by those, and
 // substr of any of these.
 static inline bool simpleterm(const Node *p) {
-    auto leaf = [](const Node *q) { return q->opcode == 0 || q->opcode == VARNF; };
-    return p == nullptr || leaf(p) || (p->opcode == INDIRECT && leaf(p->opnd[0]));
+    if (p == nullptr || p->opcode == 0 || p->opcode == VARNF)
+        return true;
+    if (p->opcode != INDIRECT)
+        return false;
+    int op = p->opnd[0]->opcode;
+    return op == 0 || op == VARNF;
 }
 
 static bool pure(const Node *p) {
-    if (simpleterm(p))
-        return true;
-    return p->opcode == SUBSTR && simpleterm(p->opnd[0]) && simpleterm(p->opnd[1]) &&
-           simpleterm(p->opnd[2]);
+    if (p->opcode == SUBSTR)
+        return simpleterm(p->opnd[0]) && simpleterm(p->opnd[1]) && simpleterm(p->opnd[2]);
+    return simpleterm(p);
 }
 
 // The string of x ends where its end mark says. append() leaves in cvtfmt,
@@ -160,7 +167,7 @@ static bool append(Node *target, Node *value) {
     size_t total = 0;
     for (int k = 0; k < n; k++) {
         y[k] = eval(term[n - 1 - k]);
-        t[k] = getsval(y[k]);
+        t[k] = str(y[k]);
         len[k] = strlen(t[k]);
         total += len[k];
     }
@@ -289,7 +296,7 @@ Cell *relop(Node **a, int n) {
         double d = num(x) - num(y);
         c = (d > 0) - (d < 0);   // a NaN difference counts as equal
     } else {
-        int k = strcmp(getsval(x), getsval(y));
+        int k = strcmp(str(x), str(y));
         c = (k > 0) - (k < 0);
     }
     tempfree(x);
@@ -328,7 +335,7 @@ static char *catbuf(size_t n, const char *who) {
 
 Cell *cat(Node **a, int) {
     Cell *x = eval(a[0]);
-    const char *s = getsval(x);
+    const char *s = str(x);
     size_t n1 = strlen(s);
     char *saved = nullptr;
     if (!istemp(x) && !(x->flags & CON) && !pure(a[1])) {
@@ -339,7 +346,7 @@ Cell *cat(Node **a, int) {
         x = nullptr;
     }
     Cell *y = eval(a[1]);
-    const char *t = getsval(y);
+    const char *t = str(y);
     size_t n2 = strlen(t);
     char *buf = catbuf(n1 + n2 + 1, "cat2");
     memcpy(buf, s, n1);

@@ -38,6 +38,8 @@ int pairstack[NPAIR];
 const char *evallimit = nullptr;
 uintptr_t speciallo = 0;
 uintptr_t specialspan = UINTPTR_MAX;
+uintptr_t builtinlo = 0;
+uintptr_t builtinspan = UINTPTR_MAX;
 
 // ---- proctab ----
 // One routine per operation code, filled by code from procfor, so the
@@ -288,18 +290,34 @@ Cell *copycell(Cell *x) {
 }
 
 // ---- the program ----
-// The cells whose assignment has side effects beyond fields and the
-// record, for setnum's one-comparison test.
+// The address ranges of the cells whose assignment has side effects
+// beyond fields and the record (for setnum's one-comparison test) and of
+// all built-in variables (for plainvar's).
 static void notespecials() {
-    auto cellof = [](char **handle) {
-        return reinterpret_cast<uintptr_t>(handle) - offsetof(Cell, strval);
+    auto cellof = [](const void *member, size_t offset) {
+        return reinterpret_cast<uintptr_t>(member) - offset;
     };
-    uintptr_t c[] = {reinterpret_cast<uintptr_t>(nfloc), reinterpret_cast<uintptr_t>(ofsloc),
-                     cellof(CONVFMT), cellof(OFMT)};
-    uintptr_t lo = *std::min_element(std::begin(c), std::end(c));
-    uintptr_t hi = *std::max_element(std::begin(c), std::end(c));
-    speciallo = lo;
-    specialspan = hi - lo;
+    auto span = [](const uintptr_t *c, size_t n, uintptr_t *lo, uintptr_t *len) {
+        uintptr_t l = *std::min_element(c, c + n);
+        *len = *std::max_element(c, c + n) - l;
+        *lo = l;
+    };
+    const uintptr_t convfmt = cellof(CONVFMT, offsetof(Cell, strval));
+    const uintptr_t ofmt = cellof(OFMT, offsetof(Cell, strval));
+    const uintptr_t special[] = {reinterpret_cast<uintptr_t>(nfloc),
+                                 reinterpret_cast<uintptr_t>(ofsloc), convfmt, ofmt};
+    span(special, std::size(special), &speciallo, &specialspan);
+    const Cell *cells[] = {fsloc, rsloc, ofsloc, orsloc, nfloc, nrloc, fnrloc, subseploc,
+                           rstartloc, rlengthloc, symtabloc};
+    uintptr_t all[std::size(cells) + 4];
+    size_t n = 0;
+    for (const Cell *c : cells)
+        all[n++] = reinterpret_cast<uintptr_t>(c);
+    all[n++] = convfmt;
+    all[n++] = ofmt;
+    all[n++] = cellof(FILENAME, offsetof(Cell, strval));
+    all[n++] = cellof(ARGC, offsetof(Cell, numval));
+    span(all, n, &builtinlo, &builtinspan);
 }
 
 void run(Node *a) {
