@@ -162,7 +162,7 @@ inline int fieldnum(const char *s, const char *e, double *v) {
 
 // Field i is the piece [s, e) of `fields`, ended here by a NUL at e; a
 // number when its whole text is one.
-inline void setfield(int i, char *s, char *e) {
+[[gnu::always_inline]] inline void setfield(int i, char *s, char *e) {
     Cell *p = fieldcell(i);
     p->strval = s;
     p->flags = FLD | STR | DONTFREE;
