@@ -29,6 +29,10 @@ inline int instream_getc(Instream *s) {
     return (unsigned char)s->buf[s->pos++];
 }
 
+// The text of $0 as getrec left it, while its number test is still to be
+// made (null once made): the test waits until fieldadr hands $0 out.
+extern const char *recnumtest;
+
 void recinit(unsigned n);
 // Read the next record of the main input into *pbuf; 1 if read, 0 at end.
 int getrec(char **pbuf, int *pbufsize, bool isrecord);

@@ -526,7 +526,28 @@ void setlastfld(int n) {
     lastfld = n;
 }
 
+// A record that is wholly a number is a number as well as a string. The
+// test is made when $0 is first handed out rather than for every record
+// read: it still applies only to the record exactly as read (a rebuilt or
+// assigned $0 has dropped recnumtest or holds another string).
+void recnum() {
+    Cell *r = fldtab[0];
+    if (r->strval == recnumtest && r->flags == (REC | STR | DONTFREE)) {
+        double v;
+        if (numtext(r->strval, &v)) {
+            r->numval = v;
+            r->flags |= NUM;
+        }
+    }
+    recnumtest = nullptr;
+}
+
 Cell *fieldadr(int n) {
+    if (n == 0) {
+        if (recnumtest != nullptr)
+            recnum();
+        return fldtab[0];
+    }
     if (n < 0)
         FATAL("trying to access out of range field %d", n);
     if (n > nfields)
@@ -637,6 +658,7 @@ void recbld() {
     if (donerec)
         return;
     fillfields(INT_MAX);
+    recnumtest = nullptr;
     const char *sep = getsval(ofsloc);
     size_t seplen = strlen(sep);
     char *r = record;

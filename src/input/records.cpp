@@ -29,6 +29,7 @@ int argno = 1;                // index in ARGV of the operand being read
 bool innew;                   // a stream was just opened
 char *inputFS;                // FS saved when the current record was read
 size_t inputFSsize;           // capacity of inputFS
+const char *recnumtest;       // $0 as read, number test pending
 
 namespace {
 
@@ -395,11 +396,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
                 r->strval = buf;
                 r->flags = REC | STR | DONTFREE;
                 r->cvtfmt = nullptr;
-                double v;
-                if (numtext(buf, &v)) {
-                    r->numval = v;
-                    r->flags |= NUM;
-                }
+                recnumtest = buf;
             }
             bump(nrloc);
             bump(fnrloc);
