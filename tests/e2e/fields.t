@@ -231,6 +231,17 @@ a,42,c
 b,3,
 .
 
+=== a record as read can be a number; rebuilt, it is a string
+args: '{ print ($0 == 10); $1 = $1; print ($0 == 10) } END { getline; print ($0 == 10), $0 }'
+stdin:
+10.0
+.
+stdout:
+1
+0
+0 10.0
+.
+
 === fields read in END come from the last record
 args: 'END { print NF, $2 }'
 stdin:
