@@ -630,6 +630,25 @@ y
 0
 .
 
+=== gsub whose replacement is computed by a function matching many dynamic patterns
+args: -f tag.awk
+file tag.awk:
+function classify(w,   i) {
+    for (i = 1; i <= np; i++)
+        if (w ~ pat[i])
+            return name[i]
+    return "?"
+}
+BEGIN { for (i = 1; i <= 140; i++) { pat[i] = "^x" i "$"; name[i] = "n" i } np = 140 }
+{ s = $2; n = gsub($1, classify($3), s); t = $2; m = sub($1, classify($3), t); print n, s, m, t }
+.
+stdin:
+b abcb x139
+.
+stdout:
+2 an139cn139 1 an139cb
+.
+
 # ---- values ----
 
 === uninitialised variables: 0 and "" at once, no element made by in, x++ yields 0
