@@ -1,27 +1,36 @@
-// The layout of a table cell's block: the Cell, then its name, then a small
-// area where a short string value is kept without an allocation of its own.
+// The layout of a table cell's block: the Cell, the full hash of its name,
+// the name, then a small area where a short string value is kept without an
+// allocation of its own.
 #pragma once
 
 #include "awk.h"
 
 #include <cstring>
 
-// A cell made by setsymtab is one allocation: Cell, name with its NUL, and
-// an inline area of at least 8 bytes, sized so that the block fills its
-// malloc chunk. A string kept in the inline area is marked DONTFREE: it is
-// part of the block and goes with it, so every routine that honours the
-// ownership rule leaves it alone. Only cells whose name sits right after
-// the Cell are table cells.
+// A cell made by setsymtab is one block: Cell, 32-bit hash of the name,
+// name with its NUL, and an inline area of at least 8 bytes, the whole
+// rounded up to 8 bytes. The hash sits right after the Cell, between its
+// chain link and the name, so that walking a chain reads the link, rejects
+// a cell by its hash and compares the name, most often within one cache
+// line, and growing a table never reads a name. A string kept in the inline
+// area is marked DONTFREE: it is part of the block and goes with it, so
+// every routine that honours the ownership rule leaves it alone. Only cells
+// whose name sits right after the hash are table cells.
+constexpr size_t HASHSLOT = 4;
+
 inline size_t blocksize(size_t namelen) {
-    size_t x = sizeof(Cell) + namelen + 1 + 8;
-    return ((x + 8 + 15) & ~static_cast<size_t>(15)) - 8;
+    return (sizeof(Cell) + HASHSLOT + namelen + 1 + 8 + 7) & ~static_cast<size_t>(7);
 }
+
+// Where a table cell keeps its name and its hash.
+inline char *keyarea(Cell *c) { return reinterpret_cast<char *>(c + 1) + HASHSLOT; }
+inline unsigned &keyhash(Cell *c) { return *reinterpret_cast<unsigned *>(c + 1); }
 
 // The inline area of a table cell and its capacity in *cap; null for any
 // other cell.
 inline char *inlinearea(Cell *c, size_t *cap) {
-    if (c->name != reinterpret_cast<char *>(c + 1)) return nullptr;
+    if (c->name != keyarea(c)) return nullptr;
     size_t n = strlen(c->name);
-    *cap = blocksize(n) - sizeof(Cell) - n - 1;
+    *cap = blocksize(n) - sizeof(Cell) - HASHSLOT - n - 1;
     return c->name + n + 1;
 }

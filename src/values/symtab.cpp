@@ -10,14 +10,23 @@
 // before it grows by 4; new cells go to the head of their chain and rehash
 // moves cells bucket by bucket, each to the head of its new chain. The
 // order of buckets and chains is what "for (k in a)" walks, so it follows
-// these rules exactly. A cell, its name and a short string value share one
-// allocation (block.h).
+// these rules exactly. A cell, the hash of its name, the name and a short
+// string value share one block (block.h).
 
 namespace {
 
 inline unsigned hashof(const char *s) {
     unsigned h = 0;
     for (; *s; s++) h = static_cast<unsigned>(static_cast<signed char>(*s)) + 31 * h;
+    return h;
+}
+
+// hashof, also giving the length of s.
+inline unsigned hashlen(const char *s, size_t *len) {
+    unsigned h = 0;
+    const char *p = s;
+    for (; *p; p++) h = static_cast<unsigned>(static_cast<signed char>(*p)) + 31 * h;
+    *len = static_cast<size_t>(p - s);
     return h;
 }
 
@@ -49,29 +58,43 @@ inline bool sameword(const char *a, const char *b) {
     return false;
 }
 
+// The cell named s, whose hash is h, in tp. A cell of another name is
+// mostly rejected by its stored hash, without reading its name.
+inline Cell *find(const char *s, unsigned h, Array *tp) {
+    for (Cell *p = tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))]; p != nullptr;
+         p = p->next)
+        if (keyhash(p) == h && sameword(keyarea(p), s)) return p;
+    return nullptr;
+}
+
 const char *nn(const char *s) { return s ? s : "(null)"; }
 
-// Removed cells are not handed back to malloc but queued, one queue per
-// block size, and reused for new cells. An evaluation may still hold a
-// cell that a sibling operand removed (a[1] < split(s, a)); such a cell is
-// then an empty, uninitialised-looking value instead of freed memory, so
-// the late reader sees "" and 0 and nothing can be corrupted. A block is
-// reused only once QUARANTINE younger ones wait behind it, so a cell just
-// removed is not at once another element. Blocks beyond the largest class
-// (very long names) go back to malloc.
-constexpr size_t NCLASS = 24;
+// Blocks come from large areas carved in order, without malloc's per-chunk
+// header and rounding, and removed cells are not handed back but queued,
+// one queue per block size, and reused for new cells. An evaluation may
+// still hold a cell that a sibling operand removed (a[1] < split(s, a));
+// such a cell is then an empty, uninitialised-looking value instead of
+// freed memory, so the late reader sees "" and 0 and nothing can be
+// corrupted. A block is reused only once QUARANTINE younger ones wait
+// behind it, so a cell just removed is not at once another element. Blocks
+// beyond the largest class (very long names) come from and go back to
+// malloc.
+constexpr size_t NCLASS = 48;
 constexpr size_t QUARANTINE = 64;
+constexpr size_t AREASIZE = size_t(1) << 20;
 struct BlockQueue {
     Cell *head, *tail; // oldest first, linked through next
     size_t n;
 };
 BlockQueue freeblocks[NCLASS];
+char *areanext, *areaend; // the unused part of the current area
 
-inline size_t blockclass(size_t size) { return (size - blocksize(0)) / 16; }
+inline size_t blockclass(size_t size) { return (size - blocksize(0)) / 8; }
 
 Cell *newblock(size_t size) {
     size_t k = blockclass(size);
-    if (k < NCLASS && freeblocks[k].n > QUARANTINE) {
+    if (k >= NCLASS) return static_cast<Cell *>(malloc(size));
+    if (freeblocks[k].n > QUARANTINE) {
         BlockQueue &q = freeblocks[k];
         Cell *c = q.head;
         q.head = c->next;
@@ -80,16 +103,25 @@ Cell *newblock(size_t size) {
         if ((c->flags & (STR | DONTFREE)) == STR) free(c->strval);
         return c;
     }
-    return static_cast<Cell *>(malloc(size));
+    if (static_cast<size_t>(areaend - areanext) < size) {
+        char *area = static_cast<char *>(malloc(AREASIZE));
+        if (area == nullptr) return nullptr;
+        areanext = area;
+        areaend = area + AREASIZE;
+    }
+    Cell *c = reinterpret_cast<Cell *>(areanext);
+    areanext += size;
+    return c;
 }
 
 // Release a cell of a table with its name and, when owned, its string
 // (an inline string is not owned: it goes with the block).
 void freecell(Cell *c) {
     if ((c->flags & (STR | DONTFREE)) == STR) free(c->strval);
-    size_t cap, k = blockclass(blocksize(strlen(c->name)));
+    size_t cap;
     char *area = inlinearea(c, &cap);
-    if (k >= NCLASS || area == nullptr) {
+    size_t k = blockclass(blocksize(static_cast<size_t>(area - 1 - c->name)));
+    if (k >= NCLASS) {
         free(c);
         return;
     }
@@ -124,40 +156,38 @@ Array *makesymtab(int n) {
     return ap;
 }
 
-Cell *lookup(const char *s, Array *tp) {
-    unsigned h = bucketof(hashof(s), static_cast<unsigned>(tp->size));
-    for (Cell *p = tp->buckets[h]; p != nullptr; p = p->next)
-        if (sameword(p->name, s)) return p;
-    return nullptr;
-}
+Cell *lookup(const char *s, Array *tp) { return find(s, hashof(s), tp); }
 
 Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
-    if (n != nullptr) {
-        Cell *p = lookup(n, tp);
-        if (p != nullptr) {
-            if (dbg)
-                printf("setsymtab found %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p),
-                       nn(p->name), (p->flags & (ARR | FCN)) ? "" : nn(p->strval), p->numval,
-                       p->flags);
-            return p;
-        }
-    } else {
-        n = "";
+    // A null name always makes a new cell, named "".
+    bool named = n != nullptr;
+    if (!named) n = "";
+    size_t namelen;
+    unsigned h = hashlen(n, &namelen);
+    if (Cell *p = named ? find(n, h, tp) : nullptr; p != nullptr) {
+        if (dbg)
+            printf("setsymtab found %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p),
+                   nn(p->name), (p->flags & (ARR | FCN)) ? "" : nn(p->strval), p->numval,
+                   p->flags);
+        return p;
     }
-    size_t len = strlen(n) + 1;
-    Cell *p = newblock(blocksize(len - 1));
+    size_t size = blocksize(namelen);
+    Cell *p = newblock(size);
     if (p == nullptr) FATAL("out of space for symbol table at %s", n);
-    p->name = reinterpret_cast<char *>(p + 1);
-    memcpy(p->name, n, len);
+    keyhash(p) = h;
+    p->name = keyarea(p);
+    memcpy(p->name, n, namelen + 1);
     if (s == nullptr) s = "";
-    size_t cap, slen = strlen(s);
-    char *area = inlinearea(p, &cap);
-    if (slen < cap) {
+    size_t slen = strlen(s);
+    char *area = p->name + namelen + 1;
+    if (slen < size - sizeof(Cell) - HASHSLOT - namelen - 1) {
         memcpy(area, s, slen + 1);
         p->strval = area;
         if (t & STR) t |= DONTFREE;
     } else {
-        p->strval = tostring(s);
+        p->strval = static_cast<char *>(malloc(slen + 1));
+        if (p->strval == nullptr) FATAL("out of space in tostring on %s", s);
+        memcpy(p->strval, s, slen + 1);
     }
     p->numval = f;
     p->flags = t;
@@ -165,9 +195,9 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
     p->subkind = SUBNEW;
     p->cvtfmt = nullptr;
     if (tp->count++ >= 2 * tp->size) rehash(tp);
-    unsigned h = bucketof(hashof(n), static_cast<unsigned>(tp->size));
-    p->next = tp->buckets[h];
-    tp->buckets[h] = p;
+    Cell **head = &tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))];
+    p->next = *head;
+    *head = p;
     if (dbg)
         printf("setsymtab set %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p), p->name,
                p->strval, p->numval, p->flags);
@@ -182,7 +212,7 @@ void rehash(Array *tp) {
     for (int i = 0; i < tp->size; i++) {
         for (Cell *cp = tp->buckets[i], *op; cp != nullptr; cp = op) {
             op = cp->next;
-            unsigned h = bucketof(hashof(cp->name), static_cast<unsigned>(nsz));
+            unsigned h = bucketof(keyhash(cp), static_cast<unsigned>(nsz));
             cp->next = np[h];
             np[h] = cp;
         }
@@ -213,9 +243,10 @@ void freesymtab(Cell *ap) {
 void freeelem(Cell *ap, const char *s) {
     if (!(ap->flags & ARR) || ap->arr == nullptr) return;
     Array *tp = ap->arr;
-    unsigned h = bucketof(hashof(s), static_cast<unsigned>(tp->size));
+    unsigned full = hashof(s);
+    unsigned h = bucketof(full, static_cast<unsigned>(tp->size));
     for (Cell *p = tp->buckets[h], *prev = nullptr; p != nullptr; prev = p, p = p->next) {
-        if (strcmp(s, p->name) == 0) {
+        if (keyhash(p) == full && sameword(keyarea(p), s)) {
             if (prev == nullptr)
                 tp->buckets[h] = p->next;
             else
