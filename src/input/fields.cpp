@@ -526,6 +526,8 @@ void setlastfld(int n) {
     lastfld = n;
 }
 
+namespace {
+
 // A record that is wholly a number is a number as well as a string. The
 // test is made when $0 is first handed out rather than for every record
 // read: it still applies only to the record exactly as read (a rebuilt or
@@ -541,6 +543,8 @@ void recnum() {
     }
     recnumtest = nullptr;
 }
+
+} // namespace
 
 Cell *fieldadr(int n) {
     if (n == 0) {
