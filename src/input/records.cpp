@@ -206,6 +206,12 @@ int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const c
         }
         return static_cast<uschar>(s->buf[s->pos + j]);
     };
+    if (!atstart) {
+        const char *p = s->buf + s->pos;
+        size_t avail = s->end - s->pos;
+        while (i < avail && dead[static_cast<uschar>(p[i])])
+            i++;
+    }
     for (;;) {
         int st = atstart ? f->initstate : 2;
         int n = 0;
