@@ -397,15 +397,39 @@ void putspecial(Workbuf &w, const Repl &r, const char *mbeg, int mlen) {
 }
 
 // The regular expression of sub, gsub, gensub: compiled by the parser, or
-// an expression whose value is compiled (and cached) now.
-Dfa *getdfa(Node **a) {
-    if (a[0] == nullptr)
-        return reinterpret_cast<Dfa *>(a[1]);
-    Cell *x = execute(a[1]);
-    Dfa *pfa = makedfa(getsval(x), true);
-    tempfree(x);
-    return pfa;
-}
+// an expression whose value is compiled (and cached) at once, so that a
+// malformed one is reported before the other operands run. Running them
+// may compile other expressions and push this one out of the cache, which
+// frees it; a dynamic expression is then looked up again by its text.
+struct Regex {
+    Dfa *pfa;
+    char *text = nullptr;   // owned copy of a dynamic expression's text
+
+    // others: the operands evaluated after the expression are more than
+    // value leaves.
+    Regex(Node **a, bool others) {
+        if (a[0] == nullptr) {
+            pfa = reinterpret_cast<Dfa *>(a[1]);
+            return;
+        }
+        Cell *x = execute(a[1]);
+        const char *s = getsval(x);
+        pfa = makedfa(s, true);
+        if (others)
+            text = tostring(s);
+        tempfree(x);
+    }
+    ~Regex() { free(text); }
+    Regex(const Regex &) = delete;
+    Regex &operator=(const Regex &) = delete;
+
+    // The automaton, once the other operands have been evaluated.
+    Dfa *get() {
+        if (text != nullptr)
+            pfa = makedfa(text, true);
+        return pfa;
+    }
+};
 
 // Evaluating a value leaf cannot run program code; anything else (a call,
 // an assignment, getline) might change the target and free its string.
@@ -457,8 +481,9 @@ Cell *sub(Node **a, int) {
     bool safe_target = a[0] == nullptr || pure(a[1]);
     safe_target = safe_target && pure(a[2]);
     char *copy = safe_target ? nullptr : tostring(getsval(x));
-    Dfa *pfa = getdfa(a);
+    Regex re(a, !pure(a[2]));
     Cell *y = execute(a[2]);
+    Dfa *pfa = re.get();
     const char *t = copy ? copy : getsval(x);
     Repl r = makerepl(getsval(y));
     Cell *result = False;
@@ -483,8 +508,9 @@ Cell *gsub(Node **a, int) {
     Cell *x = execute(a[3]);
     bool safe_target = (a[0] == nullptr || pure(a[1])) && pure(a[2]);
     char *copy = safe_target ? nullptr : tostring(getsval(x));
-    Dfa *pfa = getdfa(a);
+    Regex re(a, !pure(a[2]));
     Cell *y = execute(a[2]);
+    Dfa *pfa = re.get();
     const char *t = copy ? copy : getsval(x);
     Repl r = makerepl(getsval(y));
     int count = 0;
@@ -511,9 +537,10 @@ Cell *gensub(Node **a, int) {
     Cell *res = copycell(x);
     res->subkind = SUBTEMP;
     tempfree(x);
-    Dfa *pfa = getdfa(a);
+    Regex re(a, !pure(a[2]) || !pure(a[3]));
     Cell *y = execute(a[2]);
     Cell *z = execute(a[3]);
+    Dfa *pfa = re.get();
     const char *how = getsval(z);
     int which;   // the match to replace, counting from 0; -1 for all
     if (how[0] == 'g' || how[0] == 'G') {
