@@ -12,6 +12,9 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -274,6 +277,13 @@ Cell *split(Node **a, int) {
 
 namespace {
 
+// A working buffer kept between substitutions, so that a gsub per record
+// does not allocate one each time; one grown beyond KEEPMAX by a huge
+// result is not kept.
+char *sparebuf;
+int sparesize;
+constexpr int KEEPMAX = 1 << 20;
+
 // The working buffer of a substitution: grown in quanta of recsize through
 // adjbuf, under the name of the routine for the out-of-memory report.
 struct Workbuf {
@@ -283,13 +293,26 @@ struct Workbuf {
     const char *who;    // "sub", "gsub" or "gensub"
 
     explicit Workbuf(const char *name) : who(name) {
-        size = recsize;
-        buf = static_cast<char *>(malloc(static_cast<size_t>(size)));
-        if (buf == nullptr)
-            FATAL("out of memory in %s", who);
+        if (sparebuf != nullptr) {
+            buf = sparebuf;
+            size = sparesize;
+            sparebuf = nullptr;
+        } else {
+            size = recsize;
+            buf = static_cast<char *>(malloc(static_cast<size_t>(size)));
+            if (buf == nullptr)
+                FATAL("out of memory in %s", who);
+        }
         pb = buf;
     }
-    ~Workbuf() { free(buf); }
+    ~Workbuf() {
+        if (sparebuf == nullptr && (size <= KEEPMAX || size <= recsize)) {
+            sparebuf = buf;
+            sparesize = size;
+        } else {
+            free(buf);
+        }
+    }
     Workbuf(const Workbuf &) = delete;
     Workbuf &operator=(const Workbuf &) = delete;
 
@@ -304,12 +327,7 @@ struct Workbuf {
     }
     void put(const char *s, size_t n) {
         need(n);
-        if (n <= 16) {          // the usual short piece: no call
-            for (size_t i = 0; i < n; i++)
-                pb[i] = s[i];
-        } else {
-            memcpy(pb, s, n);
-        }
+        memcpy(pb, s, n);
         pb += n;
     }
     void putc(char c) {
@@ -431,6 +449,112 @@ struct Regex {
     }
 };
 
+// The length of the expression's text when that text is nothing but
+// ordinary bytes, else 0. Every match of such an expression is an
+// occurrence of the text itself, all of one non-zero length, so the
+// leftmost-longest match is simply the leftmost occurrence and no empty
+// match or anchor can arise.
+size_t literallen(const Dfa *pfa) {
+    const char *p = pfa->text;
+    if (p == nullptr)
+        return 0;
+    size_t n = 0;
+    for (; p[n] != '\0'; n++)
+        switch (p[n]) {
+        case '\\': case '^': case '$': case '.': case '[': case ']': case '|':
+        case '(': case ')': case '*': case '+': case '?': case '{': case '}':
+            return 0;
+        }
+    return n;
+}
+
+// Does an occurrence of lit (len bytes, len >= 2, first and last already
+// equal) start at p?
+inline bool middleequal(const char *p, const char *lit, size_t len) {
+    for (size_t i = 1; i + 1 < len; i++)
+        if (p[i] != lit[i])
+            return false;
+    return true;
+}
+
+// Up to max occurrences of lit (len bytes, len > 0) in [*ps, end), left
+// to right, every search resuming after the occurrence found, into found;
+// returns how many, and leaves *ps where the search resumes. Sixteen
+// candidate starts at a time are tested on their first, second and last
+// byte together (which decides a text of up to three bytes), and only the
+// survivors compared in full; the final block overlaps the one before it
+// rather than reading past end.
+size_t findtexts(const char **ps, const char *end, const char *lit, size_t len,
+                 const char **found, size_t max) {
+    const char *s = *ps;
+    size_t k = 0;
+    size_t n = static_cast<size_t>(end - s);
+    if (n < len) {
+        *ps = end;
+        return 0;
+    }
+    if (len == 1) {
+        const char *p = s;
+        while (k < max &&
+               (p = static_cast<const char *>(memchr(p, lit[0], static_cast<size_t>(end - p)))) != nullptr)
+            found[k++] = p++;
+        *ps = p != nullptr ? p : end;
+        return k;
+    }
+    const size_t starts = n - len + 1;     // candidate starts: [0, starts)
+    size_t i = 0;                          // the first start still allowed
+#ifdef __SSE2__
+    if (starts >= 16) {
+        const __m128i first = _mm_set1_epi8(lit[0]);
+        const __m128i second = _mm_set1_epi8(lit[1]);
+        const __m128i last = _mm_set1_epi8(lit[len - 1]);
+        while (i < starts && k < max) {
+            size_t at = i + 16 <= starts ? i : starts - 16;
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
+            __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 1));
+            __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + len - 1));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, second)),
+                              _mm_cmpeq_epi8(z, last))));
+            mask &= 0xffffu << (i - at);
+            size_t next = at + 16;
+            while (mask != 0) {
+                size_t q = at + static_cast<size_t>(__builtin_ctz(mask));
+                if (len > 3 && !middleequal(s + q, lit, len)) {
+                    mask &= mask - 1;
+                    continue;
+                }
+                found[k++] = s + q;
+                if (q + len >= at + 16 || k == max) {
+                    next = q + len;
+                    break;
+                }
+                mask &= 0xffffu << (q + len - at);
+            }
+            i = next;
+        }
+        *ps = s + (i < starts ? i : n);
+        return k;
+    }
+#endif
+    while (i < starts && k < max) {
+        if (s[i] == lit[0] && s[i + len - 1] == lit[len - 1] && middleequal(s + i, lit, len)) {
+            found[k++] = s + i;
+            i += len;
+        } else {
+            i++;
+        }
+    }
+    *ps = s + (i < starts ? i : n);
+    return k;
+}
+
+// The leftmost occurrence of lit (len bytes, len > 0) in [s, end), or null.
+const char *findtext(const char *s, const char *end, const char *lit, size_t len) {
+    const char *r = nullptr;
+    return findtexts(&s, end, lit, len, &r, 1) == 1 ? r : nullptr;
+}
+
 // Evaluating a value leaf cannot run program code; anything else (a call,
 // an assignment, getline) might change the target and free its string.
 bool pure(Node *n) { return n != nullptr && n->nkind == NODEVAL; }
@@ -487,14 +611,24 @@ Cell *sub(Node **a, int) {
     const char *t = copy ? copy : getsval(x);
     Repl r = makerepl(getsval(y));
     Cell *result = False;
-    if (pmatch(pfa, t)) {
+    size_t litlen = literallen(pfa);
+    const char *end = nullptr;
+    const char *mbeg = nullptr;
+    int mlen = 0;
+    if (litlen > 0) {
+        end = t + strlen(t);
+        mbeg = findtext(t, end, pfa->text, litlen);
+        mlen = static_cast<int>(litlen);
+    } else if (pmatch(pfa, t)) {
+        mbeg = patbeg;
+        mlen = patlen;
+    }
+    if (mbeg != nullptr) {
         Workbuf w("sub");
-        const char *mbeg = patbeg;
-        int mlen = patlen;
         w.put(t, static_cast<size_t>(mbeg - t));
         putrepl(w, r, mbeg, mlen);
         const char *rest = mbeg + mlen;
-        w.put(rest, strlen(rest));
+        w.put(rest, end != nullptr ? static_cast<size_t>(end - rest) : strlen(rest));
         setsval(x, w.text());
         result = True;
     }
@@ -514,7 +648,29 @@ Cell *gsub(Node **a, int) {
     const char *t = copy ? copy : getsval(x);
     Repl r = makerepl(getsval(y));
     int count = 0;
-    if (pmatch(pfa, t)) {
+    if (size_t litlen = literallen(pfa); litlen > 0) {
+        // Successive occurrences of the text, each search starting after
+        // the previous occurrence.
+        const char *lit = pfa->text;
+        const char *end = t + strlen(t);
+        const char *found[64];
+        const char *scan = t;
+        size_t k = findtexts(&scan, end, lit, litlen, found, 64);
+        if (k > 0) {
+            Workbuf w("gsub");
+            const char *s = t;
+            do {
+                for (size_t j = 0; j < k; j++) {
+                    w.put(s, static_cast<size_t>(found[j] - s));
+                    putrepl(w, r, found[j], static_cast<int>(litlen));
+                    s = found[j] + litlen;
+                }
+                count += static_cast<int>(k);
+            } while (k == 64 && (k = findtexts(&scan, end, lit, litlen, found, 64)) > 0);
+            w.put(s, static_cast<size_t>(end - s));
+            setsval(x, w.text());
+        }
+    } else if (pmatch(pfa, t)) {
         Workbuf w("gsub");
         scanmatches(w, pfa, t, [&](const char *mbeg, int mlen) {
             putrepl(w, r, mbeg, mlen);

@@ -183,6 +183,62 @@ aQc
 2 QxbQx
 .
 
+=== sub and gsub with an expression of plain text agree with index at every offset
+args: -f lit.awk
+file lit.awk:
+# Each occurrence, left to right, found with index: what gsub with an
+# expression of plain text must agree with.
+function ref(s, lit, rep,   out, i) {
+    out = ""
+    nref = 0
+    while ((i = index(s, lit)) > 0) {
+        out = out substr(s, 1, i - 1) rep
+        s = substr(s, i + length(lit))
+        nref++
+    }
+    return out s
+}
+BEGIN {
+    nl = split("a ab abc abcd aa aaa abcdefghijklmnopqrs", lits, " ")
+    fill = "xabaxabcaabcdaaaxabcdefghijklmnopqrxyzabcabcaxaaxbab"
+    for (k = 1; k <= nl; k++) {
+        lit = lits[k]
+        for (len = 0; len <= 48; len++)
+            for (pos = 0; pos <= len; pos++) {
+                s = substr(fill, 1, pos) lit substr(fill, pos + 1, len - pos) lit lit
+                t = s
+                n = gsub(lit, "<&>", t)
+                want = ref(s, lit, "<" lit ">")
+                total += n
+                if (n != nref || t != want) {
+                    bad++
+                    if (bad < 5) print "mismatch:", lit, s, n, t
+                }
+                u = s
+                m = sub(lit, "#", u)
+                if (m != 1 || u != substr(s, 1, index(s, lit) - 1) "#" substr(s, index(s, lit) + length(lit)))
+                    bad++
+            }
+    }
+    print total, bad + 0
+}
+.
+stdout:
+51369 0
+.
+
+=== plain-text expressions: adjacent occurrences, many per string, metacharacters
+args: 'BEGIN { s = sprintf("%150s", ""); gsub(/ /, "a", s); n = gsub(/aa/, "b", s); print n, length(s), substr(s, 1, 3); s = ""; for (i = 0; i < 200; i++) s = s "ab"; n = gsub(/ab/, "c", s); print n, length(s); s = "xabyab"; n = gsub(/ab/, "<&>", s); print n, s; s = "a.c abc"; n = gsub("a.c", "-", s); print n, s; s = "a.c abc"; n = gsub(/a\.c/, "-", s); print n, s; s = "abbb"; n = gsub(/b{2}/, "X", s); print n, s; s = "ab"; n = gsub(/abc/, "X", s); print n, s }'
+stdout:
+75 75 bbb
+200 200
+2 x<ab>y<ab>
+2 - -
+1 - abc
+1 aXb
+0 ab
+.
+
 === gensub replaces the chosen match and returns a new string
 args: 'BEGIN { s = "foo"; print gensub(/o/, "0", 2, s), gensub(/o/, "0", "g", s), gensub(/o/, "0", "G", s), gensub(/o/, "0", 1, s), gensub(/o/, "0", 0, s), gensub(/o/, "0", 5, s), s; print gensub(/o/, "[&]", "g", "foo"), gensub(/x/, "y", "g", 10) + 1 }'
 stdout:
