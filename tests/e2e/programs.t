@@ -811,6 +811,20 @@ stdout:
 .
 status: 5
 
+=== a newline in an operand assignment is reported, dropped, and turns the exit status to 2
+cmd: $AWK '{ print x, NR, FILENAME }' "$(printf 'x=a\nb')" f
+file f:
+line
+.
+stdout:
+ab 1 f
+.
+stderr:
+awk: newline in string a
+b... at source line 1
+.
+status: 2
+
 # ---- run-time errors and their context ----
 
 === a fatal error in the second file names FNR and that file, then the source line
