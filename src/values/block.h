@@ -26,11 +26,19 @@ inline size_t blocksize(size_t namelen) {
 inline char *keyarea(Cell *c) { return reinterpret_cast<char *>(c + 1) + HASHSLOT; }
 inline unsigned &keyhash(Cell *c) { return *reinterpret_cast<unsigned *>(c + 1); }
 
+// The length of a table cell's name. Names are short: a byte loop beats a
+// call of strlen.
+inline size_t keylen(const char *name) {
+    const char *p = name;
+    while (*p) p++;
+    return static_cast<size_t>(p - name);
+}
+
 // The inline area of a table cell and its capacity in *cap; null for any
 // other cell.
 inline char *inlinearea(Cell *c, size_t *cap) {
     if (c->name != keyarea(c)) return nullptr;
-    size_t n = strlen(c->name);
+    size_t n = keylen(c->name);
     *cap = blocksize(n) - sizeof(Cell) - HASHSLOT - n - 1;
     return c->name + n + 1;
 }

@@ -21,11 +21,23 @@ inline unsigned hashof(const char *s) {
     return h;
 }
 
-// hashof, also giving the length of s.
+// hashof, also giving the length of s. Two bytes a step: the same sum
+// (h * 31 + a) * 31 + b, with a shorter chain of dependent operations.
 inline unsigned hashlen(const char *s, size_t *len) {
     unsigned h = 0;
     const char *p = s;
-    for (; *p; p++) h = static_cast<unsigned>(static_cast<signed char>(*p)) + 31 * h;
+    for (;;) {
+        unsigned a = static_cast<unsigned>(static_cast<signed char>(p[0]));
+        if (a == 0) break;
+        unsigned b = static_cast<unsigned>(static_cast<signed char>(p[1]));
+        if (b == 0) {
+            h = a + 31 * h;
+            p++;
+            break;
+        }
+        h = 961 * h + (31 * a + b);
+        p += 2;
+    }
     *len = static_cast<size_t>(p - s);
     return h;
 }
@@ -145,7 +157,15 @@ unsigned hash(const char *s, unsigned hsize) { return hsize ? hashof(s) % hsize 
 
 static_assert(sizeof(unsigned) == 4, "32-bit hash arithmetic");
 
+// Emptied tables of the usual size are kept for reuse, so that a program
+// that clears and refills an array per record (split into the same array)
+// allocates no table per record. Their buckets are all null.
+static constexpr int NSPARE = 16;
+static Array *spare[NSPARE];
+static int nspare = 0;
+
 Array *makesymtab(int n) {
+    if (n == NSYMTAB && nspare > 0) return spare[--nspare];
     if (n < 1) n = 1;
     Array *ap = static_cast<Array *>(malloc(sizeof(Array)));
     Cell **tp = static_cast<Cell **>(calloc(static_cast<size_t>(n), sizeof(Cell *)));
@@ -156,7 +176,10 @@ Array *makesymtab(int n) {
     return ap;
 }
 
-Cell *lookup(const char *s, Array *tp) { return find(s, hashof(s), tp); }
+Cell *lookup(const char *s, Array *tp) {
+    size_t len;
+    return find(s, hashlen(s, &len), tp);
+}
 
 Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
     // A null name always makes a new cell, named "".
@@ -236,6 +259,11 @@ void freesymtab(Cell *ap) {
     }
     if (tp->count != 0)
         WARNING("can't happen: inconsistent element count freeing %s", nn(ap->name));
+    if (tp->size == NSYMTAB && nspare < NSPARE) {
+        tp->count = 0;
+        spare[nspare++] = tp;
+        return;
+    }
     free(tp->buckets);
     free(tp);
 }
@@ -243,7 +271,8 @@ void freesymtab(Cell *ap) {
 void freeelem(Cell *ap, const char *s) {
     if (!(ap->flags & ARR) || ap->arr == nullptr) return;
     Array *tp = ap->arr;
-    unsigned full = hashof(s);
+    size_t len;
+    unsigned full = hashlen(s, &len);
     unsigned h = bucketof(full, static_cast<unsigned>(tp->size));
     for (Cell *p = tp->buckets[h], *prev = nullptr; p != nullptr; prev = p, p = p->next) {
         if (keyhash(p) == full && sameword(keyarea(p), s)) {
