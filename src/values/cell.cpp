@@ -55,13 +55,24 @@ unsigned storestring(Cell *vp, const char *s, size_t len) {
         area[len] = '\0';
         vp->strval = area;
         dontfree = DONTFREE;
-    } else if (old != nullptr && malloc_usable_size(old) > len) {
-        // The owned buffer is big enough: reuse it (s may lie inside it).
-        memmove(old, s, len);
-        old[len] = '\0';
-        return 0;
     } else {
-        vp->strval = tostringN(s, len + 1);
+        size_t have = old != nullptr ? malloc_usable_size(old) : 0;
+        if (have > len) {
+            // The owned buffer is big enough: reuse it (s may lie inside it).
+            memmove(old, s, len);
+            old[len] = '\0';
+            return 0;
+        }
+        // A cell assigned again and again (a getline variable, a growing
+        // text) gets room to spare, so that longer values do not each
+        // need a new buffer; a first string is stored in exactly its size.
+        size_t size = len + 1;
+        if (have != 0 && size < have + have / 2) size = have + have / 2;
+        char *p = static_cast<char *>(malloc(size));
+        if (p == nullptr) FATAL("out of space in tostring on %s", s);
+        memcpy(p, s, len);
+        p[len] = '\0';
+        vp->strval = p;
     }
     free(old);
     return dontfree;
@@ -308,6 +319,13 @@ inline int plaing(const char *fmt) {
     return 0;
 }
 
+// isspace without its call for the bytes that are white space in no
+// locale: NUL and the visible ASCII characters.
+inline bool space(char c) {
+    return !(c > ' ' && c < 0x7f) && c != '\0' && isspace(static_cast<uschar>(c));
+}
+inline bool isdigitc(char c) { return c >= '0' && c <= '9'; }
+
 bool nanorinf(const char *p) {
     unsigned c = static_cast<uschar>(*p) | 0x20;
     if (c != 'n' && c != 'i') return false;
@@ -450,15 +468,15 @@ int numtostr(char *buf, Awkfloat f, const char *fmt) {
 bool is_valid_number(const char *s, bool trailing_stuff_ok, bool *no_trailing,
                      double *result) {
     if (no_trailing) *no_trailing = false;
-    while (isspace(static_cast<uschar>(*s))) s++;
+    while (space(*s)) s++;
     const char *start = s;
     bool special = false;
     if (*s == '+' || *s == '-') {
         if (nanorinf(s + 1))
             special = true;
-        else if (!isdigit(static_cast<uschar>(s[1])) && s[1] != '.')
+        else if (!isdigitc(s[1]) && s[1] != '.')
             return false;
-    } else if (!isdigit(static_cast<uschar>(*s)) && *s != '.') {
+    } else if (!isdigitc(*s) && *s != '.') {
         return false;
     }
     double r;
@@ -472,7 +490,7 @@ bool is_valid_number(const char *s, bool trailing_stuff_ok, bool *no_trailing,
         if (std::isnan(r) && *start == '-' && !std::signbit(r)) r = -r;
     }
     if (result) *result = r;
-    while (isspace(static_cast<uschar>(*ep))) ep++;
+    while (space(*ep)) ep++;
     bool at_end = *ep == '\0';
     if (no_trailing) *no_trailing = at_end;
     return at_end || trailing_stuff_ok;
