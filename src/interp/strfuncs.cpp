@@ -205,11 +205,49 @@ int sepsplit(Array *tp, char *s, char sep) {
     }
 }
 
+// The copy of the string being split (the original may be an element of
+// the array that is cleared), in a buffer kept between calls so that a
+// split per record does not allocate one. A nested split (from a function
+// called while the separator is evaluated) finds the buffer taken and
+// allocates its own; a buffer grown beyond KEEPSPLIT is not kept.
+char *splitspare;
+size_t splitsparesize;
+constexpr size_t KEEPSPLIT = 1 << 16;
+
+struct SplitText {
+    char *s;
+    size_t size;
+    explicit SplitText(const char *from) {
+        size_t len = strlen(from);
+        if (splitspare != nullptr && len < splitsparesize) {
+            s = splitspare;
+            size = splitsparesize;
+            splitspare = nullptr;
+        } else {
+            size = len < 256 ? 256 : len + 1;
+            s = xmalloc(size, "split");
+        }
+        memcpy(s, from, len + 1);
+    }
+    ~SplitText() {
+        if (size <= KEEPSPLIT && (splitspare == nullptr || splitsparesize < size)) {
+            free(splitspare);
+            splitspare = s;
+            splitsparesize = size;
+        } else {
+            free(s);
+        }
+    }
+    SplitText(const SplitText &) = delete;
+    SplitText &operator=(const SplitText &) = delete;
+};
+
 } // namespace
 
 Cell *split(Node **a, int) {
     Cell *y = execute(a[0]);
-    char *origs = tostring(getsval(y));
+    SplitText text(getsval(y));
+    char *origs = text.s;
     tempfree(y);
 
     int sepkind = ptoi(a[3]);
@@ -268,7 +306,6 @@ Cell *split(Node **a, int) {
     tempfree(ap);
     if (sepcell)
         tempfree(sepcell);
-    free(origs);
     free(fs);
     return numtemp(n);
 }

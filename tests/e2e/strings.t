@@ -80,6 +80,14 @@ stdout:
 3 u w 3
 .
 
+=== split inside the evaluation of a separator, long strings, repeated splits
+args: 'function sep(   n) { n = split("k-l-m-" sprintf("%400s", "z"), inner, "-"); return ":" } BEGIN { s = "a:b:c"; n = split(s, out, sep()); print n, out[1], out[3], inner[2], length(inner[4]); long = sprintf("%300s", ""); gsub(/ /, "x:", long); n = split(long, p, ":"); print n, p[1], p[300], p[301] "|"; s = "q:r"; n = split(s, p, ":"); print n, p[1], p[2], length(p) }'
+stdout:
+3 a c l 400
+301 x x |
+2 q r 2
+.
+
 === sub replaces the first match, & is the matched text
 args: 'BEGIN { s = "foo"; r = sub(/o/, "[&]", s); print r, s; s = "foo"; sub(/o/, "\\&", s); print s; s = "foo"; print sub(/x/, "y", s), s; s = "foo"; sub("o+$", "&&", s); print s }'
 stdout:
