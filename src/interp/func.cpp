@@ -116,6 +116,65 @@ struct Popframe {
     }
 };
 
+// The rare steps of a call, kept out of its path so that the common case
+// stays small.
+
+[[gnu::noinline, gnu::cold]] void firstframes(Cell *fcn)
+{
+    frame = static_cast<Frame *>(calloc(100, sizeof(Frame)));
+    if (frame == nullptr)
+        FATAL("out of space for stack frames calling %s", fcn->name);
+    nframe = 100;
+    frp = frame;
+    setstacklimit();
+}
+
+// Room for one more frame, the stack grown if needed; returns the new frp.
+// Steps of 100 frames, and of half the stack once it is large, so that a
+// recursion millions deep does not copy the stack over and over.
+[[gnu::noinline, gnu::cold]] Frame *growframes(Cell *fcn)
+{
+    int depth = static_cast<int>(frp - frame) + 1;
+    int grow = nframe / 2 > 100 ? nframe / 2 : 100;
+    Frame *nf = static_cast<Frame *>(realloc(frame, (size_t(nframe) + grow) * sizeof(Frame)));
+    if (nf == nullptr)
+        FATAL("out of space for stack frames in %s", fcn->name);
+    frame = nf;
+    memset(frame + nframe, 0, grow * sizeof(Frame));
+    nframe += grow;
+    return frame + depth;
+}
+
+[[gnu::noinline, gnu::cold]] void checkcall(Cell *fcn, int ncall, int ndef)
+{
+    if (dbg)
+        printf("calling %s, %d args (%d in defn), frp=%d\n", fcn->name, ncall, ndef,
+               static_cast<int>(frp - frame));
+    if (ncall > ndef)
+        WARNING("function %s called with %d args, uses only %d", fcn->name, ncall, ndef);
+    if (ncall + ndef > MAXARGS)
+        FATAL("function %s has %d arguments, limit %d", fcn->name, ncall + ndef, MAXARGS);
+}
+
+// An array left in parameter slot t (src: the slot's source) at the end of
+// the call.
+[[gnu::noinline]] void droparray(Cell *t, Cell *src)
+{
+    if (src != nullptr && !(src->flags & ARR) && !isbuiltin(src)) {
+        // A variable passed uninitialised (or as a scalar) becomes, in the
+        // caller, the array the function filled.
+        if ((src->flags & STR) && !(src->flags & DONTFREE))
+            free(src->strval);
+        src->flags = t->flags & ~(NUM | STR | DONTFREE);
+        src->arr = t->arr;
+    } else {
+        freesymtab(t);
+    }
+    t->flags = ARR;         // no string of its own to release
+    t->subkind = SUBTEMP;
+    tfree(t);
+}
+
 } // namespace
 
 // Every call passes through here, so it also guards the C++ stack: a
@@ -124,30 +183,20 @@ Cell *call(Node **a, int)
 {
     // The grammar always puts the function's leaf here; read it directly.
     Cell *fcn = a[0]->nkind == NODEVAL ? reinterpret_cast<Cell *>(a[0]->opnd[0]) : execute(a[0]);
-    if (!(fcn->flags & FCN))
+    if (!(fcn->flags & FCN)) [[unlikely]]
         FATAL("calling undefined function %s", fcn->name);
-    if (frame == nullptr) {
-        frame = static_cast<Frame *>(calloc(100, sizeof(Frame)));
-        if (frame == nullptr)
-            FATAL("out of space for stack frames calling %s", fcn->name);
-        nframe = 100;
-        frp = frame;
-        setstacklimit();
-    }
+    if (frame == nullptr) [[unlikely]]
+        firstframes(fcn);
     if (stacklimit != nullptr && static_cast<char *>(__builtin_frame_address(0)) < stacklimit)
+        [[unlikely]]
         FATAL("out of space for stack frames in %s", fcn->name);
 
     int ncall = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink)
         ncall++;
     int ndef = static_cast<int>(fcn->numval);
-    if (dbg)
-        printf("calling %s, %d args (%d in defn), frp=%d\n", fcn->name, ncall, ndef,
-               static_cast<int>(frp - frame));
-    if (ncall > ndef)
-        WARNING("function %s called with %d args, uses only %d", fcn->name, ncall, ndef);
-    if (ncall + ndef > MAXARGS)
-        FATAL("function %s has %d arguments, limit %d", fcn->name, ncall + ndef, MAXARGS);
+    if (dbg || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
+        checkcall(fcn, ncall, ndef);
 
     // Slots [base, base+ndef) are the parameters; [base+ndef, base+ndef+nsrc)
     // the sources of those that got an argument.
@@ -159,15 +208,15 @@ Cell *call(Node **a, int)
 
     int i = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
-        if (dbg)
+        if (dbg) [[unlikely]]
             printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
-        Cell *y = execute(x);
-        if (dbg)
+        Cell *y = eval(x);
+        if (dbg) [[unlikely]]
             printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y),
                    y->flags);
-        if (y->flags & FCN)
+        if (y->flags & FCN) [[unlikely]]
             FATAL("can't use function %s as argument in %s", y->name, fcn->name);
-        if (i >= ndef) {            // evaluated for its effects, then ignored
+        if (i >= ndef) [[unlikely]] {  // evaluated for its effects, then ignored
             tempfree(y);
             continue;
         }
@@ -187,8 +236,9 @@ Cell *call(Node **a, int)
             t = copycell(y);
             tempfree(y);
         }
-        argstack[base + i] = t;
-        argstack[base + ndef + i] = src;
+        Cell **slots = argstack + base;
+        slots[i] = t;
+        slots[ndef + i] = src;
     }
     for (; i < ndef; i++) {
         Cell *t = gettemp();
@@ -196,30 +246,19 @@ Cell *call(Node **a, int)
         argstack[base + i] = t;
     }
 
-    frp++;
-    if (frp >= frame + nframe) {
-        // Steps of 100 frames, and of half the stack once it is large, so
-        // that a recursion millions deep does not copy the stack over and
-        // over.
-        int depth = static_cast<int>(frp - frame);
-        int grow = nframe / 2 > 100 ? nframe / 2 : 100;
-        Frame *nf = static_cast<Frame *>(realloc(frame, (size_t(nframe) + grow) * sizeof(Frame)));
-        if (nf == nullptr)
-            FATAL("out of space for stack frames in %s", fcn->name);
-        frame = nf;
-        memset(frame + nframe, 0, grow * sizeof(Frame));
-        nframe += grow;
-        frp = frame + depth;
-    }
-    frp->nargs = ndef;
-    frp->callee = fcn;
-    frp->argcells = argstack + base;
-    frp->returncell = gettemp();
+    Frame *f = frp + 1;
+    if (f >= frame + nframe) [[unlikely]]
+        f = growframes(fcn);
+    frp = f;
+    f->nargs = ndef;
+    f->callee = fcn;
+    f->argcells = argstack + base;
+    f->returncell = gettemp();
 
-    if (dbg)
+    if (dbg) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     Cell *y = execute(fcn->fbody);
-    if (dbg)
+    if (dbg) [[unlikely]]
         printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // Decided now: cleaning up may free the Cell y is (an element of a local).
     bool yfree = istemp(y);
@@ -230,21 +269,8 @@ Cell *call(Node **a, int)
         Cell *t = args[i];
         if (t->flags & ARR) {
             Cell *src = i < ncall ? args[ndef + i] : nullptr;
-            if (src == t)
-                continue;           // passed by reference: the caller's
-            if (src != nullptr && !(src->flags & ARR) && !isbuiltin(src)) {
-                // A variable passed uninitialised (or as a scalar) becomes,
-                // in the caller, the array the function filled.
-                if ((src->flags & STR) && !(src->flags & DONTFREE))
-                    free(src->strval);
-                src->flags = t->flags & ~(NUM | STR | DONTFREE);
-                src->arr = t->arr;
-            } else {
-                freesymtab(t);
-            }
-            t->flags = ARR;         // no string of its own to release
-            t->subkind = SUBTEMP;
-            tfree(t);
+            if (src != t)           // else passed by reference: the caller's
+                droparray(t, src);
         } else if (t != y) {
             t->subkind = SUBTEMP;
             tfree(t);
@@ -258,7 +284,7 @@ Cell *call(Node **a, int)
     if (yfree)
         tfree(y);
     Cell *r = frp->returncell;
-    if (dbg)
+    if (dbg) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
     return r;
 }
