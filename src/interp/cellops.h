@@ -91,28 +91,40 @@ inline Cell *simplecell(Node *p) {
     return nullptr;
 }
 
+// relop's test without its result cell: whether the comparison code n
+// holds between the operands a[0] and a[1].
+bool comparison(Node **a, int n);
+
 // Does the condition p hold? The comparison of two operands that
 // simplecell reads, when both hold numbers (the common loop test), is
-// decided here with relop's rule and without dispatch; anything else is
-// evaluated, and a result other than True released.
+// decided here with relop's rule; other comparisons, among them the test
+// against the null constant that wraps a bare pattern or condition, go to
+// comparison without dispatch; anything else is evaluated, and a result
+// other than True released.
 [[gnu::always_inline]] inline bool holds(Node *p) {
-    if (!dbg && static_cast<unsigned>(p->opcode - EQ) <= NE - EQ) {
-        Cell *x = simplecell(p->opnd[0]);
-        if (x != nullptr && (x->flags & NUM)) {
-            Cell *y = simplecell(p->opnd[1]);
-            if (y != nullptr && (y->flags & NUM)) {
-                curnode = p;
-                double d = x->numval - y->numval;   // NaN: equal, as in relop
-                switch (p->opcode) {
-                case EQ: return !(d < 0 || d > 0);
-                case NE: return d < 0 || d > 0;
-                case LT: return d < 0;
-                case LE: return !(d > 0);
-                case GT: return d > 0;
-                default: return !(d < 0);
+    if (static_cast<unsigned>(p->opcode - EQ) <= NE - EQ) {
+        if (!dbg) {
+            Cell *x = simplecell(p->opnd[0]);
+            if (x != nullptr && (x->flags & NUM)) {
+                Cell *y = simplecell(p->opnd[1]);
+                if (y != nullptr && (y->flags & NUM)) {
+                    curnode = p;
+                    double d = x->numval - y->numval;   // NaN: equal, as in relop
+                    switch (p->opcode) {
+                    case EQ: return !(d < 0 || d > 0);
+                    case NE: return d < 0 || d > 0;
+                    case LT: return d < 0;
+                    case LE: return !(d > 0);
+                    case GT: return d > 0;
+                    default: return !(d < 0);
+                    }
                 }
             }
         }
+        if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+            evalfault(p->opcode);
+        curnode = p;
+        return comparison(p->opnd, p->opcode);
     }
     Cell *c = eval(p);
     if (istrue(c))

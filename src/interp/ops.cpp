@@ -288,7 +288,7 @@ static bool relation(int code, int c) {
     return table[code - EQ][c + 1];
 }
 
-Cell *relop(Node **a, int n) {
+bool comparison(Node **a, int n) {
     Cell *x = operand(a[0]);
     Cell *y = operand(a[1]);
     int c;
@@ -301,9 +301,16 @@ Cell *relop(Node **a, int n) {
     }
     tempfree(x);
     tempfree(y);
-    if (static_cast<unsigned>(n - EQ) > NE - EQ)
+    return relation(n, c);
+}
+
+Cell *relop(Node **a, int n) {
+    if (static_cast<unsigned>(n - EQ) > NE - EQ) {
+        tempfree(operand(a[0]));
+        tempfree(operand(a[1]));
         FATAL("unknown relational operator %d", n);
-    return relation(n, c) ? True : False;
+    }
+    return comparison(a, n) ? True : False;
 }
 
 // The operands are conditions (the parser makes them so); the right one is
@@ -382,9 +389,41 @@ Cell *indirect(Node **a, int) {
 // ---- matching ----
 // ~ and !~ (anywhere in the string), and match(), which also sets RSTART
 // and RLENGTH from the leftmost-longest match.
+// Is p the field reference $0 written with a constant, as the parser makes
+// it for a bare pattern and a left-out argument?
+static inline bool isrecordref(const Node *p) {
+    if (p->opcode != INDIRECT)
+        return false;
+    const Node *k = p->opnd[0];
+    if (k->opcode != 0 || k->nkind != NODEVAL)
+        return false;
+    const Cell *c = reinterpret_cast<const Cell *>(k->opnd[0]);
+    return (c->flags & (CON | NUM)) == (CON | NUM) && c->numval == 0;
+}
+
+// The subject of a match: its cell and text. For $0 only the text is
+// needed, so the record is read in place, without the number test that
+// handing it out as a value makes; that test waits for a user that needs
+// it. With -d the value routines trace, so the ordinary path is taken.
+static inline Cell *subject(Node *p, const char **ps) {
+    if (!dbg && isrecordref(p)) {
+        curnode = p->opnd[0];
+        Cell *x = fldtab[0];
+        x->kind = CELLVAL;
+        x->subkind = SUBFIELD;
+        if (!donerec)
+            recbld();
+        *ps = (x->flags & (STR | CONVC | CONVO)) == STR ? x->strval : getsval(x);
+        return x;
+    }
+    Cell *x = eval(p);
+    *ps = getsval(x);
+    return x;
+}
+
 Cell *matchop(Node **a, int n) {
-    Cell *x = eval(a[1]);
-    const char *s = getsval(x);
+    const char *s;
+    Cell *x = subject(a[1], &s);
     char *saved = nullptr;
     Dfa *pfa;
     if (a[0] == nullptr) {

@@ -265,6 +265,17 @@ stdout:
 2 1
 .
 
+=== a record matched by patterns still compares as the number it reads as, until rebuilt
+args: '/0/ { print ($0 < 9) } !/x/ && $0 ~ "1" { print ($0 == 10) } { $1 = $1 } /0/ { print ($0 < 9) }'
+stdin:
+10.0
+.
+stdout:
+0
+1
+1
+.
+
 === an array's value cannot be read
 args: 'BEGIN { a[1]; x = a }'
 stderr:
