@@ -64,6 +64,22 @@ inline void putsep(const char *s, FILE *fp) {
         fputs_unlocked(s, fp);
 }
 
+// An item of print: copied straight into the stream's buffer when it fits
+// there, as putc does for one byte (a line-buffered or unbuffered stream
+// never shows room, so it takes the library's own path), which spares the
+// library's per-call work on a stream of short prints.
+inline void putitem(const char *s, FILE *fp) {
+    size_t n = strlen(s);
+#ifdef __GLIBC__
+    if (static_cast<size_t>(fp->_IO_write_end - fp->_IO_write_ptr) > n) {
+        memcpy(fp->_IO_write_ptr, s, n);
+        fp->_IO_write_ptr += n;
+        return;
+    }
+#endif
+    fwrite_unlocked(s, 1, n, fp);
+}
+
 bool matches(const FileEntry &f, int a, const char *s) {
     if (f.name == nullptr || f.name[0] != s[0] || strcmp(s, f.name) != 0) return false;
     return a == f.mode || (a == APPEND && f.mode == GT) || a == FFLUSH;
@@ -303,7 +319,7 @@ Cell *printstat(Node **a, int) {
             fp = openfile(ptoi(a[1]), name.c_str(), nullptr);
             if (fp == nullptr) FATAL("can't open file %s", name.c_str());
         }
-        fputs_unlocked(getpssval(y), fp);
+        putitem(getpssval(y), fp);
         tempfree(y);
         putsep(x->nlink == nullptr ? *ORS : *OFS, fp);
     }
