@@ -806,8 +806,9 @@ bool plainascii() {
     return plain;
 }
 
-// Sixteen bytes at a time with the compiler's vector extension, then eight
-// at a time: within each byte the sums below set the high bit when the low
+// Sixteen bytes at a time with the compiler's vector extension (dst and src
+// must not overlap), then, for a string shorter than sixteen, eight at a
+// time: within each byte the sums below set the high bit when the low
 // seven bits lie at or above the first letter, and when they lie above the
 // last; a byte is a letter to flip when it is ASCII and exactly one of the
 // two holds. Flipping is toggling the 0x20 bit.
@@ -818,12 +819,20 @@ void asciicase(char *dst, const char *src, size_t len, int how) {
     const uschar last = first + 25;
     const uint64_t ge_first = (0x80 - first) * ones, gt_last = (0x7f - last) * ones;
     size_t i = 0;
-    for (; i + 16 <= len; i += 16) {
+    auto block = [&](size_t at) {
         v16 x;
-        memcpy(&x, src + i, 16);
+        memcpy(&x, src + at, 16);
         v16 letter = reinterpret_cast<v16>(x - first < 26);
         x ^= letter & 0x20;
-        memcpy(dst + i, &x, 16);
+        memcpy(dst + at, &x, 16);
+    };
+    for (; i + 16 <= len; i += 16)
+        block(i);
+    // The rest of a long string as one block that overlaps the last one:
+    // each output byte depends on its input byte alone.
+    if (i < len && len >= 16) {
+        block(len - 16);
+        return;
     }
     for (; i + 8 <= len; i += 8) {
         uint64_t x;

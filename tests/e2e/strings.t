@@ -292,6 +292,18 @@ stdout:
 ABC-XYZ é abc-xyz É 12
 .
 
+=== toupper and tolower of strings around the sixteen-byte blocks
+args: 'BEGIN { s = "abcdefghijklmnopqrstuvwxyz@[`{ABCDEFGHIJKLMNOPQRSTUVWXYZ"; split("15 16 17 31 33 47 56", n, " "); for (i = 1; i <= 7; i++) print toupper(substr(s, 1, n[i])), tolower(substr(s, 1, n[i])) }'
+stdout:
+ABCDEFGHIJKLMNO abcdefghijklmno
+ABCDEFGHIJKLMNOP abcdefghijklmnop
+ABCDEFGHIJKLMNOPQ abcdefghijklmnopq
+ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{A abcdefghijklmnopqrstuvwxyz@[`{a
+ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ABC abcdefghijklmnopqrstuvwxyz@[`{abc
+ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ABCDEFGHIJKLMNOPQ abcdefghijklmnopqrstuvwxyz@[`{abcdefghijklmnopq
+ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz@[`{abcdefghijklmnopqrstuvwxyz
+.
+
 === toupper and tolower in a UTF-8 locale
 env LC_ALL=C.UTF-8
 args: 'BEGIN { print toupper("déjà vu"), tolower("ÀÉÎ ok"), length(toupper("é")) }'
