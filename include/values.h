@@ -7,6 +7,14 @@ char *setsval(Cell *vp, const char *s);     // null means ""; returns the new st
 Awkfloat getfval(Cell *vp);
 char *getsval(Cell *vp);                    // converts numbers with CONVFMT
 char *getpssval(Cell *vp);                  // converts numbers with OFMT (output)
+// getsval, inline for the cells whose string needs no conversion and no
+// update from the record (the common subscript): the string as it stands.
+inline char *getsvalfast(Cell *vp) {
+    unsigned fl = vp->flags;
+    if (!dbg && (fl & STR) && !(fl & (REC | CONVC | CONVO)) && (!(fl & FLD) || donefld))
+        return vp->strval;
+    return getsval(vp);
+}
 void funnyvar(Cell *vp, const char *verb);  // FATAL for arrays and functions
 // Is s a number? trailing_stuff_ok allows text after it; *no_trailing tells
 // whether only blanks follow; *result receives the value.

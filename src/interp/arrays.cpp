@@ -30,10 +30,10 @@ void makearray(Cell *x)
 const char *subkey(Node *list, const char *tag, Cell **held, char **owned)
 {
     if (list->nlink == nullptr) {
-        Cell *y = execute(list);
+        Cell *y = eval(list);
         *held = istemp(y) ? y : nullptr;
         *owned = nullptr;
-        return getsval(y);
+        return getsvalfast(y);
     }
     *held = nullptr;
     *owned = joinsubscripts(list, tag);
