@@ -516,6 +516,10 @@ void newfld(int n) {
 void setlastfld(int n) {
     if (n < 0)
         FATAL("cannot set NF to a negative value");
+    if (!donefld) {   // reached without a split (SYMTAB["NF"]): split first
+        fldbld();
+        donerec = false;
+    }
     fillfields(INT_MAX);
     if (n > nfields)
         growfldtab(n);
@@ -568,6 +572,11 @@ void fldbld() {
         return;
     pend.on = false;
     Cell *rec = fldtab[0];
+    // A $0 holding only a number is the record; fields assigned since are
+    // stale ones (held by sub/gsub across an assignment to $0), so the text
+    // comes from the number, never from a rebuild that would split again.
+    if (!(rec->flags & STR))
+        donerec = true;
     char *r = (rec->flags & STR) ? rec->strval : getsval(rec);
     size_t n = strlen(r);
     if (n > static_cast<size_t>(fieldssize)) {
@@ -661,6 +670,11 @@ int refldbld(const char *rec, const char *fs) {
 void recbld() {
     if (donerec)
         return;
+    if (!donefld) {   // a stale field was assigned: the fields come from $0 first
+        fldbld();
+        if (donerec)
+            return;
+    }
     fillfields(INT_MAX);
     recnumtest = nullptr;
     const char *sep = getsval(ofsloc);

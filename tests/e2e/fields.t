@@ -308,3 +308,15 @@ awk: syntax error in regular expression a\(b at .*
  input record number 1, file 
  source line number 1
 .
+
+=== a field held across an assignment of a number to $0 is assigned without looping
+args: '{ sub(/b/, ($0 = 1) ? "" : "", $2); print } { $0 = 7; SYMTAB["NF"] = 2; print; print NF } { gsub(/b/, ($0 = NR) ? "x" : "y", $2); print NF }'
+stdin:
+a b c
+.
+stdout:
+1
+7 
+2
+1
+.
