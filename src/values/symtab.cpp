@@ -249,13 +249,23 @@ void freesymtab(Cell *ap) {
     if (!(ap->flags & ARR) || ap->arr == nullptr) return;
     Array *tp = ap->arr;
     walkdrop(tp);   // for-in loops over this table stop instead of reading freed cells
-    for (int i = 0; i < tp->size; i++) {
-        for (Cell *cp = tp->buckets[i], *temp; cp != nullptr; cp = temp) {
+    // Once count reaches 0 every cell is gone and the buckets not yet
+    // visited are empty: a small array in a large table stops early. Empty
+    // buckets are passed over four at a time.
+    Cell **b = tp->buckets;
+    for (int i = 0, n = tp->size; i < n && tp->count > 0;) {
+        if (i + 4 <= n && (reinterpret_cast<uintptr_t>(b[i]) | reinterpret_cast<uintptr_t>(b[i + 1]) |
+                           reinterpret_cast<uintptr_t>(b[i + 2]) |
+                           reinterpret_cast<uintptr_t>(b[i + 3])) == 0) {
+            i += 4;
+            continue;
+        }
+        for (Cell *cp = b[i], *temp; cp != nullptr; cp = temp) {
             temp = cp->next;
             freecell(cp);
             tp->count--;
         }
-        tp->buckets[i] = nullptr;
+        b[i++] = nullptr;
     }
     if (tp->count != 0)
         WARNING("can't happen: inconsistent element count freeing %s", nn(ap->name));
