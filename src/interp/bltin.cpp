@@ -4,6 +4,7 @@
 // evaluated for their side effects after one warning).
 #include "awk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -79,8 +80,9 @@ Awkfloat awkmktime(const char *s) {
     if (n < 6)
         return -1;
     struct tm tm {};
-    tm.tm_year = clampint(v[0] - 1900);
-    tm.tm_mon = clampint(v[1] - 1);
+    // Raise the lowest values before the offsets so they cannot overflow.
+    tm.tm_year = clampint(std::max(v[0], static_cast<long long>(INT_MIN)) - 1900);
+    tm.tm_mon = clampint(std::max(v[1], static_cast<long long>(INT_MIN)) - 1);
     tm.tm_mday = clampint(v[2]);
     tm.tm_hour = clampint(v[3]);
     tm.tm_min = clampint(v[4]);

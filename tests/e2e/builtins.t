@@ -180,9 +180,9 @@ stdout:
 # Fields beyond the int range are clamped to it.
 === mktime with huge fields does not overflow
 env TZ=UTC
-args: 'BEGIN { print (mktime("99999999999999999999 1 1 0 0 0") == mktime("2147485547 1 1 0 0 0")), (mktime("1970 1 1 0 0 -99999999999999999999") == mktime("1970 1 1 0 0 -2147483648")) }'
+args: 'BEGIN { print (mktime("99999999999999999999 1 1 0 0 0") == mktime("2147485547 1 1 0 0 0")), (mktime("1970 1 1 0 0 -99999999999999999999") == mktime("1970 1 1 0 0 -2147483648")), mktime("-9223372036854775808 -9223372036854775808 1 0 0 0") }'
 stdout:
-1 1
+1 1 -1
 .
 
 === fflush of every stream, and of a name no stream has
