@@ -49,8 +49,7 @@ Cell *substr(Node **a, int) {
     Cell *y = execute(a[1]);
     Cell *z = a[2] ? execute(a[2]) : nullptr;
     const char *s = getsval(x);
-    long long k = static_cast<long long>(strlen(s)) + 1;
-    if (k <= 1) {
+    if (*s == '\0') {
         tempfree(x);
         tempfree(y);
         if (z)
@@ -59,17 +58,32 @@ Cell *substr(Node **a, int) {
         r->flags = STR | DONTFREE;   // the shared empty string
         return r;
     }
-    // Clamp in floating point, so that huge, infinite or NaN positions
-    // have defined results: the start to [1, k], the length to [0, k - m].
     double fm = std::trunc(getfval(y));
-    long long m = !(fm > 0) ? 1 : fm > static_cast<double>(k) ? k : static_cast<long long>(fm);
     tempfree(y);
-    long long n = k - 1;
+    double fn = 0;
     if (z) {
-        double fn = std::trunc(getfval(z));
-        n = !(fn > 0) ? 0 : fn > static_cast<double>(k) ? k : static_cast<long long>(fn);
+        fn = std::trunc(getfval(z));
         tempfree(z);
     }
+    // Only the bytes up to the end of the piece matter: a string that
+    // goes on beyond them gives the same piece whatever its length, so it
+    // is measured no further (a long field cut to its first bytes is not
+    // read to its end).
+    size_t len;
+    if (z && fm < 1e9 && fn < 1e9) {
+        long long m0 = fm > 0 ? static_cast<long long>(fm) : 1;
+        long long n0 = fn > 0 ? static_cast<long long>(fn) : 0;
+        len = strnlen(s, static_cast<size_t>(m0 + n0));
+    } else {
+        len = strlen(s);
+    }
+    long long k = static_cast<long long>(len) + 1;
+    // Clamp in floating point, so that huge, infinite or NaN positions
+    // have defined results: the start to [1, k], the length to [0, k - m].
+    long long m = !(fm > 0) ? 1 : fm > static_cast<double>(k) ? k : static_cast<long long>(fm);
+    long long n = k - 1;
+    if (z)
+        n = !(fn > 0) ? 0 : fn > static_cast<double>(k) ? k : static_cast<long long>(fn);
     if (n > k - m)
         n = k - m;
     if (dbg)

@@ -7,6 +7,20 @@ stdout:
 ello|ello|||he|hel|he|e||234
 .
 
+=== substr of every start and length around the end of the string
+args: 'BEGIN { s = "abcdef"; for (m = -1; m <= 7; m++) { line = m ":"; for (n = 0; n <= 8; n++) line = line " " substr(s, m, n) "|"; print line } }'
+stdout:
+-1: | a| ab| abc| abcd| abcde| abcdef| abcdef| abcdef|
+0: | a| ab| abc| abcd| abcde| abcdef| abcdef| abcdef|
+1: | a| ab| abc| abcd| abcde| abcdef| abcdef| abcdef|
+2: | b| bc| bcd| bcde| bcdef| bcdef| bcdef| bcdef|
+3: | c| cd| cde| cdef| cdef| cdef| cdef| cdef|
+4: | d| de| def| def| def| def| def| def|
+5: | e| ef| ef| ef| ef| ef| ef| ef|
+6: | f| f| f| f| f| f| f| f|
+7: | | | | | | | | |
+.
+
 === substr with huge, infinite and NaN positions
 args: 'BEGIN { s = "hello"; n = "+nan" + 0; i = "+inf" + 0; print substr(s, 2, 1e300) "|" substr(s, -1e300) "|" substr(s, 1e300) "|" substr(s, 2, i) "|" substr(s, -i, 2) "|" substr(s, n, 2) "|" substr(s, 2, n) "|" }'
 stdout:
