@@ -325,8 +325,14 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
                 Cell *x = nextarg(a, fmt);
                 int v = clampint(getfval(x));
                 tempfree(x);
+                if (v < 0 && item.len > 0 && item.buf[item.len - 1] == '.') {
+                    // A negative precision is as if none were given; pasted
+                    // as text it would make an invalid conversion.
+                    item.buf[--item.len] = '\0';
+                    continue;
+                }
                 char num[16];
-                snprintf(num, sizeof num, "%d", v);
+                snprintf(num, sizeof num, "%d", v);   // a negative width reads as the '-' flag
                 item.adds(num);
                 width = v < 0 ? -v : v;
                 o.need(static_cast<long long>(width) + 1, "format");

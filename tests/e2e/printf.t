@@ -24,6 +24,12 @@ stdout:
    7|8  |3.14|1  | x|
 .
 
+=== a negative star precision is as if none were given
+args: 'BEGIN { printf "%.*d|%.*s|%.*f|%5.*e|\n", -1, 5, -1, "abc", -2, 3.14159, -7, 10 }'
+stdout:
+5|abc|3.141590|1.000000e+01|
+.
+
 === %c takes a number's low byte or a string's first byte
 args: '{ printf "%c%c%c%c%c|%3c|%-3c|\n", 65, "ABC", 321, $1, $2, "x", "y" }'
 stdin:
