@@ -7,12 +7,19 @@ char *setsval(Cell *vp, const char *s);     // null means ""; returns the new st
 Awkfloat getfval(Cell *vp);
 char *getsval(Cell *vp);                    // converts numbers with CONVFMT
 char *getpssval(Cell *vp);                  // converts numbers with OFMT (output)
+// The kept copies of the current CONVFMT and OFMT texts that conversions
+// are checked against (null until first needed after an assignment).
+extern const char *curfmt[2];
 // getsval, inline for the cells whose string needs no conversion and no
-// update from the record (the common subscript): the string as it stands.
+// update from the record (the common subscript): the string as it stands,
+// also a number's string already converted with the current CONVFMT.
 inline char *getsvalfast(Cell *vp) {
     unsigned fl = vp->flags;
-    if (!dbg && (fl & STR) && !(fl & (REC | CONVC | CONVO)) && (!(fl & FLD) || donefld))
-        return vp->strval;
+    if (!dbg && (fl & STR) && !(fl & REC) && (!(fl & FLD) || donefld)) {
+        unsigned conv = fl & (CONVC | CONVO);
+        if (conv == 0 || (conv == CONVC && vp->cvtfmt == curfmt[0] && vp->cvtfmt != nullptr))
+            return vp->strval;
+    }
     return getsval(vp);
 }
 void funnyvar(Cell *vp, const char *verb);  // FATAL for arrays and functions

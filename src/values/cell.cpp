@@ -130,7 +130,9 @@ char *utoa_back(char *end, unsigned long long u) {
 // the same text changes no result. curfmt[] caches the copy for the
 // current CONVFMT and OFMT; setfval and setsval forget it when they assign
 // either variable.
+} // namespace
 const char *curfmt[2];
+namespace {
 
 const char *internfmt(const char *text) {
     static char **kept = nullptr;
@@ -345,6 +347,8 @@ Awkfloat setfval(Cell *vp, Awkfloat f) {
     if (owns(vp)) {
         free(vp->strval);
         vp->strval = nullptr;
+    } else if (CONVFMT && (&vp->strval == CONVFMT || &vp->strval == OFMT)) {
+        vp->strval = nullptr;   // a number is no format: conversions fall back
     }
     vp->flags &= ~(NUM | STR | CONVC | CONVO);
     vp->flags |= NUM;
