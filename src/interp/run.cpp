@@ -185,6 +185,25 @@ static inline Cell *quickassign(Node *a) {
     return x;
 }
 
+// x++, ++x, x-- or --x as a statement, for a variable x: the effect of
+// incrdecr, without dispatch. Null when the statement has another shape.
+static inline Cell *quickincr(Node *a) {
+    int op = a->opcode;
+    if (dbg || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
+        return nullptr;
+    Node *t = a->opnd[0];
+    if (t->opcode != 0 || t->nkind != NODEVAL)
+        return nullptr;
+    curnode = t;
+    Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
+    double d = op == POSTINCR || op == PREINCR ? 1 : -1;
+    if (x->flags & NUM)
+        setnumber(x, x->numval + d);
+    else
+        setnum(x, getfval(x) + d);
+    return x;
+}
+
 // One statement of a list, up to the field consistency step.
 static inline Cell *statement(Node *a) {
     curnode = a;
@@ -193,6 +212,8 @@ static inline Cell *statement(Node *a) {
         // A value alone as a statement (such as "x;"): no effect.
         x = reinterpret_cast<Cell *>(a->opnd[0]);
     } else if (Cell *q = quickassign(a)) {
+        x = q;
+    } else if (Cell *q = quickincr(a)) {
         x = q;
     } else {
         unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
@@ -224,11 +245,8 @@ Cell *execute(Node *u) {
 // execute, inline for the one-statement lists that loop bodies and steps
 // most often are.
 static inline Cell *run1(Node *a) {
-    if (a != nullptr && a->nkind == NODESTAT && a->nlink == nullptr) {
-        if (Cell *q = quickassign(a))
-            return q;
+    if (a != nullptr && a->nkind == NODESTAT && a->nlink == nullptr)
         return statement(a);
-    }
     return execute(a);
 }
 
@@ -367,7 +385,7 @@ Cell *program(Node **a, int) {
 
 Cell *pastat(Node **a, int) {
     if (a[0] == nullptr || holds(a[0]))
-        return execute(a[1]);
+        return run1(a[1]);
     return False;
 }
 
@@ -388,29 +406,16 @@ Cell *dopa2(Node **a, int) {
 // A loop's step: an increment or decrement of a variable is done here,
 // anything else through the evaluator.
 static inline void step(Node *p) {
-    if (p != nullptr && p->nkind == NODESTAT && p->nlink == nullptr && !dbg) {
-        int op = p->opcode;
-        Node *t = p->opnd[0];
-        if ((op == POSTINCR || op == PREINCR || op == POSTDECR || op == PREDECR) &&
-            t->opcode == 0) {
-            curnode = t;
-            Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
-            double d = op == POSTINCR || op == PREINCR ? 1 : -1;
-            if (x->flags & NUM)
-                setnumber(x, x->numval + d);
-            else
-                setnum(x, getfval(x) + d);
-            return;
-        }
-    }
+    if (p != nullptr && p->nkind == NODESTAT && p->nlink == nullptr && quickincr(p) != nullptr)
+        return;
     tempfree(run1(p));
 }
 
 Cell *ifstat(Node **a, int) {
     if (holds(a[0]))
-        return execute(a[1]);
+        return run1(a[1]);
     if (a[2] != nullptr)
-        return execute(a[2]);
+        return run1(a[2]);
     return False;
 }
 
