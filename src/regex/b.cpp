@@ -1272,12 +1272,38 @@ Dfa *mkdfa(const char *s, bool anchor) {
     return f;
 }
 
+namespace {
+
+int lasthit;                  // slot of the automaton makedfa returned last
+
+// strcmp(a, b) == 0, inline: cache keys are short.
+inline bool sametext(const char *a, const char *b) {
+    for (;; a++, b++) {
+        if (*a != *b) return false;
+        if (*a == '\0') return true;
+    }
+}
+
+} // namespace
+
+// A text and flag are in the cache at most once, so the search may begin
+// with the slot found last: a program that uses one dynamic expression
+// over and over (a regular-expression RS or FS for each record) finds it
+// at once.
 Dfa *makedfa(const char *s, bool anchor) {
     if (setvec == nullptr) growsetvec("makedfa");
     if (compile_time != 0) return mkdfa(s, anchor);
+    if (lasthit < nfatab) {
+        Dfa *f = fatab[lasthit];
+        if (f->anchored == anchor && sametext(f->text, s)) {
+            f->lastuse = useclock++;
+            return f;
+        }
+    }
     for (int i = 0; i < nfatab; i++) {
-        if (fatab[i]->anchored == anchor && strcmp(fatab[i]->text, s) == 0) {
+        if (fatab[i]->anchored == anchor && sametext(fatab[i]->text, s)) {
             fatab[i]->lastuse = useclock++;
+            lasthit = i;
             return fatab[i];
         }
     }
@@ -1285,6 +1311,7 @@ Dfa *makedfa(const char *s, bool anchor) {
     if (nfatab < NFA) {
         fatab[nfatab] = f;
         fatab[nfatab]->lastuse = useclock++;
+        lasthit = nfatab;
         nfatab++;
         return f;
     }
@@ -1298,6 +1325,7 @@ Dfa *makedfa(const char *s, bool anchor) {
     freefa(fatab[slot]);
     fatab[slot] = f;
     f->lastuse = useclock++;
+    lasthit = slot;
     return f;
 }
 
