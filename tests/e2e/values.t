@@ -205,3 +205,11 @@ stdout:
 0 x
 0||0
 .
+
+=== a number assigned to CONVFMT or OFMT is no format: conversions fall back
+args: 'BEGIN { CONVFMT = "%.2f"; x = 3.14159; y = x ""; CONVFMT = 1; print x ""; OFMT = "%.1f"; print x; OFMT = 2; print x }'
+stdout:
+3.14159
+3.1
+3.14159
+.
