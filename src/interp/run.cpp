@@ -187,7 +187,7 @@ static inline Cell *quickassign(Node *a) {
 
 // x++, ++x, x-- or --x as a statement, for a variable x: the effect of
 // incrdecr, without dispatch. Null when the statement has another shape.
-static inline Cell *quickincr(Node *a) {
+[[gnu::always_inline]] static inline Cell *quickincr(Node *a) {
     int op = a->opcode;
     if (dbg || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
         return nullptr;
@@ -245,8 +245,11 @@ Cell *execute(Node *u) {
 // execute, inline for the one-statement lists that loop bodies and steps
 // most often are.
 static inline Cell *run1(Node *a) {
-    if (a != nullptr && a->nkind == NODESTAT && a->nlink == nullptr)
+    if (a != nullptr && a->nkind == NODESTAT && a->nlink == nullptr) {
+        if (Cell *q = quickassign(a))
+            return q;
         return statement(a);
+    }
     return execute(a);
 }
 
@@ -406,8 +409,21 @@ Cell *dopa2(Node **a, int) {
 // A loop's step: an increment or decrement of a variable is done here,
 // anything else through the evaluator.
 static inline void step(Node *p) {
-    if (p != nullptr && p->nkind == NODESTAT && p->nlink == nullptr && quickincr(p) != nullptr)
-        return;
+    if (p != nullptr && p->nkind == NODESTAT && p->nlink == nullptr && !dbg) {
+        int op = p->opcode;
+        Node *t = p->opnd[0];
+        if ((op == POSTINCR || op == PREINCR || op == POSTDECR || op == PREDECR) &&
+            t->opcode == 0) {
+            curnode = t;
+            Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
+            double d = op == POSTINCR || op == PREINCR ? 1 : -1;
+            if (x->flags & NUM)
+                setnumber(x, x->numval + d);
+            else
+                setnum(x, getfval(x) + d);
+            return;
+        }
+    }
     tempfree(run1(p));
 }
 
