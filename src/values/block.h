@@ -9,7 +9,7 @@
 
 // A cell made by setsymtab is one block: Cell, 32-bit hash of the name,
 // name with its NUL, and an inline area of at least 8 bytes, the whole
-// rounded up to 8 bytes. The hash sits right after the Cell, between its
+// rounded up to 8 bytes (and at least 80). The hash sits right after the Cell, between its
 // chain link and the name, so that walking a chain reads the link, rejects
 // a cell by its hash and compares the name, most often within one cache
 // line, and growing a table never reads a name. A string kept in the inline
@@ -18,8 +18,12 @@
 // whose name sits right after the hash are table cells.
 constexpr size_t HASHSLOT = 4;
 
+// Blocks are never below 80 bytes, so that the shortest names (split's
+// element numbers, small indices) get room for a value of 15 to 17 bytes,
+// a date or a word, without an allocation of its own.
 inline size_t blocksize(size_t namelen) {
-    return (sizeof(Cell) + HASHSLOT + namelen + 1 + 8 + 7) & ~static_cast<size_t>(7);
+    size_t size = (sizeof(Cell) + HASHSLOT + namelen + 1 + 8 + 7) & ~static_cast<size_t>(7);
+    return size < 80 ? 80 : size;
 }
 
 // Where a table cell keeps its name and its hash.
