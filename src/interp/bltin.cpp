@@ -15,6 +15,20 @@
 
 namespace {
 
+// Give the fresh temporary r the number f, as setfval does (setfval itself
+// runs when tracing, for its trace): the checks setfval makes for
+// variables with side effects never apply to a temporary.
+Cell *numresult(Cell *r, Awkfloat f) {
+    if (dbg) {
+        setfval(r, f);
+        return r;
+    }
+    r->flags = (r->flags & ~(NUM | STR | CONVC | CONVO)) | NUM;
+    r->cvtfmt = nullptr;
+    r->numval = f == 0 ? 0 : f;   // no negative zero in a cell
+    return r;
+}
+
 // The bit functions work on 32-bit signed integers. A number is truncated
 // toward zero and then reduced modulo 2^32 into the two's-complement range,
 // so in-range values are unchanged, 2^32 + 5 is 5, 2^31 is -2^31, and
@@ -287,8 +301,7 @@ Cell *bltin(Node **a, int) {
     }
 
     tempfree(x);
-    Cell *r = gettemp();
-    setfval(r, u);
+    Cell *r = numresult(gettemp(), u);
     if (nextarg != nullptr) {
         WARNING("warning: function has too many arguments");
         for (; nextarg != nullptr; nextarg = nextarg->nlink)

@@ -49,7 +49,25 @@ bool isoutput(int mode) { return mode == GT || mode == '|'; }
 // Flush standard output when it holds anything: getline does this on every
 // call, and an empty flush still costs a locked library call.
 void flushstdout() {
+#ifdef __GLIBC__
+    // What __fpending reads, without the call, for a byte stream.
+    if (stdout->_mode <= 0 && stdout->_IO_write_ptr == stdout->_IO_write_base) return;
+#endif
     if (__fpending(stdout) != 0) fflush(stdout);
+}
+
+// Give the fresh temporary r the number f, as setfval does (setfval itself
+// runs when tracing, for its trace): the checks setfval makes for
+// variables with side effects never apply to a temporary.
+Cell *numresult(Cell *r, Awkfloat f) {
+    if (dbg) {
+        setfval(r, f);
+        return r;
+    }
+    r->flags = (r->flags & ~(NUM | STR | CONVC | CONVO)) | NUM;
+    r->cvtfmt = nullptr;
+    r->numval = f == 0 ? 0 : f;   // no negative zero in a cell
+    return r;
 }
 
 void cloexec(int fd) {
@@ -360,8 +378,7 @@ Cell *awkgetline(Node **a, int) {
     } else {
         n = getrec(&record, &recsize, true);
     }
-    setfval(r, n);
-    return r;
+    return numresult(r, n);
 }
 
 Cell *closefile(Node **a, int) {
@@ -388,9 +405,7 @@ Cell *closefile(Node **a, int) {
         break;
     }
     tempfree(x);
-    Cell *r = gettemp();
-    setfval(r, stat);
-    return r;
+    return numresult(gettemp(), stat);
 }
 
 void closeall() {
