@@ -289,6 +289,23 @@ static bool relation(int code, int c) {
 }
 
 bool comparison(Node **a, int n) {
+    // A match tested as a condition (a bare pattern): its True or False,
+    // compared unequal to the null constant, is the match's own outcome
+    // while that constant is the number 0. The match routine is called
+    // directly, as eval would.
+    if (n == NE && a[1] == nullnode && (a[0]->opcode == MATCH || a[0]->opcode == NOTMATCH) &&
+        !dbg) {
+        const Cell *y = reinterpret_cast<const Cell *>(nullnode->opnd[0]);
+        if ((y->flags & NUM) && y->numval == 0) {
+            Node *m = a[0];
+            if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+                evalfault(m->opcode);
+            curnode = m;
+            bool r = matchop(m->opnd, m->opcode) == True;
+            curnode = nullnode;
+            return r;
+        }
+    }
     Cell *x = operand(a[0]);
     Cell *y = operand(a[1]);
     int c;
@@ -451,7 +468,8 @@ Cell *matchop(Node **a, int n) {
         bool m = match(pfa, s) != 0;
         r = (n == MATCH) == m ? True : False;
     }
-    free(saved);
+    if (saved != nullptr)
+        free(saved);
     tempfree(x);
     return r;
 }
