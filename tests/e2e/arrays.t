@@ -22,6 +22,27 @@ E9
 I
 .
 
+=== for-in order after growth, keys of odd and even length with bytes above 127 in them
+args: 'BEGIN { for (i = 1; i <= 150; i++) a["w\351" i "\377x"]; for (k in a) printf "%s ", substr(k, 3, length(k) - 4); print "" }'
+stdout:
+63 124 29 68 14 129 53 114 19 92 58 119 97 43 104 82 143 48 109 87 33 148 5 72 133 38 77 23 138 62 123 28 67 13 128 52 113 18 91 57 118 96 42 103 81 142 47 108 86 32 147 4 71 132 37 9 76 22 137 61 122 27 66 12 127 51 112 17 90 56 117 95 41 102 80 141 46 107 85 31 146 3 70 131 36 8 75 21 136 60 121 26 65 11 126 50 111 16 150 55 116 94 40 101 99 140 45 106 84 30 145 2 89 130 35 7 74 20 135 79 120 25 64 10 125 69 110 15 54 115 93 59 100 98 44 105 83 144 1 49 88 34 149 6 73 134 39 78 24 139 
+.
+
+=== keys with equal hashes ("Aa" and "BB") stay distinct elements of one chain
+args: 'BEGIN { a["Aa"] = 1; a["BB"] = 2; print a["Aa"], a["BB"], length(a); delete a["Aa"]; print ("BB" in a), ("Aa" in a), length(a); a["Aa"] = 3; for (k in a) print k, a[k] }'
+stdout:
+1 2 2
+1 0 1
+Aa 3
+BB 2
+.
+
+=== split refills one array 200 times with pieces of 1 to 40 bytes, then an element grows
+args: 'BEGIN { A = "0123456789"; A = A A A A; for (i = 1; i <= 200; i++) { n = split(substr(A, 1, i % 40 + 1) ":" substr(A, 1, 40 - i % 40) ":x", t, ":"); tot += length(t[1]) + length(t[2]) + length(t[3]); if (t[3] != "x") bad++; t[1] = t[1] t[2] } print n, tot, length(t[1]), bad + 0, t[2] }'
+stdout:
+3 8400 41 0 0123456789012345678901234567890123456789
+.
+
 === keys: numbers convert like strings, CONVFMT for fractions, bytes compared exactly
 args: 'BEGIN { a[1] = "one"; print a["1"]; a["01"] = "zero-one"; print a[1], a["01"]; b[0.1 + 0.2] = 1; for (k in b) print k; CONVFMT = "%.2f"; c[0.5] = 1; for (k in c) print k; c[2] = 1; print ("2" in c), ("2.00" in c); A["x"] = 1; print ("X" in A) }'
 stdout:
