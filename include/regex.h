@@ -38,6 +38,11 @@ Dfa *mkdfa(const char *s, bool anchor);      // compile, bypassing the cache
 int cgoto(Dfa *f, int s, int c);             // compute and store one transition
 void freefa(Dfa *f);                         // free an automaton (null is fine)
 
+// Per byte value: whether a run begun in state 2 dies on that byte at its
+// first step (trans[2][c] would be the dead state 1); the byte 0 is never
+// marked. Null when state 2 accepts, so that every start matches at once.
+// Fixed for the automaton's whole life: made once, when it is compiled.
+const bool *startskips(Dfa *f);
 int match(Dfa *f, const char *p);            // 1 if p contains a match
 int pmatch(Dfa *f, const char *p);           // leftmost-longest; sets patbeg/patlen
 int nematch(Dfa *f, const char *p);          // same, non-empty matches only

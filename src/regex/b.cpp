@@ -1366,6 +1366,11 @@ void freefa(Dfa *f) {
 // at its first occurrence, and a start position whose byte no position of
 // state 2 accepts would die at its first step.
 
+const bool *startskips(Dfa *f) {
+    const Engine *e = eng(f);
+    return e->skipok ? e->skip : nullptr;
+}
+
 int match(Dfa *f, const char *p) {
     int s = f->initstate;
     if (f->accepting[s]) return 1;

@@ -184,6 +184,28 @@ TEST(Regex, StartStateTwoDisablesCaret) {
     freefa(f);
 }
 
+// The bytes on which a run from state 2 dies at once agree with the
+// transitions themselves, for expressions of several shapes; an expression
+// that matches the empty text has no such table.
+TEST(Regex, StartSkipsAgreeWithTransitions) {
+    for (const char *re : {"[ \n]+", "^a|b", "a.c|[^x]y", "(ab)*c", "\\.", "[[:digit:]]+x"}) {
+        Dfa *f = mkdfa(re, true);
+        const bool *skip = startskips(f);
+        ASSERT_NE(skip, nullptr) << re;
+        EXPECT_FALSE(skip[0]) << re;
+        for (int c = 1; c < 256; c++) {
+            int t = f->trans[2][c] != 0 ? f->trans[2][c] : cgoto(f, 2, c);
+            EXPECT_EQ(skip[c], t == 1) << re << " byte " << c;
+        }
+        freefa(f);
+    }
+    for (const char *re : {"", "x*", "a|b?"}) {
+        Dfa *f = mkdfa(re, true);
+        EXPECT_EQ(startskips(f), nullptr) << re;
+        freefa(f);
+    }
+}
+
 TEST(Regex, StatesAndHat) {
     Dfa *f = mkdfa("", true);
     EXPECT_EQ(f->initstate, 2);           // HAT leads back to state 2
