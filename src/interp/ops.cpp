@@ -66,12 +66,19 @@ static double power(double x, double y) {
 Cell *arith(Node **a, int n) {
     Cell *x = operand(a[0]);
     double i = num(x);
-    tempfree(x);
+    Cell *z = nullptr;   // x itself, kept to hold the result
+    if (reusable(x))
+        z = x;
+    else
+        tempfree(x);
     double j = 0;
     if (n != UMINUS && n != UPLUS) {
         Cell *y = operand(a[1]);
         j = num(y);
-        tempfree(y);
+        if (z == nullptr && reusable(y))
+            z = y;
+        else
+            tempfree(y);
     }
     switch (n) {
     case ADD:
@@ -104,7 +111,7 @@ Cell *arith(Node **a, int n) {
     default:
         FATAL("illegal arithmetic operator %d", n);
     }
-    return tempnum(i);
+    return z != nullptr ? renum(z, i) : tempnum(i);
 }
 
 // ---- assignment ----
