@@ -51,7 +51,8 @@ void dropkey(Cell *held, char *owned)
 {
     if (held != nullptr)
         tfree(held);
-    free(owned);
+    if (owned != nullptr)   // rarely: no call for the usual single subscript
+        free(owned);
 }
 
 // Removes a for-in loop from walks when it ends, however it ends.
