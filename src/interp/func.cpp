@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "awk.h"
+#include "cellops.h"
 
 Frame *frame = nullptr;
 int nframe = 0;
@@ -175,6 +176,39 @@ struct Popframe {
     tfree(t);
 }
 
+// A body that is the one statement "return expr" (the usual shape of a
+// small recursive function) is run here, without the statement dispatch:
+// the expression is evaluated and its value copied into the return cell
+// by the rule of the RETURN statement, and the call goes on as if that
+// statement had returned jret. With -d the statement runs as usual.
+inline bool onereturn(const Node *body)
+{
+    return !dbg && body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
+           body->opcode == RETURN && body->opnd[0] != nullptr;
+}
+
+Cell *quickreturn(Node *body, Cell *r)
+{
+    curnode = body;
+    Cell *v = eval(body->opnd[0]);
+    unsigned fl = v->flags & (NUM | STR);
+    if (fl == NUM) {
+        setnum(r, num(v));
+    } else if (fl == (NUM | STR)) {
+        // A numeric string stays one: its text, then its number.
+        double d = getfval(v);
+        setsval(r, getsval(v));
+        r->numval = d;
+        r->flags |= NUM;
+    } else if (fl == STR) {
+        setsval(r, getsval(v));
+    } else {
+        FATAL("bad type variable %d", v->flags);
+    }
+    tempfree(v);
+    return jret;
+}
+
 } // namespace
 
 // Every call passes through here, so it also guards the C++ stack: a
@@ -257,7 +291,8 @@ Cell *call(Node **a, int)
 
     if (dbg) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
-    Cell *y = execute(fcn->fbody);
+    Cell *y = onereturn(fcn->fbody) ? quickreturn(fcn->fbody, f->returncell)
+                                     : execute(fcn->fbody);
     if (dbg) [[unlikely]]
         printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // Decided now: cleaning up may free the Cell y is (an element of a local).
