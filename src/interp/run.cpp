@@ -164,6 +164,10 @@ static inline int statementcode(int op) {
     return op;
 }
 
+static inline double combine(int op, double x, double y) {
+    return op == ADDEQ ? x + y : op == SUBEQ ? x - y : x * y;
+}
+
 // x += y, x -= y and x *= y as a statement, for a variable x and an
 // operand y that simplecell reads, both holding numbers: the effect of
 // assign, without dispatch. Null when the statement has another shape.
@@ -178,10 +182,26 @@ static inline Cell *quickassign(Node *a) {
     if (y == nullptr || !(y->flags & NUM) || !(x->flags & NUM))
         return nullptr;
     curnode = t;
-    double v = a->opcode == ADDEQ   ? x->numval + y->numval
-               : a->opcode == SUBEQ ? x->numval - y->numval
-                                    : x->numval * y->numval;
-    setnumber(x, v);
+    setnumber(x, combine(a->opcode, x->numval, y->numval));
+    return x;
+}
+
+// The same statements with any other operand y (such as a field): y is
+// evaluated first, as assign does, and both numbers are read after it.
+// Null, with nothing evaluated, for other shapes.
+[[gnu::noinline]] static Cell *evalassign(Node *a) {
+    if (dbg || static_cast<unsigned>(a->opcode - ADDEQ) > MULTEQ - ADDEQ)
+        return nullptr;
+    Node *t = a->opnd[0];
+    if (t->opcode != 0 || t->nkind != NODEVAL || simplecell(a->opnd[1]) != nullptr)
+        return nullptr;
+    Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
+    Cell *y = eval(a->opnd[1]);
+    curnode = t;
+    double xf = num(x);
+    double yf = num(y);
+    tempfree(y);
+    setnum(x, combine(a->opcode, xf, yf));
     return x;
 }
 
@@ -214,6 +234,9 @@ static inline Cell *statement(Node *a) {
     } else if (Cell *q = quickassign(a)) {
         x = q;
     } else if (Cell *q = quickincr(a)) {
+        x = q;
+    } else if (Cell *q = static_cast<unsigned>(a->opcode - ADDEQ) <= MULTEQ - ADDEQ
+                             ? evalassign(a) : nullptr) {
         x = q;
     } else {
         unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
