@@ -98,6 +98,22 @@ stdout:
 6
 .
 
+=== compound assignments with computed operands read the target after evaluating the operand
+args: '{ s += $1; t -= length($0); u = "2x"; u *= $2 NF; w = 1; w += (w = 5); v += v++ } END { print s, t, u, w, v; a[1]; a += 1 }'
+stdin:
+3 4
+1.5 x
+.
+stdout:
+4.5 -8 0 10 3
+.
+stderr:
+awk: can't read value of a; it's an array name.
+ input record number 2, file 
+ source line number 1
+.
+status: 2
+
 === assignment keeps a numeric string numeric and a string a string until read as a number
 args: '{ x = $1; y = x; print x, y, (y < 10), (x == 9) } END { s = "3.0"; t = s; print t, (t == 3), t + 0, (t == 3); a = b = 3; print a, b; x = "abc"; x = x; print x }' data
 file data:
