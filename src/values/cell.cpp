@@ -365,7 +365,9 @@ char *setsval(Cell *vp, const char *s) {
     if (dbg)
         printf("starting setsval %p: %s = \"%s\", t=%o, r,f=%d,%d\n", static_cast<void *>(vp),
                nn(vp->name), nn(s), vp->flags, donerec, donefld);
-    assigneffects(vp, nullptr);
+    // As in setfval: only these cells have side effects to check.
+    if (!(vp->flags & (NUM | STR)) || (vp->flags & (FLD | REC)) || vp == ofsloc)
+        assigneffects(vp, nullptr);
     forgetfmt(vp);
     if (dbg && (vp->flags & FLD))
         printf("setting field %d to %s (%p)\n", fldnum(vp->name ? vp->name : ""), nn(s),
