@@ -1442,7 +1442,10 @@ struct RunMemo {
     void clear() { memset(seen, 0, n * sizeof(int)); }
 };
 
-// pmatch (nonempty false) and nematch (nonempty true).
+// pmatch (nonempty false) and nematch (nonempty true). The length of the
+// match found so far lives in a local while the runs go on (for nematch it
+// carries over from one start to the next, as patlen would) and reaches
+// patlen on every return.
 int locate(Dfa *f, const char *p0, bool nonempty) {
     patbeg = p0;
     patlen = -1;
@@ -1461,6 +1464,7 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
         }
     }
     const int minlen = nonempty ? 1 : 0;
+    int plen = -1;
     RunMemo memo;
     int flushes = e->flushes;
     size_t work = 0;
@@ -1469,36 +1473,44 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
             // A match from p contains an occurrence of the literal at or
             // after p, at most maxpre bytes after its start.
             if (next != nullptr) {
-                if (next < p && (next = findlit(e, p)) == nullptr) return 0;
+                if (next < p && (next = findlit(e, p)) == nullptr) {
+                    patlen = plen;
+                    return 0;
+                }
                 if (e->maxpre != UNBOUNDED && next - p > e->maxpre) p = next - e->maxpre;
             }
             if (e->skipok) {
                 p = skipstarts(e, p);
-                if (nonempty && *p == 0) return 0;
+                if (nonempty && *p == 0) {
+                    patlen = plen;
+                    return 0;
+                }
             }
         }
-        assert(s < f->state_count);
         int **tr = f->trans;
         const uschar *acc = f->accepting;
+        int nstates = f->state_count;
+        assert(s < nstates);
         const char *q = p;
         for (;;) {
-            if (acc[s]) patlen = static_cast<int>(q - p);
+            if (acc[s]) plen = static_cast<int>(q - p);
             int c = static_cast<uschar>(*q);
             int t = tr[s][c];
             if (t == 0) {
                 t = cgoto(f, s, c);
                 tr = f->trans;
                 acc = f->accepting;
+                nstates = f->state_count;
                 if (memo.seen != nullptr && e->flushes != flushes) {
                     memo.clear();
                     flushes = e->flushes;
                 }
             }
-            assert(t < f->state_count);
+            assert(t < nstates);
             if (t == 1) break;
             s = t;
             if (c == 0) {
-                if (acc[s]) patlen = static_cast<int>(q - p);
+                if (acc[s]) plen = static_cast<int>(q - p);
                 break;
             }
             if (memo.seen != nullptr) {
@@ -1508,11 +1520,15 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
             }
             q++;
         }
-        if (patlen >= minlen) {
+        if (plen >= minlen) {
             patbeg = p;
+            patlen = plen;
             return 1;
         }
-        if (*p == 0 || (nonempty && p[1] == 0)) return 0;
+        if (*p == 0 || (nonempty && p[1] == 0)) {
+            patlen = plen;
+            return 0;
+        }
         work += q - p + 1;
         if (memo.seen == nullptr && work > MEMOWORK + 8 * static_cast<size_t>(q - p0))
             memo.start(p0);
