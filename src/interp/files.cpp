@@ -318,6 +318,17 @@ int flushstream(const char *name) {
 }
 
 Cell *printstat(Node **a, int) {
+    if (a[1] == nullptr) {
+        // The common print to standard output, which no item can close.
+        for (Node *x = a[0]; x != nullptr; x = x->nlink) {
+            Cell *y = eval(x);
+            putitem(getpssval(y), stdout);
+            tempfree(y);
+            putsep(x->nlink == nullptr ? *ORS : *OFS, stdout);
+        }
+        if (ferror_unlocked(stdout)) FATAL("write error on %s", filename(stdout));
+        return True;
+    }
     FILE *fp = stdout;
     std::string name;
     unsigned gen = closings;
