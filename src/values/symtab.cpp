@@ -199,18 +199,23 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
     if (p == nullptr) FATAL("out of space for symbol table at %s", n);
     keyhash(p) = h;
     p->name = keyarea(p);
-    memcpy(p->name, n, namelen + 1);
+    // Names and most first values are short: byte loops, not library calls.
+    // The value is copied into the inline area while it fits; a longer one
+    // gets a buffer of its own.
+    for (size_t i = 0; i <= namelen; i++) p->name[i] = n[i];
     if (s == nullptr) s = "";
-    size_t slen = strlen(s);
     char *area = p->name + namelen + 1;
-    if (slen < size - sizeof(Cell) - HASHSLOT - namelen - 1) {
-        memcpy(area, s, slen + 1);
+    size_t cap = size - sizeof(Cell) - HASHSLOT - namelen - 1, i = 0;
+    while (i < cap && (area[i] = s[i]) != '\0') i++;
+    if (i < cap) {
         p->strval = area;
         if (t & STR) t |= DONTFREE;
     } else {
+        size_t slen = i + strlen(s + i);
         p->strval = static_cast<char *>(malloc(slen + 1));
         if (p->strval == nullptr) FATAL("out of space in tostring on %s", s);
         memcpy(p->strval, s, slen + 1);
+        area[0] = '\0';
     }
     p->numval = f;
     p->flags = t;
