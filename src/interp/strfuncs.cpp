@@ -33,6 +33,14 @@ Cell *numtemp(Awkfloat f) {
     return r;
 }
 
+// getfval, read directly from a cell that already holds its number and
+// is no field (getfval itself runs when tracing, for its trace).
+inline Awkfloat numof(Cell *c) {
+    if (!dbg && (c->flags & (NUM | FLD | REC)) == NUM)
+        return c->numval;
+    return getfval(c);
+}
+
 char *xmalloc(size_t n, const char *who) {
     char *p = static_cast<char *>(malloc(n));
     if (p == nullptr)
@@ -58,11 +66,11 @@ Cell *substr(Node **a, int) {
         r->flags = STR | DONTFREE;   // the shared empty string
         return r;
     }
-    double fm = std::trunc(getfval(y));
+    double fm = std::trunc(numof(y));
     tempfree(y);
     double fn = 0;
     if (z) {
-        fn = std::trunc(getfval(z));
+        fn = std::trunc(numof(z));
         tempfree(z);
     }
     // Only the bytes up to the end of the piece matter: a string that
