@@ -495,15 +495,92 @@ Cell *dostat(Node **a, int) {
     }
 }
 
+// A variable or constant leaf.
+static inline bool isleaf(const Node *p) {
+    return p->opcode == 0 && p->nkind == NODEVAL;
+}
+
+static inline Cell *leafcell(const Node *p) {
+    return reinterpret_cast<Cell *>(p->opnd[0]);
+}
+
+// Whether the comparison code n holds for the difference d of two numbers
+// (a NaN difference counts as equal, as in relop).
+static inline bool numrelation(int n, double d) {
+    switch (n) {
+    case EQ: return !(d < 0 || d > 0);
+    case NE: return d < 0 || d > 0;
+    case LT: return d < 0;
+    case LE: return !(d > 0);
+    case GT: return d > 0;
+    default: return !(d < 0);
+    }
+}
+
+// The counting loop for (i = 0; i < n; i++) s += i, of leaves only, is
+// recognised once: its condition, body and step are then done inline as
+// long as the cells hold numbers, and the general way otherwise.
 Cell *forstat(Node **a, int) {
     Node *cond = a[1], *incr = a[2], *body = a[3];
     tempfree(execute(a[0]));
+    const bool fastcond = !dbg && cond != nullptr &&
+                          static_cast<unsigned>(cond->opcode - EQ) <= NE - EQ &&
+                          isleaf(cond->opnd[0]) && isleaf(cond->opnd[1]);
+    const bool fastbody = !dbg && body != nullptr && body->nkind == NODESTAT &&
+                          body->nlink == nullptr &&
+                          static_cast<unsigned>(body->opcode - ADDEQ) <= MULTEQ - ADDEQ &&
+                          isleaf(body->opnd[0]) && isleaf(body->opnd[1]);
+    const bool faststep = !dbg && incr != nullptr && incr->nkind == NODESTAT &&
+                          incr->nlink == nullptr &&
+                          (incr->opcode == POSTINCR || incr->opcode == PREINCR ||
+                           incr->opcode == POSTDECR || incr->opcode == PREDECR) &&
+                          isleaf(incr->opnd[0]);
+    if (!fastcond && !fastbody && !faststep) {
+        for (;;) {
+            if (cond != nullptr && !holds(cond))
+                return False;
+            if (Cell *r = loopbody(body))
+                return r;
+            step(incr);
+        }
+    }
     for (;;) {
-        if (cond != nullptr && !holds(cond))
+        if (fastcond) {
+            Cell *x = leafcell(cond->opnd[0]), *y = leafcell(cond->opnd[1]);
+            if (x->flags & y->flags & NUM) {
+                curnode = cond;
+                if (!numrelation(cond->opcode, x->numval - y->numval))
+                    return False;
+            } else if (!holds(cond)) {
+                return False;
+            }
+        } else if (cond != nullptr && !holds(cond)) {
             return False;
-        if (Cell *r = loopbody(body))
+        }
+        if (fastbody) {
+            Node *t = body->opnd[0];
+            Cell *x = leafcell(t), *y = leafcell(body->opnd[1]);
+            if (x->flags & y->flags & NUM) {
+                curnode = t;
+                setnumber(x, combine(body->opcode, x->numval, y->numval));
+            } else if (Cell *r = loopbody(body)) {
+                return r;
+            }
+        } else if (Cell *r = loopbody(body)) {
             return r;
-        step(incr);
+        }
+        if (faststep) {
+            Node *t = incr->opnd[0];
+            Cell *x = leafcell(t);
+            curnode = t;
+            double d = incr->opcode == POSTINCR || incr->opcode == PREINCR ? 1 : -1;
+            if (x->flags & NUM)
+                setnumber(x, x->numval + d);
+            else
+                setnum(x, getfval(x) + d);
+        } else {
+            step(incr);
+        }
     }
 }
 

@@ -195,6 +195,18 @@ stdout:
 20000100000
 .
 
+=== counting loops whose variables change their nature or are built-in variables
+args: 'BEGIN { for (i = 0; i < 3; i++) { s += i; if (i == 1) i = "1x" } print s, i; for (j = "a"; j < 3; j++) t *= j; print t + 0, j; n = 5; for (k = 0; k < n; k += 2) n--; print k, n; for (k = 9; k >= 7; k--) u -= k; print u, k; for (NR = 0; NR < 4; NR++) v += NR; print v, NR; x = "+nan" + 0; for (q = 0; q != x; q++) if (q > 2) break; print q; for (w = 0; w < 2; w++) w += w; print w }'
+stdout:
+3 3
+0 a
+4 3
+-24 6
+6 4
+0
+3
+.
+
 === loop tests on parameters, NF, strings and NaN, and steps in every form
 args: 'function f(n,  i, c) { for (i = 0; i < n; i++) c++; for (i = n; i > 0; --i) c++; for (; i != -2; i--) c++; return c } { for (i = 1; i <= NF; i++) s = s $i; print f(3), s, i; j = "10"; while (j < "9") { j = j "0"; if (length(j) > 5) break } n = "+nan" + 0; while (n < 1) { c++; break } for (; n == 1; ) { d++; break } do e++; while (e < "3"); print j, c + 0, d, e }'
 stdin:
