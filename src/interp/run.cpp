@@ -224,8 +224,9 @@ static inline Cell *quickassign(Node *a) {
     return x;
 }
 
-// One statement of a list, up to the field consistency step.
-static inline Cell *statement(Node *a) {
+// One statement of a list, up to the field consistency step: inline in
+// the list walk of execute, which every action and body goes through.
+[[gnu::always_inline]] static inline Cell *statementinline(Node *a) {
     curnode = a;
     Cell *x;
     if (a->opcode == 0) {
@@ -249,6 +250,11 @@ static inline Cell *statement(Node *a) {
     return x;
 }
 
+// The same for the places other than the list walk.
+[[gnu::noinline]] static Cell *statement(Node *a) {
+    return statementinline(a);
+}
+
 // Expressions are evaluated by eval; statement lists are walked here in a
 // loop, not by recursion along nlink, so a long list of statements does
 // not deepen the machine stack.
@@ -258,7 +264,7 @@ Cell *execute(Node *u) {
     for (Node *a = u;; a = a->nlink) {
         if (a->nkind != NODESTAT)
             return eval(a);
-        Cell *x = statement(a);
+        Cell *x = statementinline(a);
         if (x->kind == CELLJUMP || a->nlink == nullptr)
             return x;
         tempfree(x);
