@@ -227,6 +227,66 @@ void putint(Out &o, int64_t v, const Simple &sp) {
     putpadded(o, q, e - q, sp);
 }
 
+// "%f" of v with sp.prec digits (6 without a precision) after the point,
+// computed exactly as the platform's formatter does: the double is
+// m * 2^e, so v * 10^prec is the integer m * 10^prec shifted by e, rounded
+// to nearest with ties to even on the exact remainder. Returns false,
+// having written nothing, for what it does not cover (NaN, infinities,
+// precisions beyond 17, magnitudes whose scaled value outgrows 128 bits,
+// and values so small that the shift does).
+bool putfixed(Out &o, double v, const Simple &sp) {
+    if (!std::isfinite(v)) return false;
+    int prec = sp.prec < 0 ? 6 : sp.prec;
+    if (prec > 17) return false;
+    bool neg = std::signbit(v);
+    int e;
+    double f = std::frexp(std::fabs(v), &e);   // |v| = f * 2^e, f in [0.5, 1) or 0
+    uint64_t m = static_cast<uint64_t>(std::ldexp(f, 53));
+    e -= 53;                                     // |v| = m * 2^e exactly
+    uint64_t p10 = 1;
+    for (int i = 0; i < prec; i++) p10 *= 10;
+    typedef unsigned __int128 u128;
+    u128 q = static_cast<u128>(m) * p10;         // below 2^110
+    if (m == 0) {
+        q = 0;
+    } else if (e >= 0) {
+        if (e > 17) return false;                // keeps q below 2^127
+        q <<= e;
+    } else {
+        int sh = -e;
+        if (sh >= 120) return false;
+        u128 rest = q & ((static_cast<u128>(1) << sh) - 1);
+        u128 half = static_cast<u128>(1) << (sh - 1);
+        q >>= sh;
+        if (rest > half || (rest == half && (q & 1) != 0)) q++;
+    }
+    char tmp[64];
+    char *end = tmp + sizeof tmp, *t = end;
+    u128 ip;
+    uint64_t fp;
+    if ((q >> 64) == 0) {   // the usual case, without 128-bit division
+        ip = static_cast<uint64_t>(q) / p10;
+        fp = static_cast<uint64_t>(q) % p10;
+    } else {
+        ip = q / p10;
+        fp = static_cast<uint64_t>(q % p10);
+    }
+    for (int i = 0; i < prec; i++) {
+        *--t = static_cast<char>('0' + fp % 10);
+        fp /= 10;
+    }
+    if (prec > 0) *--t = '.';
+    for (; (ip >> 64) != 0; ip /= 10) *--t = static_cast<char>('0' + static_cast<int>(ip % 10));
+    uint64_t small = static_cast<uint64_t>(ip);
+    do {
+        *--t = static_cast<char>('0' + small % 10);
+        small /= 10;
+    } while (small != 0);
+    if (neg) *--t = '-';
+    putpadded(o, t, static_cast<size_t>(end - t), sp);
+    return true;
+}
+
 // Evaluate the next argument; a conversion without one is fatal.
 Cell *nextarg(Node *&a, const char *fmt) {
     if (a == nullptr) FATAL("not enough args in printf(%s)", fmt);
@@ -368,9 +428,12 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
         case KUNSIGNED:
             n = emit(o, item.buf, static_cast<uintmax_t>(touint64(getfval(x))));
             break;
-        case KFLOAT:
-            n = emit(o, item.buf, static_cast<double>(getfval(x)));
+        case KFLOAT: {
+            double v = getfval(x);
+            if (letter != 'f' || !simpleitem(item.buf, item.len, sp) || !putfixed(o, v, sp))
+                n = emit(o, item.buf, v);
             break;
+        }
         case KCHAR:
             if (x->flags & NUM) {
                 int v = clampint(getfval(x));

@@ -18,6 +18,42 @@ stdout:
 1.234500e+03 1.234500E+03 0.0001 1E-10 9007199254740992.000000 0x1p+0 1.000000000000000000000000000000000000000000000000000000000000
 .
 
+=== %f rounds the exact binary value to nearest, ties to even
+args: 'BEGIN { printf "%.2f %.2f %.0f %.0f %.0f %.2f %.1f|%8.3f|%-8.1f|\n", 0.125, 0.375, 2.5, 3.5, -0.4, 1.005, 0.05, 3.14159, -2.25; printf "%.1f %.0f %.0f %.3f %f %.17f %.2f\n", 1e20, 2^70, 2^71, 0.0005, 1/3, 0.1, -1e-30 }'
+stdout:
+0.12 0.38 2 4 -0 1.00 0.1|   3.142|-2.2    |
+100000000000000000000.0 1180591620717411303424 2361183241434822606848 0.001 0.333333 0.10000000000000001 -0.00
+.
+
+=== plain %f items agree with the same items written another way
+args: -f f.awk
+file f.awk:
+# "%.Nf" (plain: converted here) against "%0.Nf" (the same output, from
+# the platform's formatter) for values of every kind and precisions 0-18.
+BEGIN {
+    srand(7)
+    n = split("0 0.5 1.5 2.5 -2.5 0.125 0.375 1.005 2.675 1e-300 1e300 9007199254740993 4.35 -0.001 5e-324 1e22 0.045 131072.5 1.8e19 0.0000015 999999.9999995", fixed, " ")
+    for (i = 1; i <= n + 3000; i++) {
+        if (i <= n) v = fixed[i] + 0
+        else if (i % 4 == 0) v = (rand() - 0.5) * 10 ^ int(rand() * 44 - 22)
+        else if (i % 4 == 1) v = int(rand() * 100000) / 8 ^ int(rand() * 6)
+        else if (i % 4 == 2) v = (int(rand() * 2000) - 1000 + 0.5) / 10 ^ int(rand() * 4)
+        else v = (rand() - 0.5) * 2 ^ int(rand() * 140 - 70)
+        for (p = 0; p <= 18; p++) {
+            w = int(rand() * 30)
+            a = sprintf("%." p "f|%-" w "." p "f|%" w "." p "f", v, v, v)
+            t = sprintf("%0." p "f", v)
+            b = sprintf("%s|%-0" w "." p "f|%" w "s", t, v, t)
+            if (a != b) { bad++; if (bad < 5) print "differ:", v, p, a, b }
+        }
+    }
+    print bad + 0
+}
+.
+stdout:
+0
+.
+
 === star widths and precisions, negative star means left alignment
 args: 'BEGIN { printf "%*d|%-*d|%.*f|%*d|%*s|\n", 4, 7, 3, 8, 2, 3.14159, -3, 1, "2", "x" }'
 stdout:
