@@ -10,13 +10,24 @@ Cell *execute(Node *u);            // evaluate; null yields True
 Cell *gettemp();                   // a fresh temporary (SUBTEMP)
 void tfree(Cell *a);               // release a temporary (FATAL if the list is curdled)
 Cell *copycell(Cell *x);           // temporary-backed copy with subkind SUBCOPY
+extern Cell *tmps;                 // free list of temporaries, chained through next
 inline bool istemp(const Cell *c) { return c->subkind == SUBTEMP; }
 inline bool istrue(const Cell *c) { return c->subkind == SUBTRUE; }
-inline void tempfree(Cell *c) { if (istemp(c)) tfree(c); }
+// Release c if it is a temporary: tfree, inline for a cell that owns no
+// string and is not already at the head of the free list.
+inline void tempfree(Cell *c) {
+    if (istemp(c)) {
+        if ((c->flags & (STR | DONTFREE)) != STR && c != tmps) {
+            c->next = tmps;
+            tmps = c;
+        } else {
+            tfree(c);
+        }
+    }
+}
 
 // ---- execution core ----
 constexpr int NPAIR = 50;          // range patterns a program may have
-extern Cell *tmps;                 // free list of temporaries, chained through next
 extern int pairstack[NPAIR];       // per range pattern: 1 while inside the range
 extern const char *evallimit;      // execute stops with a message below this frame address
 extern uintptr_t speciallo, specialspan; // NF, OFS, CONVFMT, OFMT cells lie in [lo, lo + span]
