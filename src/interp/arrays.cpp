@@ -47,6 +47,36 @@ inline Cell *arrayvar(Node *p)
     return p->nkind == NODEVAL ? reinterpret_cast<Cell *>(p->opnd[0]) : execute(p);
 }
 
+// The element that a constant subscript last reached, such as ARGV[1] in
+// a getline loop: the same constant in the same table reaches it again
+// without hashing. Forgotten when the element or the table is freed
+// (walkskip and walkdrop below hear of every such release).
+struct Lastref {
+    Cell *key;          // the constant's Cell
+    Array *tp;
+    Cell *elem;
+};
+Lastref lastref;
+
+// The Cell of a single subscript that is a constant whose key text cannot
+// change: a string, or an integral number (converted with "%.30g" whatever
+// CONVFMT says). Null otherwise, and with -d, whose traces the usual path
+// prints.
+inline Cell *constkey(Node *list)
+{
+    if (dbg || list->nlink != nullptr || list->nkind != NODEVAL || list->opcode != 0)
+        return nullptr;
+    Cell *k = reinterpret_cast<Cell *>(list->opnd[0]);
+    if (!(k->flags & CON) || (k->flags & (FLD | REC)))
+        return nullptr;
+    if ((k->flags & NUM) && !(k->numval == static_cast<double>(static_cast<long long>(k->numval)) &&
+                              k->numval > -9e18 && k->numval < 9e18))
+        return nullptr;
+    if (!(k->flags & (NUM | STR)))
+        return nullptr;
+    return k;
+}
+
 void dropkey(Cell *held, char *owned)
 {
     if (held != nullptr)
@@ -94,6 +124,15 @@ char *joinsubscripts(Node *a, const char *what)
 Cell *array(Node **a, int)
 {
     Cell *x = arrayvar(a[0]);
+    Cell *k = constkey(a[1]);
+    if (k != nullptr && k == lastref.key && (x->flags & ARR) && x->arr == lastref.tp) {
+        curnode = a[1];
+        Cell *z = lastref.elem;
+        z->kind = CELLVAL;
+        z->subkind = SUBVAR;
+        tempfree(x);
+        return z;
+    }
     Cell *held;
     char *owned;
     const char *key = subkey(a[1], "array", &held, &owned);
@@ -109,6 +148,8 @@ Cell *array(Node **a, int)
     Cell *z = setsymtab(key, "", 0.0, STR | NUM, x->arr);
     z->kind = CELLVAL;
     z->subkind = SUBVAR;
+    if (k != nullptr)
+        lastref = {k, x->arr, z};
     dropkey(held, owned);
     tempfree(x);
     return z;
@@ -164,6 +205,8 @@ Cell *awkdelete(Node **a, int)
 
 void walkdrop(Array *tp)
 {
+    if (lastref.tp == tp)
+        lastref = {};
     for (Walk *w = walks; w != nullptr; w = w->outer)
         if (w->tp == tp)
             w->tp = nullptr;
@@ -171,6 +214,8 @@ void walkdrop(Array *tp)
 
 void walkskip(Cell *e)
 {
+    if (lastref.elem == e)
+        lastref = {};
     for (Walk *w = walks; w != nullptr; w = w->outer)
         if (w->nxt == e)
             w->nxt = e->next;

@@ -43,6 +43,18 @@ stdout:
 3 8400 41 0 0123456789012345678901234567890123456789
 .
 
+=== a constant subscript reaches a new element after delete, delete of the array, split and a function's return
+args: 'function f(loc) { loc["k"] = "L"; return loc["k"] } BEGIN { a[1] = "x"; for (i = 0; i < 3; i++) { printf "%s ", a[1]; delete a[1]; a[1] = "y" i } print ""; b["k"] = 1; delete b; print length(b), (b["k"] == ""), length(b); split("p q", b); print b[1], b["k"] + 0, length(b); print f(), f(); s["x"] = 5; t["x"] = 6; print s["x"], t["x"]; CONVFMT = "%.2g"; c[12] = "twelve"; print c[12], c["12"], c[12.0]; for (k in b) delete b[k]; print length(b), b[1] "" }'
+stdout:
+x y0 y1 
+0 1 1
+p 0 3
+L L
+5 6
+twelve twelve twelve
+0 
+.
+
 === keys: numbers convert like strings, CONVFMT for fractions, bytes compared exactly
 args: 'BEGIN { a[1] = "one"; print a["1"]; a["01"] = "zero-one"; print a[1], a["01"]; b[0.1 + 0.2] = 1; for (k in b) print k; CONVFMT = "%.2f"; c[0.5] = 1; for (k in c) print k; c[2] = 1; print ("2" in c), ("2.00" in c); A["x"] = 1; print ("X" in A) }'
 stdout:
