@@ -227,6 +227,8 @@ void putint(Out &o, int64_t v, const Simple &sp) {
     putpadded(o, q, e - q, sp);
 }
 
+typedef unsigned __int128 u128;
+
 // "%f" of v with sp.prec digits (6 without a precision) after the point,
 // computed exactly as the platform's formatter does: the double is
 // m * 2^e, so v * 10^prec is the integer m * 10^prec shifted by e, rounded
@@ -245,7 +247,6 @@ bool putfixed(Out &o, double v, const Simple &sp) {
     e -= 53;                                     // |v| = m * 2^e exactly
     uint64_t p10 = 1;
     for (int i = 0; i < prec; i++) p10 *= 10;
-    typedef unsigned __int128 u128;
     u128 q = static_cast<u128>(m) * p10;         // below 2^110
     if (m == 0) {
         q = 0;
@@ -282,6 +283,86 @@ bool putfixed(Out &o, double v, const Simple &sp) {
         *--t = static_cast<char>('0' + small % 10);
         small /= 10;
     } while (small != 0);
+    if (neg) *--t = '-';
+    putpadded(o, t, static_cast<size_t>(end - t), sp);
+    return true;
+}
+
+// a * b, or false when the product does not fit in 127 bits.
+bool mul127(u128 a, u128 b, u128 *out) {
+    constexpr u128 lim = ~static_cast<u128>(0) >> 1;
+    if (a != 0 && b > lim / a) return false;
+    *out = a * b;
+    return true;
+}
+
+// "%e" of v with sp.prec digits (6 without a precision) after the point,
+// exactly as the platform's formatter gives it: with |v| = m * 2^e and the
+// decimal exponent x, the digits are |v| * 10^(prec - x) rounded to nearest
+// with ties to even, computed as one exact division of integers; x starts
+// from log10 and moves until the digits number prec + 1. Returns false,
+// having written nothing, for what it does not cover (NaN, infinities,
+// precisions beyond 17, operands that outgrow 127 bits).
+bool putexp(Out &o, double v, const Simple &sp, bool upper) {
+    if (!std::isfinite(v)) return false;
+    int prec = sp.prec < 0 ? 6 : sp.prec;
+    if (prec > 17) return false;
+    bool neg = std::signbit(v);
+    double av = std::fabs(v);
+    u128 digits = 0;
+    int x = 0;
+    if (av != 0) {
+        int e;
+        double f = std::frexp(av, &e);
+        u128 m = static_cast<uint64_t>(std::ldexp(f, 53));
+        e -= 53;
+        u128 lo = 1;
+        for (int i = 0; i < prec; i++) lo *= 10;   // digits must lie in [lo, 10 * lo)
+        x = static_cast<int>(std::floor(std::log10(av)));
+        for (int tries = 0;; tries++) {
+            if (tries == 3) return false;
+            int k = prec - x;
+            // digits = round(num / den), num = m * 10^max(k,0) * 2^max(e,0),
+            // den = 10^max(-k,0) * 2^max(-e,0).
+            u128 num = m, den = 1;
+            for (int i = 0; i < k; i++)
+                if (!mul127(num, 10, &num)) return false;
+            for (int i = 0; i < -k; i++)
+                if (!mul127(den, 10, &den)) return false;
+            if (e > 0 && !mul127(num, static_cast<u128>(1) << (e > 126 ? 126 : e), &num)) return false;
+            if (e > 126) return false;
+            if (e < 0) {
+                if (-e > 126 || !mul127(den, static_cast<u128>(1) << -e, &den)) return false;
+            }
+            u128 q = num / den, r = num % den;
+            if (r > den - r || (r == den - r && (q & 1) != 0)) q++;
+            if (q >= 10 * lo) {
+                x++;
+            } else if (q < lo) {
+                x--;
+            } else {
+                digits = q;
+                break;
+            }
+        }
+    }
+    char tmp[64];
+    char *end = tmp + sizeof tmp, *t = end;
+    int ax = x < 0 ? -x : x;
+    do {
+        *--t = static_cast<char>('0' + ax % 10);
+        ax /= 10;
+    } while (ax != 0);
+    if (end - t < 2) *--t = '0';
+    *--t = x < 0 ? '-' : '+';
+    *--t = upper ? 'E' : 'e';
+    uint64_t d = static_cast<uint64_t>(digits);   // below 10^18
+    for (int i = 0; i < prec; i++) {
+        *--t = static_cast<char>('0' + d % 10);
+        d /= 10;
+    }
+    if (prec > 0) *--t = '.';
+    *--t = static_cast<char>('0' + d);
     if (neg) *--t = '-';
     putpadded(o, t, static_cast<size_t>(end - t), sp);
     return true;
@@ -430,8 +511,10 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
             break;
         case KFLOAT: {
             double v = getfval(x);
-            if (letter != 'f' || !simpleitem(item.buf, item.len, sp) || !putfixed(o, v, sp))
-                n = emit(o, item.buf, v);
+            bool done = false;
+            if ((letter == 'f' || letter == 'e' || letter == 'E') && simpleitem(item.buf, item.len, sp))
+                done = letter == 'f' ? putfixed(o, v, sp) : putexp(o, v, sp, letter == 'E');
+            if (!done) n = emit(o, item.buf, v);
             break;
         }
         case KCHAR:

@@ -54,6 +54,43 @@ stdout:
 0
 .
 
+=== %e rounds the exact binary value to nearest, ties to even
+args: 'BEGIN { printf "%.0e %.2e %e %.3E %12.4e|%-12.2e|\n", 9.5, 9.995, 0, 123456, 18.7735, -0.000123; printf "%.3e %.2e %.1e %.0E %e\n", 1e100, 1e-300, 99.95, 2.5e-7, 2^60 }'
+stdout:
+1e+01 9.99e+00 0.000000e+00 1.235E+05   1.8773e+01|-1.23e-04   |
+1.000e+100 1.00e-300 1.0e+02 2E-07 1.152922e+18
+.
+
+=== plain %e items agree with the same items written another way
+args: -f e.awk
+file e.awk:
+# "%.Ne" (plain: converted here) against "%0.Ne" (the same output, from
+# the platform's formatter) for values of every kind and precisions 0-18.
+BEGIN {
+    srand(11)
+    N = 2000
+    n = split("0 0.5 1.5 2.5 -2.5 0.125 9.99995 9.999949999 99999.5 1e-300 1e300 9007199254740993 4.35 -0.001 5e-324 1e22 0.045 131072.5 1.8e19 0.0000015 999999.9999995 1e-5 1e21 123456789 2.2250738585072014e-308 1.7976931348623157e308", fixed, " ")
+    for (i = 1; i <= n + N; i++) {
+        if (i <= n) v = fixed[i] + 0
+        else if (i % 4 == 0) v = (rand() - 0.5) * 10 ^ int(rand() * 600 - 300)
+        else if (i % 4 == 1) v = int(rand() * 100000) / 8 ^ int(rand() * 6)
+        else if (i % 4 == 2) v = (int(rand() * 2000) - 1000 + 0.5) / 10 ^ int(rand() * 6)
+        else v = (rand() - 0.5) * 2 ^ int(rand() * 2000 - 1000)
+        for (p = 0; p <= 18; p++) {
+            w = int(rand() * 30)
+            a = sprintf("%." p "e|%-" w "." p "E|%" w "." p "e", v, v, v)
+            t = sprintf("%0." p "e", v)
+            b = sprintf("%s|%-0" w "." p "E|%" w "s", t, v, t)
+            if (a != b) { bad++; if (bad < 8) print "differ:", v, p, a, b }
+        }
+    }
+    print bad + 0
+}
+.
+stdout:
+0
+.
+
 === star widths and precisions, negative star means left alignment
 args: 'BEGIN { printf "%*d|%-*d|%.*f|%*d|%*s|\n", 4, 7, 3, 8, 2, 3.14159, -3, 1, "2", "x" }'
 stdout:
