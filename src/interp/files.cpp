@@ -98,8 +98,18 @@ inline void putitem(const char *s, FILE *fp) {
     fwrite_unlocked(s, 1, n, fp);
 }
 
+// Stream names are short: a byte loop beats a call of strcmp.
+inline bool samename(const char *a, const char *b) {
+    while (*a == *b) {
+        if (*a == '\0') return true;
+        a++;
+        b++;
+    }
+    return false;
+}
+
 bool matches(const FileEntry &f, int a, const char *s) {
-    if (f.name == nullptr || f.name[0] != s[0] || strcmp(s, f.name) != 0) return false;
+    if (f.name == nullptr || !samename(s, f.name)) return false;
     return a == f.mode || (a == APPEND && f.mode == GT) || a == FFLUSH;
 }
 
