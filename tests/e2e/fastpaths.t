@@ -1,0 +1,112 @@
+# Cases aimed at the shortcuts taken for common shapes: plain-text
+# substitutions, kept buffers, remembered subscripts, inline conditions,
+# loops, calls and conversions. Each must give what the general path gives.
+
+=== %e of values just below a power of ten keeps the lower exponent
+args: 'BEGIN { printf "%.16e %.15e %.2e %.17e|%12.3E|\n", 1e-6, 0.001 * (1 - 2^-52), 0.01 * (1 - 2^-52), 1e-6, -0.001 * (1 - 2^-52) }'
+stdout:
+9.9999999999999995e-07 9.999999999999998e-04 1.00e-02 9.99999999999999955e-07|  -1.000E-03|
+.
+
+=== gsub and sub of plain text: many, overlapping and block-straddling occurrences
+args: -f p.awk
+file p.awk:
+BEGIN {
+    s = ""; for (i = 0; i < 70; i++) s = s "ab"
+    n = gsub(/ab/, "<&>", s); print n, length(s), substr(s, 1, 12), substr(s, length(s) - 7)
+    s = "aaaaa"; n = gsub("aa", "-", s); print n, s
+    s = "xxxxxxxxxxxxxxxabxxxxxxxxxxxxxxab"; n = gsub(/ab/, "AB", s); print n, s
+    s = "abcabcabcabcabcabcabcabcabcabcabcx"; n = gsub("abcx", "!", s); print n, s
+    s = "the cat the hat"; n = sub("the", "[&]", s); print n, s
+    s = "a/b a/b"; n = gsub("a/b", "\\&", s); print n, s
+    s = "no match here"; n = gsub(/zz/, "y", s); print n, s
+}
+.
+stdout:
+70 280 <ab><ab><ab> <ab><ab>
+2 --a
+2 xxxxxxxxxxxxxxxABxxxxxxxxxxxxxxAB
+1 abcabcabcabcabcabcabcabcabcabc!
+1 [the] cat the hat
+2 & &
+0 no match here
+.
+
+=== plain-text gsub on a field rebuilds the record and on the record splits it again
+args: '{ n = gsub(/ab/, "x", $2); print n, NF, $0; m = gsub("b x", "B_X"); print m, NF, $1 }'
+stdin:
+ab abab ab
+.
+stdout:
+2 3 ab xx ab
+1 2 aB_Xx
+.
+
+=== split called while the separator of another split is evaluated
+args: 'function sep() { split("p-q-r", Z, "-"); return ":" } BEGIN { n = split("a:b:c", A, sep()); print n, A[1], A[3], Z[3] }'
+stdout:
+3 a c r
+.
+
+=== a constant subscript after its array is deleted, split into or local to a call
+args: 'function f(   L) { L["k"]++; return L["k"] } BEGIN { A["x"] = 1; delete A; print "[" A["x"] "]"; A["x"] = 2; split("a b", A); print "[" A["x"] "]", length(A); print f(), f(); B["x"] = 3; delete B["x"]; print ("x" in B), "[" B["x"] "]" }'
+stdout:
+[]
+[] 3
+1 1
+0 []
+.
+
+=== a bare regular expression sees the record rebuilt after a field or NF changed
+args: '{ $2 = "ZZ" } /ZZ/ { print "pat", $0 } { NF = 1 } /c/ { print "c" } /a/ { print "a:" $0 } { $3 = "e" } /a  e/ { print "rebuilt" }'
+stdin:
+a b c
+.
+stdout:
+pat a ZZ c
+a:a
+rebuilt
+.
+
+=== loop conditions compare as strings unless both sides are numbers
+args: 'BEGIN { n = "10"; for (i = 0; i < n; i++) c++; print c; x = "+nan" + 0; for (i = 0; i <= x; i++) { d++; if (d > 3) break }; print d; for (i = 0; i < 5; i++) s += i; print s, i }'
+stdout:
+2
+4
+10 5
+.
+
+=== compound assignment statements with a field operand; a one-return function keeps a numeric string
+args: 'function f(x) { return x } { t += $1; t *= $2; print t; x = 5; x -= $1 $2; print x; v = f($1); print (v == 3), (v < 10), f("abc") f(1.5) }'
+stdin:
+3 4
+.
+stdout:
+12
+-29
+1 1 abc1.5
+.
+
+=== print writes OFS as it stands after each item is evaluated
+args: 'BEGIN { print "a", (OFS = "-"), "b"; ORS = "|\n"; print "c", "d" }'
+stdout:
+a --b
+c-d|
+.
+
+=== substr positions and lengths are clamped before the piece is taken
+args: 'BEGIN { print substr("hello", 2, 1e10), substr("hello", 0, 2), substr("hello", 1.9, 2.9), substr("hello", -1, 3), "[" substr("hello", 6) "]", substr("hello", 5, 1) }'
+stdout:
+ello he he hel [] o
+.
+
+=== toupper and tolower over every length up to two blocks and a tail
+args: 'BEGIN { s = "aBcDeFgHiJkLmNoPqRsTuVwXyZ0123456789[@]"; for (n = 14; n <= 39; n += 5) { t = substr(s, 1, n); print toupper(t), tolower(t) } }'
+stdout:
+ABCDEFGHIJKLMN abcdefghijklmn
+ABCDEFGHIJKLMNOPQRS abcdefghijklmnopqrs
+ABCDEFGHIJKLMNOPQRSTUVWX abcdefghijklmnopqrstuvwx
+ABCDEFGHIJKLMNOPQRSTUVWXYZ012 abcdefghijklmnopqrstuvwxyz012
+ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567 abcdefghijklmnopqrstuvwxyz01234567
+ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789[@] abcdefghijklmnopqrstuvwxyz0123456789[@]
+.
