@@ -34,6 +34,9 @@ struct Dfa {
 // a cached automaton stays valid until the next makedfa). A malformed text
 // is fatal.
 Dfa *makedfa(const char *s, bool anchor);
+// Counts the automata the cache of makedfa has freed; while it is unchanged,
+// a Dfa* makedfa returned earlier is still alive.
+extern unsigned long dfaevictions;
 Dfa *mkdfa(const char *s, bool anchor);      // compile, bypassing the cache
 int cgoto(Dfa *f, int s, int c);             // compute and store one transition
 void freefa(Dfa *f);                         // free an automaton (null is fine)

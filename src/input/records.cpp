@@ -146,33 +146,135 @@ inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen
 // buffer holds no more than the look-ahead of one run.
 //
 // Most start positions fail at their first byte. Which bytes make the step
-// from state 2 go to the dead state depends only on the expression, so it
-// is worked out once per RS text, and the scan steps over such bytes
-// without running the automaton.
-struct RsSkip {
-    char *text;             // the RS the table was made for
-    bool dead[256];         // a run from state 2 dies at once on this byte
-} rsskip;
+// from state 2 go to the dead state depends only on the expression; the
+// automaton knows them (startskips), and the scan steps over such bytes
+// without running it. When few bytes can begin a match (RS = "[ \n]+"),
+// the scan looks for them 16 at a time.
+//
+// The automaton of the current RS is kept between records, with what the
+// scan needs: it stays valid while the RS text is the same and the cache of
+// makedfa has freed nothing since. With debug output on, every record asks
+// makedfa, so that its traces come as they always did.
+struct RsAuto {
+    char *text;             // the RS the entry was made for, or null
+    Dfa *f;
+    unsigned long evictions; // dfaevictions when f was obtained
+    const bool *dead;       // a run from state 2 dies at once on this byte
+    bool owndead[256];      // dead, when the automaton offers no table
+    int nlive;              // bytes not dead (0 included), when at most 4
+    uschar live[4];         // those bytes, the last repeated to fill
+    // The expression is a run of bytes of one set (as "[ \n]+" is): every
+    // byte of the set leads from state 2 to one accepting state that all of
+    // them keep and every other byte but 0 kills. A separator is then a
+    // maximal run of those bytes, and runs need no automaton.
+    bool isrun;
+    bool inrun[256];        // the bytes of the set (never 0)
+} rsauto;
 
-const bool *deadstarts(Dfa *f, const char *rs) {
-    if (rsskip.text == nullptr || strcmp(rsskip.text, rs) != 0) {
+inline bool sametext(const char *a, const char *b) {
+    for (;; a++, b++) {
+        if (*a != *b)
+            return false;
+        if (*a == '\0')
+            return true;
+    }
+}
+
+inline int step(Dfa *f, int st, int c) {
+    int t = f->trans[st][c];
+    return t != 0 ? t : cgoto(f, st, c);
+}
+
+// Does f, whose state-2 dead bytes are dead, recognise the runs of one set
+// of bytes (see RsAuto::isrun)? The set goes to inrun.
+bool runset(Dfa *f, const bool *dead, bool *inrun) {
+    int acc = 0;
+    for (int c = 1; c < 256; c++) {
+        inrun[c] = !dead[c];
+        if (dead[c])
+            continue;
+        int t = step(f, 2, c);
+        if (acc == 0)
+            acc = t;
+        if (t != acc)
+            return false;
+    }
+    inrun[0] = false;
+    if (acc <= 1 || !f->accepting[acc])
+        return false;
+    for (int c = 1; c < 256; c++)
+        if (step(f, acc, c) != (inrun[c] ? acc : 1))
+            return false;
+    return true;
+}
+
+RsAuto *rsautomaton(const char *rs) {
+    RsAuto *a = &rsauto;
+    if (!dbg && a->text != nullptr && a->evictions == dfaevictions && sametext(a->text, rs))
+        return a;
+    Dfa *f = makedfa(rs, true);
+    if (a->text == nullptr || !sametext(a->text, rs)) {
         char *t = tostring(rs);
-        free(rsskip.text);
-        rsskip.text = t;
-        rsskip.dead[0] = false;   // the end of the file and NUL end the search
+        free(a->text);
+        a->text = t;
+    }
+    a->evictions = dfaevictions;
+    a->f = f;
+    a->dead = startskips(f);
+    if (a->dead == nullptr) {
+        // State 2 accepts the empty string, which a separator never is:
+        // a start whose first step dies still cannot begin one.
+        a->owndead[0] = false;   // the end of the file and NUL end the search
         for (int c = 1; c < 256; c++) {
             int st = f->trans[2][c];
             if (st == 0)
                 st = cgoto(f, 2, c);
-            rsskip.dead[c] = st == 1;
+            a->owndead[c] = st == 1;
+        }
+        a->dead = a->owndead;
+    }
+    a->nlive = 0;
+    for (int c = 0; c < 256; c++)
+        if (!a->dead[c]) {
+            if (a->nlive == 4) {
+                a->nlive = 5;   // too many for the vector search
+                break;
+            }
+            a->live[a->nlive++] = static_cast<uschar>(c);
+        }
+    for (int k = a->nlive; k > 0 && k < 4; k++)
+        a->live[k] = a->live[a->nlive - 1];
+    a->isrun = runset(f, a->dead, a->inrun);
+    return a;
+}
+
+// The first position from i in p[0, n) whose byte is not dead, or n.
+inline size_t skipdead(const RsAuto *a, const char *p, size_t i, size_t n) {
+    const bool *dead = a->dead;
+#ifdef __SSE2__
+    if (a->nlive <= 4) {
+        const __m128i v0 = _mm_set1_epi8(static_cast<char>(a->live[0]));
+        const __m128i v1 = _mm_set1_epi8(static_cast<char>(a->live[1]));
+        const __m128i v2 = _mm_set1_epi8(static_cast<char>(a->live[2]));
+        const __m128i v3 = _mm_set1_epi8(static_cast<char>(a->live[3]));
+        for (; i + 16 <= n; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, v0), _mm_cmpeq_epi8(v, v1)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, v2), _mm_cmpeq_epi8(v, v3)));
+            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(e));
+            if (m != 0)
+                return i + static_cast<size_t>(__builtin_ctz(m));
         }
     }
-    return rsskip.dead;
+#endif
+    while (i < n && dead[static_cast<uschar>(p[i])])
+        i++;
+    return i;
 }
 
 int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *rs) {
-    Dfa *f = makedfa(rs, true);
-    const bool *dead = deadstarts(f, rs);
+    const RsAuto *rsa = rsautomaton(rs);
+    Dfa *f = rsa->f;
     char *buf = *pbuf;
     int bufsize = *pbufsize;
     size_t len = 0;        // record bytes already moved into buf
@@ -206,13 +308,25 @@ int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const c
         }
         return static_cast<uschar>(s->buf[s->pos + j]);
     };
-    if (!atstart) {
-        const char *p = s->buf + s->pos;
-        size_t avail = s->end - s->pos;
-        while (i < avail && dead[static_cast<uschar>(p[i])])
-            i++;
-    }
+    if (!atstart)
+        i = skipdead(rsa, s->buf + s->pos, i, s->end - s->pos);
     for (;;) {
+        if (rsa->isrun && !atstart) {
+            // A start at a byte of the set within the buffer: the separator
+            // is the run from there, when the buffer shows where it ends
+            // (and no NUL ends it); otherwise the automaton decides.
+            const char *p = s->buf + s->pos;
+            size_t avail = s->end - s->pos;
+            if (i < avail && p[i] != '\0') {
+                size_t j = i + 1;
+                while (j < avail && rsa->inrun[static_cast<uschar>(p[j])])
+                    j++;
+                if (j < avail && p[j] != '\0') {
+                    plen = static_cast<int>(j - i);
+                    break;
+                }
+            }
+        }
         int st = atstart ? f->initstate : 2;
         int n = 0;
         for (size_t j = i;; j++) {
@@ -236,10 +350,7 @@ int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const c
             break;
         i++;
         atstart = false;
-        const char *p = s->buf + s->pos;
-        size_t avail = s->end - s->pos;
-        while (i < avail && dead[static_cast<uschar>(p[i])])
-            i++;
+        i = skipdead(rsa, s->buf + s->pos, i, s->end - s->pos);
     }
     growrec(&buf, &bufsize, len + i + 1, "readrec 1");
     memcpy(buf + len, s->buf + s->pos, i);

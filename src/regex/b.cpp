@@ -59,6 +59,11 @@ int npos;                     // positions numbered so far
 Dfa *fatab[NFA];
 int nfatab;
 int useclock = 1;
+} // namespace
+// Bumped whenever the cache frees an automaton, so that a caller keeping a
+// Dfa* from makedfa between calls can tell whether it may still be valid.
+unsigned long dfaevictions;
+namespace {
 
 struct Charclass {
     const char *cc_name;
@@ -1323,6 +1328,7 @@ Dfa *makedfa(const char *s, bool anchor) {
         }
     }
     freefa(fatab[slot]);
+    dfaevictions++;
     fatab[slot] = f;
     f->lastuse = useclock++;
     lasthit = slot;

@@ -144,6 +144,20 @@ stdout:
 2 6
 .
 
+=== regex RS of runs of a byte set: runs cut by the reading buffer, a leading separator
+cmd: $AWK 'BEGIN { printf "  "; for (i = 0; i < 20000; i++) printf "%s%s", substr("abcdefg", 1, i % 7 + 1), substr("   \n \n ", 1, i % 5 + 1) }' > f; $AWK 'BEGIN { RS = "[ \n]+" } { n++; c += length($0) } END { print n, c }' f
+stdout:
+20001 79997
+.
+
+=== regex RS of runs: NUL bytes, an RS that also matches empty, RS changing with many other expressions in use
+cmd: printf 'a \000b  c\000 d' | $AWK 'BEGIN { RS = "[ \n]+" } { printf "<%s>", $0 } END { print NR }'; printf 'axxbxc' | $AWK 'BEGIN { RS = "x*" } { printf "<%s>", $0 } END { print NR }'; printf 'a;b c,,d e;f g' | $AWK 'BEGIN { RS = "[;,]+" } { printf "<%s>", $0; RS = (NR % 2) ? "[ ]+" : "[;,]+"; for (i = 0; i < 200; i++) k += $0 ~ ("q" i) } END { print NR, k + 0 }'
+stdout:
+<a><b><c><><d>5
+<a><b><c>3
+<a><b><c><d><e><f><g>7 0
+.
+
 # ---- operands ----
 
 === FILENAME, NR and FNR across files; FILENAME is empty in BEGIN
