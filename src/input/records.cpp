@@ -422,6 +422,8 @@ char *getargv(int n) {
 
 void savefs() {
     const char *fs = strof(fsloc);
+    if (inputFS != nullptr && sametext(fs, inputFS))
+        return;   // FS is what it was when last saved
     if ((fs[0] == '\0' || fs[1] == '\0') && inputFSsize >= 2) {
         inputFS[0] = fs[0];
         inputFS[1] = '\0';
@@ -437,6 +439,19 @@ void savefs() {
     }
     memcpy(inputFS, fs, len + 1);
 }
+
+namespace {
+
+// savefs for every record read: FS seldom changes between records, so the
+// comparison with the saved copy is made here, without a call.
+inline void keepfs() {
+    Cell *c = fsloc;
+    if (!dbg && inputFS != nullptr && (c->flags & (STR | NUM)) == STR && sametext(c->strval, inputFS))
+        return;
+    savefs();
+}
+
+} // namespace
 
 void initgetrec() {
     argcloc = lookup("ARGC", symtab);
@@ -467,7 +482,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     if (isrecord) {
         donefld = false;
         donerec = true;
-        savefs();
+        keepfs();
     }
     char saveb0 = **pbuf;
     **pbuf = '\0';
