@@ -334,13 +334,19 @@ bool putexp(Out &o, double v, const Simple &sp, bool upper) {
             if (e < 0) {
                 if (-e > 126 || !mul127(den, static_cast<u128>(1) << -e, &den)) return false;
             }
+            // The exponent is the unrounded value's; a rounding that carries
+            // into a new digit then moves it up by one.
             u128 q = num / den, r = num % den;
-            if (r > den - r || (r == den - r && (q & 1) != 0)) q++;
             if (q >= 10 * lo) {
                 x++;
             } else if (q < lo) {
                 x--;
             } else {
+                if (r > den - r || (r == den - r && (q & 1) != 0)) q++;
+                if (q == 10 * lo) {
+                    q = lo;
+                    x++;
+                }
                 digits = q;
                 break;
             }
