@@ -3,6 +3,7 @@
 // the record Cell standing for a missing argument, surplus arguments
 // evaluated for their side effects after one warning).
 #include "awk.h"
+#include "cellops.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,20 +15,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-// Give the fresh temporary r the number f, as setfval does (setfval itself
-// runs when tracing, for its trace): the checks setfval makes for
-// variables with side effects never apply to a temporary.
-Cell *numresult(Cell *r, Awkfloat f) {
-    if (dbg) {
-        setfval(r, f);
-        return r;
-    }
-    r->flags = (r->flags & ~(NUM | STR | CONVC | CONVO)) | NUM;
-    r->cvtfmt = nullptr;
-    r->numval = f == 0 ? 0 : f;   // no negative zero in a cell
-    return r;
-}
 
 // The bit functions work on 32-bit signed integers. A number is truncated
 // toward zero and then reduced modulo 2^32 into the two's-complement range,

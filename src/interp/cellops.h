@@ -25,6 +25,20 @@ inline char *str(Cell *x) {
     return getsval(x);
 }
 
+// Give the fresh temporary r the number f, as setfval does (setfval itself
+// runs when tracing, for its trace): the checks setfval makes for
+// variables with side effects never apply to a temporary.
+inline Cell *numresult(Cell *r, Awkfloat f) {
+    if (dbg) {
+        setfval(r, f);
+        return r;
+    }
+    r->flags = (r->flags & ~(NUM | STR | CONVC | CONVO)) | NUM;
+    r->cvtfmt = nullptr;
+    r->numval = f == 0 ? 0 : f;   // no negative zero in a cell
+    return r;
+}
+
 // A fresh temporary holding v: what setfval does to the template, without
 // its side-effect checks, which a temporary never needs. Adding +0.0 turns
 // a negative zero into a positive one, as setfval does.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "awk.h"
+#include "cellops.h"
 
 FileEntry *files;
 size_t nfiles;
@@ -54,20 +55,6 @@ void flushstdout() {
     if (stdout->_mode <= 0 && stdout->_IO_write_ptr == stdout->_IO_write_base) return;
 #endif
     if (__fpending(stdout) != 0) fflush(stdout);
-}
-
-// Give the fresh temporary r the number f, as setfval does (setfval itself
-// runs when tracing, for its trace): the checks setfval makes for
-// variables with side effects never apply to a temporary.
-Cell *numresult(Cell *r, Awkfloat f) {
-    if (dbg) {
-        setfval(r, f);
-        return r;
-    }
-    r->flags = (r->flags & ~(NUM | STR | CONVC | CONVO)) | NUM;
-    r->cvtfmt = nullptr;
-    r->numval = f == 0 ? 0 : f;   // no negative zero in a cell
-    return r;
 }
 
 void cloexec(int fd) {
