@@ -134,8 +134,10 @@ inline int fieldnum(const char *s, const char *e, double *v) {
         neg = *p == '-';
         p++;
     }
+    // The word may run past e, and with a digit as FS the separator is a
+    // digit too: runs are cut at e.
     uint64_t x = load8(p);
-    int k1 = digitrun(x);
+    int k1 = static_cast<int>(std::min<ptrdiff_t>(digitrun(x), e - p));
     if (k1 == 8)
         return -1;
     uint64_t m = k1 > 0 ? digitval(x, k1) : 0;
@@ -144,12 +146,15 @@ inline int fieldnum(const char *s, const char *e, double *v) {
     if (p < e && *p == '.') {
         p++;
         uint64_t y = load8(p);
-        k2 = digitrun(y);
+        k2 = static_cast<int>(std::min<ptrdiff_t>(digitrun(y), e - p));
         if (k2 == 8)
             return -1;
         if (k2 > 0)
             m = m * pow10int[k2] + digitval(y, k2);
         p += k2;
+        // A second point ("192.168.1.1") cannot continue a number.
+        if (p < e && *p == '.' && k1 + k2 > 0)
+            return 0;
     }
     if (k1 + k2 == 0 || p < e)
         return -1;
@@ -436,10 +441,13 @@ bool numtext(const char *s, double *v) {
     while (*t == ' ' || (*t >= '\t' && *t <= '\r'))
         t++;
     c = *t;
+    // A byte that can neither continue a number nor trail one. A point
+    // here is a second one (the first was taken as the fraction's).
     if (nd > 0 && c != '\0' && c < 0x80 &&
-        (t > q || !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                    c == '.')))
-        return false;   // a byte that can neither continue a number nor trail one
+        (t > q || !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))))
+        return false;
+    if (nd == 0 && c == '\0')
+        return false;   // a sign or a point alone ("-" in a log) is no number
     if (nd == 0 || nd > 15 || c != '\0')
         return is_valid_number(s, false, nullptr, v);
     uint64_t m = 0;

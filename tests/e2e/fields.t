@@ -137,6 +137,14 @@ stdout:
 10.0 10 1 0 0
 .
 
+=== texts with a second point are strings; a digit as FS is not part of a field's number
+cmd: echo '192.168.1.1 1.5. 10.25 1..2' | $AWK '{ print ($1 < 2), ($2 < 2), ($3 < 2), ($4 < 2) }'; echo '1.25.3' | $AWK -F5 '{ print $1 + 0, ($1 < 1.21), $2 + 0 }'; echo '1235' | $AWK -F3 '{ print $1 + 0, ($1 < 2), $2 + 0 }'
+stdout:
+1 1 0 1
+1.2 1 0.3
+12 0 5
+.
+
 === fields left over from a longer record are emptied
 args: '{ print NF, "[" $3 "]" }'
 stdin:
