@@ -272,8 +272,40 @@ inline size_t skipdead(const RsAuto *a, const char *p, size_t i, size_t n) {
     return i;
 }
 
+// A run RS, not at a stream's start: the record and its separator lie in
+// the buffer as they mostly do. The record is stored and 1 returned; 0
+// means the general search must decide (nothing consumed).
+inline bool runrecord(const RsAuto *rsa, char **pbuf, int *pbufsize, Instream *s) {
+    const char *p = s->buf + s->pos;
+    size_t avail = s->end - s->pos;
+    size_t i = skipdead(rsa, p, 0, avail);
+    if (i >= avail || p[i] == '\0')
+        return false;
+    size_t j = i + 1;
+    while (j < avail && rsa->inrun[static_cast<uschar>(p[j])])
+        j++;
+    if (j >= avail || p[j] == '\0')
+        return false;
+#ifdef __SSE2__
+    if (i < 16 && *pbufsize >= 16 && s->pos + 16 <= s->cap) {
+        // A short record: one 16-byte copy, within both buffers.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(*pbuf),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+    } else
+#endif
+    {
+        growrec(pbuf, pbufsize, i + 1, "readrec 1");
+        memcpy(*pbuf, p, i);
+    }
+    (*pbuf)[i] = '\0';
+    s->pos += j;
+    return true;
+}
+
 int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *rs) {
     const RsAuto *rsa = rsautomaton(rs);
+    if (rsa->isrun && !newflag && runrecord(rsa, pbuf, pbufsize, s))
+        return 1;
     Dfa *f = rsa->f;
     char *buf = *pbuf;
     int bufsize = *pbufsize;
