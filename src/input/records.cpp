@@ -37,6 +37,7 @@ bool initdone;                // the operands before the first file were examine
 char *filecopy;               // owned copy behind file, so it outlives ARGV edits
 
 Cell *argcloc;                // the ARGC cell, found when the input starts
+Instream *stdinstream;        // instream_stdin(), found when the input starts
 
 // ARGC as a number, read afresh: the program may have assigned it.
 inline double argc() {
@@ -487,6 +488,7 @@ inline void keepfs() {
 
 void initgetrec() {
     argcloc = lookup("ARGC", symtab);
+    stdinstream = instream_stdin();
     for (int i = 1; i < argc(); i++) {
         char *p = getargv(i);
         if (p == nullptr || *p == '\0') {
@@ -520,7 +522,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     **pbuf = '\0';
     char *buf = *pbuf;
     int bufsize = *pbufsize;
-    Instream *const sin = instream_stdin();
+    Instream *const sin = stdinstream;
     while (argno < argc() || infile == sin) {
         if (dbg)
             printf("argno=%d, file=|%s|\n", argno, file);
