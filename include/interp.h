@@ -7,23 +7,35 @@ extern Proc proctab[INDIRECT - FIRSTTOKEN + 1]; // indexed by opcode - FIRSTTOKE
 
 void run(Node *a);                 // streams, BEGIN, records, END, closeall
 Cell *execute(Node *u);            // evaluate; null yields True
-Cell *gettemp();                   // a fresh temporary (SUBTEMP)
 void tfree(Cell *a);               // release a temporary (FATAL if the list is curdled)
 Cell *copycell(Cell *x);           // temporary-backed copy with subkind SUBCOPY
 extern Cell *tmps;                 // free list of temporaries, chained through next
+extern const Cell tempcell;        // what a temporary is reset to when handed out
+Cell *moretemps();                 // a new block of temporaries; returns the free list
+// A fresh temporary (SUBTEMP), inline: every computed value takes one.
+inline Cell *gettemp() {
+    Cell *x = tmps;
+    if (x == nullptr) [[unlikely]]
+        x = moretemps();
+    tmps = x->next;
+    *x = tempcell;
+    return x;
+}
 inline bool istemp(const Cell *c) { return c->subkind == SUBTEMP; }
 inline bool istrue(const Cell *c) { return c->subkind == SUBTRUE; }
-// Release c if it is a temporary: tfree, inline for a cell that owns no
-// string and is not already at the head of the free list.
-inline void tempfree(Cell *c) {
-    if (istemp(c)) {
-        if ((c->flags & (STR | DONTFREE)) != STR && c != tmps) {
-            c->next = tmps;
-            tmps = c;
-        } else {
-            tfree(c);
-        }
+// tfree, inline for a cell that owns no string and is not already at the
+// head of the free list; tempfree releases c only if it is a temporary.
+inline void tfreecell(Cell *c) {
+    if ((c->flags & (STR | DONTFREE)) != STR && c != tmps) {
+        c->next = tmps;
+        tmps = c;
+    } else {
+        tfree(c);
     }
+}
+inline void tempfree(Cell *c) {
+    if (istemp(c))
+        tfreecell(c);
 }
 
 // ---- execution core ----

@@ -190,7 +190,16 @@ inline bool onereturn(const Node *body)
 Cell *quickreturn(Node *body, Cell *r)
 {
     curnode = body;
-    Cell *v = eval(body->opnd[0]);
+    // "return c ? x : y", the usual shape of a recursive definition, picks
+    // its value here, as condexpr would.
+    Node *e = body->opnd[0];
+    Cell *v;
+    if (e->opcode == CONDEXPR) {
+        curnode = e;
+        v = holds(e->opnd[0]) ? operand(e->opnd[1]) : operand(e->opnd[2]);
+    } else {
+        v = eval(e);
+    }
     unsigned fl = v->flags & (NUM | STR);
     if (fl == NUM) {
         setnum(r, num(v));
@@ -308,16 +317,16 @@ Cell *call(Node **a, int)
                 droparray(t, src);
         } else if (t != y) {
             t->subkind = SUBTEMP;
-            tfree(t);
+            tfreecell(t);
         } else if (t->subkind == SUBCOPY) {
             t->subkind = SUBTEMP;
-            tfree(t);
+            tfreecell(t);
             yfree = false;
         }
     }
     tempfree(fcn);
     if (yfree)
-        tfree(y);
+        tfreecell(y);
     Cell *r = frp->returncell;
     if (dbg) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);

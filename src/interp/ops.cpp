@@ -392,8 +392,9 @@ Cell *cat(Node **a, int) {
     return z;
 }
 
+// A chosen value that is a variable or parameter is read without dispatch.
 Cell *condexpr(Node **a, int) {
-    return holds(a[0]) ? eval(a[1]) : eval(a[2]);
+    return holds(a[0]) ? operand(a[1]) : operand(a[2]);
 }
 
 // ---- fields ----

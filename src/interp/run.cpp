@@ -287,22 +287,17 @@ static inline Cell *run1(Node *a) {
 // Cells come in blocks of 100 that are never given back; a cell handed out
 // is reset to the template, an empty string that is also the number 0.
 static constexpr int TEMPBLOCK = 100;
-static const Cell tempcell = {CELLVAL, SUBTEMP, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE,
+const Cell tempcell = {CELLVAL, SUBTEMP, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE,
                               nullptr, nullptr};
 
-Cell *gettemp() {
-    if (tmps == nullptr) {
-        Cell *block = static_cast<Cell *>(calloc(TEMPBLOCK, sizeof(Cell)));
-        if (block == nullptr)
-            FATAL("out of space for temporaries");
-        for (int i = 1; i < TEMPBLOCK; i++)
-            block[i - 1].next = &block[i];
-        tmps = block;
-    }
-    Cell *x = tmps;
-    tmps = x->next;
-    *x = tempcell;
-    return x;
+Cell *moretemps() {
+    Cell *block = static_cast<Cell *>(calloc(TEMPBLOCK, sizeof(Cell)));
+    if (block == nullptr)
+        FATAL("out of space for temporaries");
+    for (int i = 1; i < TEMPBLOCK; i++)
+        block[i - 1].next = &block[i];
+    tmps = block;
+    return block;
 }
 
 static inline const char *nn(const char *s) {
