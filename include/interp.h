@@ -169,6 +169,9 @@ Cell *awkprintf(Node **a, int n);
 
 // ---- string built-ins ----
 Cell *substr(Node **a, int n);
+// substr's piece of x's string without a copy (see strfuncs.cpp); null
+// when that string is empty.
+const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen);
 Cell *sindex(Node **a, int n);
 Cell *split(Node **a, int n);
 Cell *sub(Node **a, int n);

@@ -168,16 +168,40 @@ static bool append(Node *target, Node *value) {
     Cell *x = reinterpret_cast<Cell *>(target->opnd[0]);
     if ((x->flags & (STR | DONTFREE | CONVC | CONVO)) != STR || !plainvar(x))
         return false;
-    Cell *y[MAXTERMS];
+    Cell *y[MAXTERMS];      // the cell each term's text is read from
     const char *t[MAXTERMS];
     size_t len[MAXTERMS];
     size_t total = 0;
     for (int k = 0; k < n; k++) {
-        y[k] = eval(term[n - 1 - k]);
-        t[k] = str(y[k]);
-        len[k] = strlen(t[k]);
+        Node *q = term[n - 1 - k];
+        if (q->opcode == SUBSTR && !dbg) {
+            // substr's piece is read in place from its string's cell, kept
+            // until the piece is copied, instead of from a copy of its own.
+            curnode = q;
+            Node **b = q->opnd;
+            Cell *v = execute(b[0]);
+            Cell *m = execute(b[1]);
+            Cell *w = b[2] ? execute(b[2]) : nullptr;
+            t[k] = substrpiece(v, m, w, &len[k]);
+            if (t[k] == nullptr) {
+                tempfree(m);
+                if (w)
+                    tempfree(w);
+                t[k] = EMPTY;
+            }
+            y[k] = v;
+        } else {
+            y[k] = eval(q);
+            t[k] = str(y[k]);
+            len[k] = strlen(t[k]);
+        }
         total += len[k];
     }
+    // A term read from s itself is found again by its offset once the
+    // buffer has been grown.
+    size_t off[MAXTERMS];
+    for (int k = 0; k < n; k++)
+        off[k] = y[k] == x && len[k] > 0 ? static_cast<size_t>(t[k] - x->strval) : 0;
     size_t cap = malloc_usable_size(x->strval);
     size_t n1 = stringlength(x, cap);
     size_t need = n1 + total + 1;
@@ -189,7 +213,7 @@ static bool append(Node *target, Node *value) {
     }
     char *end = x->strval + n1;
     for (int k = 0; k < n; k++) {
-        memcpy(end, y[k] == x ? x->strval : t[k], len[k]);
+        memcpy(end, y[k] == x ? x->strval + off[k] : t[k], len[k]);
         end += len[k];
         tempfree(y[k]);
     }

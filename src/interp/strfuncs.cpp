@@ -52,19 +52,17 @@ char *xmalloc(size_t n, const char *who) {
 
 // ---- substr, index ----
 
-Cell *substr(Node **a, int) {
-    Cell *x = execute(a[0]);
-    Cell *y = execute(a[1]);
-    Cell *z = a[2] ? execute(a[2]) : nullptr;
+// The piece of x's string that substr takes, from the start y and the
+// length z (null when left out): its first byte and its length. The
+// string of x is read first; when it is empty the result is null and
+// nothing else is done (the caller releases y and z). Otherwise each of
+// y and z is released once its number is read, and x is left to the
+// caller, which must keep it while it uses the piece.
+const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
     const char *s = getsval(x);
     if (*s == '\0') {
-        tempfree(x);
-        tempfree(y);
-        if (z)
-            tempfree(z);
-        Cell *r = gettemp();
-        r->flags = STR | DONTFREE;   // the shared empty string
-        return r;
+        *plen = 0;
+        return nullptr;
     }
     double fm = std::trunc(numof(y));
     tempfree(y);
@@ -96,8 +94,27 @@ Cell *substr(Node **a, int) {
         n = k - m;
     if (dbg)
         printf("substr: m=%d, n=%d, s=%s\n", static_cast<int>(m), static_cast<int>(n), s);
-    char *r = xmalloc(static_cast<size_t>(n) + 1, "substr");
-    memcpy(r, s + m - 1, static_cast<size_t>(n));
+    *plen = static_cast<size_t>(n);
+    return s + m - 1;
+}
+
+Cell *substr(Node **a, int) {
+    Cell *x = execute(a[0]);
+    Cell *y = execute(a[1]);
+    Cell *z = a[2] ? execute(a[2]) : nullptr;
+    size_t n;
+    const char *p = substrpiece(x, y, z, &n);
+    if (p == nullptr) {
+        tempfree(x);
+        tempfree(y);
+        if (z)
+            tempfree(z);
+        Cell *r = gettemp();
+        r->flags = STR | DONTFREE;   // the shared empty string
+        return r;
+    }
+    char *r = xmalloc(n + 1, "substr");
+    memcpy(r, p, n);
     r[n] = '\0';
     tempfree(x);
     return strtemp(r);

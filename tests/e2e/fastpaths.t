@@ -110,3 +110,28 @@ ABCDEFGHIJKLMNOPQRSTUVWXYZ012 abcdefghijklmnopqrstuvwxyz012
 ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567 abcdefghijklmnopqrstuvwxyz01234567
 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789[@] abcdefghijklmnopqrstuvwxyz0123456789[@]
 .
+
+=== s = s substr(...) appends the piece in place: from s itself while it grows, from an empty string, out of range, from a number and from fields
+args: -f p.awk
+file p.awk:
+NR == 1 { s = ""; for (i = 1; i <= NF; i++) s = s substr($i, 1, 3); print s, length(s) }
+NR == 2 { s = "<"; s = s substr($2, $1, 2) substr($0, 3) substr($9, 1); print s }
+END {
+    s = "abcdef"; s = s substr(s, 2, 3) substr(s, 5); print s
+    t = "ab"; for (i = 0; i < 6; i++) t = t substr(t, 1) "-"; print length(t), substr(t, 1, 12), substr(t, length(t) - 4)
+    e = ""; u = "x"; u = u substr(e, 1, 2) substr("abc", 0, 2) substr("abc", -1) substr("abc", 2, -1) substr("abc", 10) "|"; print u
+    v = "n"; v = v substr(3.14159, 1, 4) substr(nosuch, 1) substr(e, 1); print v, length(v)
+}
+.
+stdin:
+hello world foo
+2 abcdef
+.
+stdout:
+helworfoo 9
+<bcabcdef
+abcdefbcdef
+191 abab-abab--a -----
+xababc|
+n3.14 5
+.
