@@ -179,9 +179,9 @@ static bool append(Node *target, Node *value) {
             // until the piece is copied, instead of from a copy of its own.
             curnode = q;
             Node **b = q->opnd;
-            Cell *v = execute(b[0]);
-            Cell *m = execute(b[1]);
-            Cell *w = b[2] ? execute(b[2]) : nullptr;
+            Cell *v = operand(b[0]);
+            Cell *m = operand(b[1]);
+            Cell *w = b[2] ? operand(b[2]) : nullptr;
             t[k] = substrpiece(v, m, w, &len[k]);
             if (t[k] == nullptr) {
                 tempfree(m);

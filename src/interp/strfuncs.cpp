@@ -64,13 +64,33 @@ const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
         *plen = 0;
         return nullptr;
     }
-    double fm = std::trunc(numof(y));
+    double fm = numof(y);
     tempfree(y);
     double fn = 0;
     if (z) {
-        fn = std::trunc(numof(z));
+        fn = numof(z);
         tempfree(z);
     }
+    if (fm > -1e9 && fm < 1e9 && fn > -1e9 && fn < 1e9) {
+        // Positions of ordinary size: the clamping below, done on the
+        // positions truncated to integers, which are exact.
+        long long im = static_cast<long long>(fm), in = static_cast<long long>(fn);
+        size_t len = z ? strnlen(s, static_cast<size_t>((im > 0 ? im : 1) + (in > 0 ? in : 0)))
+                       : strlen(s);
+        long long k = static_cast<long long>(len) + 1;
+        long long m = im > 0 ? (im > k ? k : im) : 1;
+        long long n = k - 1;
+        if (z)
+            n = in > 0 ? (in > k ? k : in) : 0;
+        if (n > k - m)
+            n = k - m;
+        if (dbg)
+            printf("substr: m=%d, n=%d, s=%s\n", static_cast<int>(m), static_cast<int>(n), s);
+        *plen = static_cast<size_t>(n);
+        return s + m - 1;
+    }
+    fm = std::trunc(fm);
+    fn = std::trunc(fn);
     // Only the bytes up to the end of the piece matter: a string that
     // goes on beyond them gives the same piece whatever its length, so it
     // is measured no further (a long field cut to its first bytes is not

@@ -135,3 +135,10 @@ abcdefbcdef
 xababc|
 n3.14 5
 .
+
+=== substr positions on both sides of a billion are clamped alike
+args: 'BEGIN { s = "hello"; print substr(s, 999999999.5) "|" substr(s, -999999999.5, 1000000003) "|" substr(s, -999999999.5, 999999999.9) "|" substr(s, 2, 999999999.9) "|" substr(s, 1e9, 2) "|" substr(s, -1e9, 1e9 + 3) "|" substr(s, 3, -999999999.5) "|"; t = "ab"; t = t substr(s, 999999999.5) substr(s, -1e9, 1e9 + 3) substr(s, 4, 999999999.9); print t }'
+stdout:
+|hello|hello|ello||hello||
+abhellolo
+.
