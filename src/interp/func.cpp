@@ -202,7 +202,7 @@ Cell *quickreturn(Node *body, Cell *r)
     }
     unsigned fl = v->flags & (NUM | STR);
     if (fl == NUM) {
-        setnum(r, num(v));
+        numresult(r, v->numval);   // r is still the fresh temporary call took
     } else if (fl == (NUM | STR)) {
         // A numeric string stays one: its text, then its number.
         double d = getfval(v);
