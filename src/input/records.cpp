@@ -158,12 +158,14 @@ inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen
 // makedfa, so that its traces come as they always did.
 struct RsAuto {
     char *text;             // the RS the entry was made for, or null
+    size_t textlen;         // its length
     Dfa *f;
     unsigned long evictions; // dfaevictions when f was obtained
-    const bool *dead;       // a run from state 2 dies at once on this byte
-    bool owndead[256];      // dead, when the automaton offers no table
+    bool dead[256];         // a run from state 2 dies at once on this byte
     int nlive;              // bytes not dead (0 included), when at most 4
-    uschar live[4];         // those bytes, the last repeated to fill
+#ifdef __SSE2__
+    __m128i vlive[4];       // those bytes in every lane, the last repeated to fill
+#endif
     // The expression is a run of bytes of one set (as "[ \n]+" is): every
     // byte of the set leads from state 2 to one accepting state that all of
     // them keep and every other byte but 0 kills. A separator is then a
@@ -209,31 +211,33 @@ bool runset(Dfa *f, const bool *dead, bool *inrun) {
     return true;
 }
 
-RsAuto *rsautomaton(const char *rs) {
+[[gnu::noinline]] RsAuto *makersauto(const char *rs) {
     RsAuto *a = &rsauto;
-    if (!dbg && a->text != nullptr && a->evictions == dfaevictions && sametext(a->text, rs))
-        return a;
     Dfa *f = makedfa(rs, true);
     if (a->text == nullptr || !sametext(a->text, rs)) {
         char *t = tostring(rs);
         free(a->text);
         a->text = t;
+        a->textlen = strlen(t);
     }
     a->evictions = dfaevictions;
     a->f = f;
-    a->dead = startskips(f);
-    if (a->dead == nullptr) {
+    // The table is copied: the scan of a run RS uses it without asking
+    // whether the automaton is still alive.
+    if (const bool *d = startskips(f)) {
+        memcpy(a->dead, d, sizeof a->dead);
+    } else {
         // State 2 accepts the empty string, which a separator never is:
         // a start whose first step dies still cannot begin one.
-        a->owndead[0] = false;   // the end of the file and NUL end the search
+        a->dead[0] = false;   // the end of the file and NUL end the search
         for (int c = 1; c < 256; c++) {
             int st = f->trans[2][c];
             if (st == 0)
                 st = cgoto(f, 2, c);
-            a->owndead[c] = st == 1;
+            a->dead[c] = st == 1;
         }
-        a->dead = a->owndead;
     }
+    uschar live[4] = {0, 0, 0, 0};
     a->nlive = 0;
     for (int c = 0; c < 256; c++)
         if (!a->dead[c]) {
@@ -241,12 +245,35 @@ RsAuto *rsautomaton(const char *rs) {
                 a->nlive = 5;   // too many for the vector search
                 break;
             }
-            a->live[a->nlive++] = static_cast<uschar>(c);
+            live[a->nlive++] = static_cast<uschar>(c);
         }
     for (int k = a->nlive; k > 0 && k < 4; k++)
-        a->live[k] = a->live[a->nlive - 1];
+        live[k] = live[a->nlive - 1];
+#ifdef __SSE2__
+    for (int k = 0; k < 4; k++)
+        a->vlive[k] = _mm_set1_epi8(static_cast<char>(live[k]));
+#endif
     a->isrun = runset(f, a->dead, a->inrun);
     return a;
+}
+
+// Is rs the text of the kept entry? Compared byte by byte up to the
+// entry's length: rs is read no further than its own end.
+inline bool samers(const RsAuto *a, const char *rs) {
+    const char *t = a->text;
+    size_t n = a->textlen;
+    for (size_t k = 0; k < n; k++)
+        if (rs[k] != t[k])
+            return false;
+    return rs[n] == '\0';
+}
+
+// The kept entry when it was made for rs and its automaton is alive.
+inline RsAuto *rsautomaton(const char *rs) {
+    RsAuto *a = &rsauto;
+    if (!dbg && a->text != nullptr && a->evictions == dfaevictions && samers(a, rs))
+        return a;
+    return makersauto(rs);
 }
 
 // The first position from i in p[0, n) whose byte is not dead, or n.
@@ -254,10 +281,7 @@ inline size_t skipdead(const RsAuto *a, const char *p, size_t i, size_t n) {
     const bool *dead = a->dead;
 #ifdef __SSE2__
     if (a->nlive <= 4) {
-        const __m128i v0 = _mm_set1_epi8(static_cast<char>(a->live[0]));
-        const __m128i v1 = _mm_set1_epi8(static_cast<char>(a->live[1]));
-        const __m128i v2 = _mm_set1_epi8(static_cast<char>(a->live[2]));
-        const __m128i v3 = _mm_set1_epi8(static_cast<char>(a->live[3]));
+        const __m128i v0 = a->vlive[0], v1 = a->vlive[1], v2 = a->vlive[2], v3 = a->vlive[3];
         for (; i + 16 <= n; i += 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
             __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, v0), _mm_cmpeq_epi8(v, v1)),
@@ -506,7 +530,67 @@ void initgetrec() {
     innew = true;
 }
 
+namespace {
+
+// $0 becomes the text just read into buf.
+inline void setrecord(char *buf) {
+    Cell *r = fldtab[0];
+    if ((r->flags & (STR | DONTFREE)) == STR)
+        free(r->strval);
+    r->strval = buf;
+    r->flags = REC | STR | DONTFREE;
+    r->cvtfmt = nullptr;
+    recnumtest = buf;
+}
+
+// The next record of a stream already begun, when it lies whole in the
+// stream's buffer (a single-byte RS may refill on the way): what the
+// general path of getrec would read, without its walk over the operands.
+// False, with nothing consumed, when the general path must decide: the
+// end of the stream, paragraph mode, a regular expression whose record
+// is not simply there, or debug output.
+inline bool quickrec(char **pbuf, int *pbufsize, Instream *s) {
+    const char *rs = strof(rsloc);
+    if (rs[0] == '\0')
+        return false;
+    if (rs[1] == '\0') {
+        size_t len = 0;
+        bool got = false;
+        readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got);
+        if (!got)
+            return false;
+        growrec(pbuf, pbufsize, len + 1, "readrec 3");
+        (*pbuf)[len] = '\0';
+        return true;
+    }
+    const RsAuto *rsa = rsautomaton(rs);
+    return rsa->isrun && runrecord(rsa, pbuf, pbufsize, s);
+}
+
+[[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
+
+} // namespace
+
 int getrec(char **pbuf, int *pbufsize, bool isrecord) {
+    Instream *s = infile;
+    if (s != nullptr && !innew && !dbg && (argno < argc() || s == stdinstream) &&
+        quickrec(pbuf, pbufsize, s)) {
+        if (isrecord) {
+            donefld = false;
+            donerec = true;
+            keepfs();
+            setrecord(*pbuf);
+        }
+        bump(nrloc);
+        bump(fnrloc);
+        return 1;
+    }
+    return getrec_general(pbuf, pbufsize, isrecord);
+}
+
+namespace {
+
+int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
     if (!initdone) {
         initdone = true;
         initgetrec();
@@ -555,15 +639,8 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         int c = readrec(&buf, &bufsize, infile, innew);
         innew = false;
         if (c != 0 || buf[0] != '\0') {
-            if (isrecord) {
-                Cell *r = fldtab[0];
-                if ((r->flags & (STR | DONTFREE)) == STR)
-                    free(r->strval);
-                r->strval = buf;
-                r->flags = REC | STR | DONTFREE;
-                r->cvtfmt = nullptr;
-                recnumtest = buf;
-            }
+            if (isrecord)
+                setrecord(buf);
             bump(nrloc);
             bump(fnrloc);
             *pbuf = buf;
@@ -580,6 +657,8 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     *pbufsize = bufsize;
     return 0;
 }
+
+} // namespace
 
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag) {
     const char *rs = strof(rsloc);

@@ -158,6 +158,28 @@ stdout:
 <a><b><c><d><e><f><g>7 0
 .
 
+=== records read between getline calls, for a single-byte and a regex RS
+cmd: printf 'a b c d e\n' | $AWK 'BEGIN { RS = "[ \n]+" } { getline x; print NR, FNR, $0, x; getline; print NR, $0 }'; printf 'a\nb\nc\n' | $AWK '{ getline x; print NR, $0, x }'
+stdout:
+2 2 a b
+3 c
+5 5 d e
+5 d
+2 a b
+3 c b
+.
+
+=== ARGC lowered while a file is read ends the input at the next record
+cmd: $AWK '{ print FILENAME, $0; ARGC = 1 }' f1 f1; $AWK 'BEGIN { RS = "[ \n]+" } { print FILENAME, $0; ARGC = 1 }' f1 f1
+file f1:
+one
+two
+.
+stdout:
+f1 one
+f1 one
+.
+
 # ---- operands ----
 
 === FILENAME, NR and FNR across files; FILENAME is empty in BEGIN
