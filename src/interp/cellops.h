@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 
 #include "awk.h"
 
@@ -187,4 +188,41 @@ bool comparison(Node **a, int n);
         }
     }
     return eval(p);
+}
+
+// Is p the field reference $0 written with a constant, as the parser makes
+// it for a bare pattern and a left-out argument?
+inline bool isrecordref(const Node *p) {
+    if (p->opcode != INDIRECT)
+        return false;
+    const Node *k = p->opnd[0];
+    if (k->opcode != 0 || k->nkind != NODEVAL)
+        return false;
+    const Cell *c = reinterpret_cast<const Cell *>(k->opnd[0]);
+    return (c->flags & (CON | NUM)) == (CON | NUM) && c->numval == 0;
+}
+
+// The text of $0 for a routine that needs only the text, p being a
+// reference isrecordref accepts: the record is read in place, without the
+// number test that handing it out as a value makes; that test waits for a
+// user that needs it.
+inline const char *recordtext(Node *p) {
+    curnode = p->opnd[0];
+    Cell *x = fldtab[0];
+    x->kind = CELLVAL;
+    x->subkind = SUBFIELD;
+    if (!donerec)
+        recbld();
+    return (x->flags & (STR | CONVC | CONVO)) == STR ? x->strval : getsval(x);
+}
+
+// Is p length() or length($0), with no other argument? Its value is then
+// the length of the record's text (recordlength).
+inline bool isrecordlength(const Node *p) {
+    return p->opcode == BLTIN && ptoi(p->opnd[0]) == FLENGTH && p->opnd[1]->nlink == nullptr &&
+           isrecordref(p->opnd[1]);
+}
+
+inline double recordlength(const Node *p) {
+    return static_cast<double>(strlen(recordtext(p->opnd[1])));
 }

@@ -337,6 +337,23 @@ bool comparison(Node **a, int n) {
             return r;
         }
     }
+    if (!dbg && isrecordlength(a[0])) {
+        // length > n and the like, without a cell for the length: it is a
+        // number, so only a string on the right makes the comparison one
+        // of strings.
+        double len = recordlength(a[0]);
+        Cell *y = operand(a[1]);
+        if (y->flags & NUM) {
+            double d = len - y->numval;
+            tempfree(y);
+            return relation(n, (d > 0) - (d < 0));
+        }
+        Cell *x = tempnum(len);
+        int k = strcmp(str(x), str(y));
+        tempfree(x);
+        tempfree(y);
+        return relation(n, (k > 0) - (k < 0));
+    }
     Cell *x = operand(a[0]);
     Cell *y = operand(a[1]);
     int c;
@@ -438,32 +455,13 @@ Cell *indirect(Node **a, int) {
 // ---- matching ----
 // ~ and !~ (anywhere in the string), and match(), which also sets RSTART
 // and RLENGTH from the leftmost-longest match.
-// Is p the field reference $0 written with a constant, as the parser makes
-// it for a bare pattern and a left-out argument?
-static inline bool isrecordref(const Node *p) {
-    if (p->opcode != INDIRECT)
-        return false;
-    const Node *k = p->opnd[0];
-    if (k->opcode != 0 || k->nkind != NODEVAL)
-        return false;
-    const Cell *c = reinterpret_cast<const Cell *>(k->opnd[0]);
-    return (c->flags & (CON | NUM)) == (CON | NUM) && c->numval == 0;
-}
-
 // The subject of a match: its cell and text. For $0 only the text is
-// needed, so the record is read in place, without the number test that
-// handing it out as a value makes; that test waits for a user that needs
-// it. With -d the value routines trace, so the ordinary path is taken.
+// needed, so the record is read in place (recordtext). With -d the value
+// routines trace, so the ordinary path is taken.
 static inline Cell *subject(Node *p, const char **ps) {
     if (!dbg && isrecordref(p)) {
-        curnode = p->opnd[0];
-        Cell *x = fldtab[0];
-        x->kind = CELLVAL;
-        x->subkind = SUBFIELD;
-        if (!donerec)
-            recbld();
-        *ps = (x->flags & (STR | CONVC | CONVO)) == STR ? x->strval : getsval(x);
-        return x;
+        *ps = recordtext(p);
+        return fldtab[0];
     }
     Cell *x = eval(p);
     *ps = getsval(x);

@@ -142,3 +142,17 @@ stdout:
 |hello|hello|ello||hello||
 abhellolo
 .
+
+=== length of the record: as read, rebuilt, assigned a number, cut by a NUL, compared with numbers and strings
+cmd: printf 'a b c\nab\000cd\n1e3\n' | $AWK '{ print length(), length($0), (length < "4"), (length($0) > 2), (length == $0); $2 = "long"; print length; $0 = 12345; print length(), (length($0) >= 5), length($0 "x") }'
+stdout:
+5 5 0 1 0
+8
+5 1 6
+2 2 1 0 0
+7
+5 1 6
+3 3 1 1 0
+8
+5 1 6
+.
