@@ -32,6 +32,9 @@ inline int instream_getc(Instream *s) {
 // The text of $0 as getrec left it, while its number test is still to be
 // made (null once made): the test waits until fieldadr hands $0 out.
 extern const char *recnumtest;
+// The string length of recnumtest's text, when getrec knew it (SIZE_MAX
+// otherwise); valid while that text is $0's, as recnumtest is.
+extern size_t recordlen;
 
 void recinit(unsigned n);
 // Read the next record of the main input into *pbuf; 1 if read, 0 at end.

@@ -30,6 +30,7 @@ bool innew;                   // a stream was just opened
 char *inputFS;                // FS saved when the current record was read
 size_t inputFSsize;           // capacity of inputFS
 const char *recnumtest;       // $0 as read, number test pending
+size_t recordlen;             // its string length, or SIZE_MAX
 
 namespace {
 
@@ -297,20 +298,22 @@ inline size_t skipdead(const RsAuto *a, const char *p, size_t i, size_t n) {
     return i;
 }
 
-// A run RS, not at a stream's start: the record and its separator lie in
-// the buffer as they mostly do. The record is stored and 1 returned; 0
-// means the general search must decide (nothing consumed).
-inline bool runrecord(const RsAuto *rsa, char **pbuf, int *pbufsize, Instream *s) {
+// A run RS, not at a stream's start: the record and the whole run after it
+// lie in the buffer (the byte after the run shows where it ends), as they
+// mostly do. The record is stored and its length returned; SIZE_MAX means
+// the general search must decide (nothing consumed).
+[[gnu::always_inline]] inline size_t runrecord(const RsAuto *rsa, char **pbuf, int *pbufsize,
+                                               Instream *s) {
     const char *p = s->buf + s->pos;
     size_t avail = s->end - s->pos;
     size_t i = skipdead(rsa, p, 0, avail);
     if (i >= avail || p[i] == '\0')
-        return false;
+        return SIZE_MAX;
     size_t j = i + 1;
     while (j < avail && rsa->inrun[static_cast<uschar>(p[j])])
         j++;
     if (j >= avail || p[j] == '\0')
-        return false;
+        return SIZE_MAX;
 #ifdef __SSE2__
     if (i < 16 && *pbufsize >= 16 && s->pos + 16 <= s->cap) {
         // A short record: one 16-byte copy, within both buffers.
@@ -324,12 +327,12 @@ inline bool runrecord(const RsAuto *rsa, char **pbuf, int *pbufsize, Instream *s
     }
     (*pbuf)[i] = '\0';
     s->pos += j;
-    return true;
+    return i;
 }
 
 int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *rs) {
     const RsAuto *rsa = rsautomaton(rs);
-    if (rsa->isrun && !newflag && runrecord(rsa, pbuf, pbufsize, s))
+    if (rsa->isrun && !newflag && runrecord(rsa, pbuf, pbufsize, s) != SIZE_MAX)
         return 1;
     Dfa *f = rsa->f;
     char *buf = *pbuf;
@@ -532,8 +535,9 @@ void initgetrec() {
 
 namespace {
 
-// $0 becomes the text just read into buf.
-inline void setrecord(char *buf) {
+// $0 becomes the text just read into buf, of length len when that is
+// known to be its string length (SIZE_MAX otherwise).
+inline void setrecord(char *buf, size_t len) {
     Cell *r = fldtab[0];
     if ((r->flags & (STR | DONTFREE)) == STR)
         free(r->strval);
@@ -541,51 +545,66 @@ inline void setrecord(char *buf) {
     r->flags = REC | STR | DONTFREE;
     r->cvtfmt = nullptr;
     recnumtest = buf;
+    recordlen = len;
 }
 
-// The next record of a stream already begun, when it lies whole in the
-// stream's buffer (a single-byte RS may refill on the way): what the
-// general path of getrec would read, without its walk over the operands.
-// False, with nothing consumed, when the general path must decide: the
-// end of the stream, paragraph mode, a regular expression whose record
-// is not simply there, or debug output.
-inline bool quickrec(char **pbuf, int *pbufsize, Instream *s) {
-    const char *rs = strof(rsloc);
-    if (rs[0] == '\0')
-        return false;
-    if (rs[1] == '\0') {
-        size_t len = 0;
-        bool got = false;
-        readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got);
-        if (!got)
-            return false;
-        growrec(pbuf, pbufsize, len + 1, "readrec 3");
-        (*pbuf)[len] = '\0';
-        return true;
-    }
-    const RsAuto *rsa = rsautomaton(rs);
-    return rsa->isrun && runrecord(rsa, pbuf, pbufsize, s);
+// NR or FNR one more, debug output being off.
+inline void count(Cell *c) {
+    if ((c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
+        c->numval += 1;
+    else
+        setfval(c, getfval(c) + 1);
 }
 
 [[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
 
 } // namespace
 
+// The next record of a stream already begun is mostly read here, when it
+// lies whole in the stream's buffer (a single-byte RS may refill on the
+// way): what getrec_general would read, without its walk over the
+// operands. The end of the stream, paragraph mode, a regular expression
+// whose record is not simply there, and debug output go the general way,
+// with nothing consumed.
 int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     Instream *s = infile;
-    if (s != nullptr && !innew && !dbg && (argno < argc() || s == stdinstream) &&
-        quickrec(pbuf, pbufsize, s)) {
-        if (isrecord) {
-            donefld = false;
-            donerec = true;
-            keepfs();
-            setrecord(*pbuf);
-        }
-        bump(nrloc);
-        bump(fnrloc);
-        return 1;
+    if (s == nullptr || innew || dbg || !(argno < argc() || s == stdinstream))
+        return getrec_general(pbuf, pbufsize, isrecord);
+    Cell *rc = rsloc;
+    if ((rc->flags & (STR | NUM)) != STR)
+        return getrec_general(pbuf, pbufsize, isrecord);
+    const char *rs = rc->strval;
+    size_t len;
+    if (rs[0] == '\0') {
+        return getrec_general(pbuf, pbufsize, isrecord);
+    } else if (rs[1] == '\0') {
+        len = 0;
+        bool got = false;
+        readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got);
+        if (!got)
+            return getrec_general(pbuf, pbufsize, isrecord);
+        growrec(pbuf, pbufsize, len + 1, "readrec 3");
+        (*pbuf)[len] = '\0';
+        len = SIZE_MAX;   // a NUL byte may end the string sooner
+    } else {
+        const RsAuto *rsa = &rsauto;
+        if (rsa->text == nullptr || !rsa->isrun || !samers(rsa, rs))
+            return getrec_general(pbuf, pbufsize, isrecord);
+        len = runrecord(rsa, pbuf, pbufsize, s);
+        if (len == SIZE_MAX)
+            return getrec_general(pbuf, pbufsize, isrecord);
     }
-    return getrec_general(pbuf, pbufsize, isrecord);
+    if (isrecord) {
+        donefld = false;
+        donerec = true;
+        Cell *c = fsloc;
+        if (inputFS == nullptr || (c->flags & (STR | NUM)) != STR || !sametext(c->strval, inputFS))
+            savefs();
+        setrecord(*pbuf, len);
+    }
+    count(nrloc);
+    count(fnrloc);
+    return 1;
 }
 
 namespace {
@@ -640,7 +659,7 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
         innew = false;
         if (c != 0 || buf[0] != '\0') {
             if (isrecord)
-                setrecord(buf);
+                setrecord(buf, SIZE_MAX);
             bump(nrloc);
             bump(fnrloc);
             *pbuf = buf;

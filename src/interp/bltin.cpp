@@ -195,7 +195,7 @@ Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
 Cell *bltin(Node **a, int) {
     int t = ptoi(a[0]);
     if (t == FLENGTH && !dbg && a[1]->nlink == nullptr && isrecordref(a[1]))
-        return numresult(gettemp(), static_cast<Awkfloat>(strlen(recordtext(a[1]))));
+        return numresult(gettemp(), recordlength(a[1]));
     Cell *x = execute(a[1]);
     if (t < FLENGTH || t > FMKTIME)
         FATAL("illegal function type %d", t);

@@ -217,12 +217,17 @@ inline const char *recordtext(Node *p) {
 }
 
 // Is p length() or length($0), with no other argument? Its value is then
-// the length of the record's text (recordlength).
+// recordlength(p->opnd[1]).
 inline bool isrecordlength(const Node *p) {
     return p->opcode == BLTIN && ptoi(p->opnd[0]) == FLENGTH && p->opnd[1]->nlink == nullptr &&
            isrecordref(p->opnd[1]);
 }
 
-inline double recordlength(const Node *p) {
-    return static_cast<double>(strlen(recordtext(p->opnd[1])));
+// The length of $0 for length(ref), ref being a reference isrecordref
+// accepts: known without strlen while $0 is the text getrec read.
+inline double recordlength(Node *ref) {
+    const char *s = recordtext(ref);
+    if (s == recnumtest && fldtab[0]->flags == (REC | STR | DONTFREE) && recordlen != SIZE_MAX)
+        return static_cast<double>(recordlen);
+    return static_cast<double>(strlen(s));
 }

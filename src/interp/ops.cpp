@@ -341,7 +341,7 @@ bool comparison(Node **a, int n) {
         // length > n and the like, without a cell for the length: it is a
         // number, so only a string on the right makes the comparison one
         // of strings.
-        double len = recordlength(a[0]);
+        double len = recordlength(a[0]->opnd[1]);
         Cell *y = operand(a[1]);
         if (y->flags & NUM) {
             double d = len - y->numval;

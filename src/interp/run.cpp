@@ -377,6 +377,24 @@ static inline bool isjump(const Cell *x) {
     return x->kind == CELLJUMP;
 }
 
+// The pattern-action rules for one record: execute of their list, with
+// each plain rule (pattern and action, not a range) done here rather than
+// dispatched through the table.
+static inline Cell *rules(Node *u) {
+    if (u == nullptr || dbg)
+        return execute(u);
+    for (Node *a = u;; a = a->nlink) {
+        if (a->nkind != NODESTAT || a->opcode != PASTAT)
+            return execute(a);   // the rest of the list
+        curnode = a;
+        Cell *x = pastat(a->opnd, PASTAT);
+        fieldsync(x);
+        if (x->kind == CELLJUMP || a->nlink == nullptr)
+            return x;
+        tempfree(x);
+    }
+}
+
 // exit unwinds every evaluation in progress, user-function calls included,
 // by the AwkExit exception, which program catches; the calls it abandons
 // pop their frames as they are unwound and are never resumed.
@@ -389,10 +407,8 @@ Cell *program(Node **a, int) {
             tempfree(x);
         }
         if (a[1] != nullptr || a[2] != nullptr) {
-            while (getrec(&record, &recsize, true) > 0) {
-                Cell *x = execute(a[1]);
-                tempfree(x);
-            }
+            while (getrec(&record, &recsize, true) > 0)
+                tempfree(rules(a[1]));
         }
     } catch (AwkExit &) {
         // exit in BEGIN or in the records: on to END

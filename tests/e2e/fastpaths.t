@@ -156,3 +156,14 @@ stdout:
 8
 5 1 6
 .
+
+=== length of a record read with a run RS, after sub, a field assignment, getline var and plain getline
+cmd: printf 'abc de\nfghij' | $AWK 'BEGIN { RS = "[ \n]+" } { a = length; sub(/b/, "XYZ"); b = length; $1 = $1 "!"; c = length; getline x; print a, b, c, length(), x }'; printf 'abc de\nfghij' | $AWK 'BEGIN { RS = "[ \n]+" } { a = length; getline; print a, length, $0; $0 = "pq"; print length }'
+stdout:
+3 5 6 6 de
+5 5 6 6 de
+3 2 de
+2
+5 5 fghij
+2
+.
