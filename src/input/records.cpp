@@ -548,6 +548,19 @@ inline void setrecord(char *buf, size_t len) {
     recordlen = len;
 }
 
+// An unchanged RS or FS is recognised by its address alone. The variable's
+// cell is pointed at the copy of its text that record reading keeps (the
+// automaton's text, inputFS), marked DONTFREE as the initial values are:
+// such a string is never released or written in place by an assignment,
+// which stores the new value elsewhere, and the copy itself changes only
+// once the cell has left it. The value stays the same.
+inline void adopt(Cell *c, char *copy) {
+    if ((c->flags & (STR | DONTFREE)) == STR)
+        free(c->strval);
+    c->strval = copy;
+    c->flags |= DONTFREE;
+}
+
 // NR or FNR one more, debug output being off.
 inline void count(Cell *c) {
     if ((c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
@@ -587,9 +600,14 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         (*pbuf)[len] = '\0';
         len = SIZE_MAX;   // a NUL byte may end the string sooner
     } else {
-        const RsAuto *rsa = &rsauto;
-        if (rsa->text == nullptr || !rsa->isrun || !samers(rsa, rs))
+        RsAuto *rsa = &rsauto;
+        if (rsa->text == nullptr || !rsa->isrun)
             return getrec_general(pbuf, pbufsize, isrecord);
+        if (rs != rsa->text) {
+            if (!samers(rsa, rs))
+                return getrec_general(pbuf, pbufsize, isrecord);
+            adopt(rc, rsa->text);
+        }
         len = runrecord(rsa, pbuf, pbufsize, s);
         if (len == SIZE_MAX)
             return getrec_general(pbuf, pbufsize, isrecord);
@@ -598,8 +616,13 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         donefld = false;
         donerec = true;
         Cell *c = fsloc;
-        if (inputFS == nullptr || (c->flags & (STR | NUM)) != STR || !sametext(c->strval, inputFS))
-            savefs();
+        if (c->strval != inputFS || (c->flags & (STR | NUM)) != STR) {
+            if (inputFS == nullptr || (c->flags & (STR | NUM)) != STR ||
+                !sametext(c->strval, inputFS))
+                savefs();
+            if ((c->flags & (STR | NUM)) == STR)
+                adopt(c, inputFS);
+        }
         setrecord(*pbuf, len);
     }
     count(nrloc);

@@ -158,6 +158,22 @@ stdout:
 <a><b><c><d><e><f><g>7 0
 .
 
+=== RS and FS changed between records: to another text and back, to the same text, copied and edited, read by getline
+cmd: printf 'a:1 b:2\nc:3 d:4 e:5\nf:6;g:7;h:8 i:9\n' | $AWK 'BEGIN { RS = "[ \n]+" } { print NR, $1, (RS == "[ \n]+"), length(RS), "[" FS "]"; if (NR == 2) RS = "[;\n]+"; if (NR == 4) { x = RS; RS = "[ \n]+"; sub(/;/, ",", x); print x }; FS = (NR % 2) ? ":" : " "; if (NR == 5) { RS = RS; FS = FS FS } }'; printf 'a b c d e f g\n' | $AWK 'BEGIN { RS = "[ \n]+" } { printf "%s|", $0; if (NR == 2) getline RS; if (NR == 4) { getline FS; print "[" FS "]" } } END { print NR, RS, FS }'
+stdout:
+1 a:1 1 5 [ ]
+2 b 1 5 [:]
+3 c:3 0 5 [ ]
+4 f 0 5 [:]
+[,
+]+
+5 g:7;h:8 1 5 [ ]
+6 i:9 1 5 [::]
+a|b|d e f g
+|[ ]
+4 c  
+.
+
 === records read between getline calls, for a single-byte and a regex RS
 cmd: printf 'a b c d e\n' | $AWK 'BEGIN { RS = "[ \n]+" } { getline x; print NR, FNR, $0, x; getline; print NR, $0 }'; printf 'a\nb\nc\n' | $AWK '{ getline x; print NR, $0, x }'
 stdout:
