@@ -587,8 +587,13 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     if ((rc->flags & (STR | NUM)) != STR)
         return getrec_general(pbuf, pbufsize, isrecord);
     const char *rs = rc->strval;
+    RsAuto *rsa = &rsauto;
     size_t len;
-    if (rs[0] == '\0') {
+    if (rs == rsa->text && rsa->isrun) {
+        len = runrecord(rsa, pbuf, pbufsize, s);   // the RS adopted below
+        if (len == SIZE_MAX)
+            return getrec_general(pbuf, pbufsize, isrecord);
+    } else if (rs[0] == '\0') {
         return getrec_general(pbuf, pbufsize, isrecord);
     } else if (rs[1] == '\0') {
         len = 0;
@@ -600,14 +605,9 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         (*pbuf)[len] = '\0';
         len = SIZE_MAX;   // a NUL byte may end the string sooner
     } else {
-        RsAuto *rsa = &rsauto;
-        if (rsa->text == nullptr || !rsa->isrun)
+        if (rsa->text == nullptr || !rsa->isrun || !samers(rsa, rs))
             return getrec_general(pbuf, pbufsize, isrecord);
-        if (rs != rsa->text) {
-            if (!samers(rsa, rs))
-                return getrec_general(pbuf, pbufsize, isrecord);
-            adopt(rc, rsa->text);
-        }
+        adopt(rc, rsa->text);
         len = runrecord(rsa, pbuf, pbufsize, s);
         if (len == SIZE_MAX)
             return getrec_general(pbuf, pbufsize, isrecord);

@@ -226,8 +226,13 @@ inline bool isrecordlength(const Node *p) {
 // The length of $0 for length(ref), ref being a reference isrecordref
 // accepts: known without strlen while $0 is the text getrec read.
 inline double recordlength(Node *ref) {
-    const char *s = recordtext(ref);
-    if (s == recnumtest && fldtab[0]->flags == (REC | STR | DONTFREE) && recordlen != SIZE_MAX)
+    Cell *x = fldtab[0];
+    if (x->strval == recnumtest && x->flags == (REC | STR | DONTFREE) && recordlen != SIZE_MAX &&
+        donerec) {
+        curnode = ref->opnd[0];
+        x->kind = CELLVAL;
+        x->subkind = SUBFIELD;
         return static_cast<double>(recordlen);
-    return static_cast<double>(strlen(s));
+    }
+    return static_cast<double>(strlen(recordtext(ref)));
 }
