@@ -337,10 +337,13 @@ bool comparison(Node **a, int n) {
             return r;
         }
     }
-    if (!dbg && isrecordlength(a[0])) {
-        // length > n and the like, without a cell for the length: it is a
-        // number, so only a string on the right makes the comparison one
-        // of strings.
+    // length > n and the like, without a cell for the length: it is a
+    // number, so only a string on the right makes the comparison one of
+    // strings. The shape of the program's nodes never changes, so the
+    // operand last found to be the record's length is known by its address
+    // (a test made for every record is recognised once).
+    static const Node *lengthnode;
+    if (!dbg && (a[0] == lengthnode || (isrecordlength(a[0]) && (lengthnode = a[0]) != nullptr))) {
         double len = recordlength(a[0]->opnd[1]);
         Cell *y = operand(a[1]);
         if (y->flags & NUM) {

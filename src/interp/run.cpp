@@ -387,7 +387,8 @@ static inline Cell *rules(Node *u) {
         if (a->nkind != NODESTAT || a->opcode != PASTAT)
             return execute(a);   // the rest of the list
         curnode = a;
-        Cell *x = pastat(a->opnd, PASTAT);
+        Node **r = a->opnd;
+        Cell *x = r[0] == nullptr || holds(r[0]) ? run1(r[1]) : False;   // pastat
         fieldsync(x);
         if (x->kind == CELLJUMP || a->nlink == nullptr)
             return x;
