@@ -136,6 +136,26 @@ inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen
     }
 }
 
+// Paragraph mode: blank lines separate records, and newlines before the
+// first paragraph are skipped. The arguments are readupto's.
+inline void readpara(Instream *s, char **pbuf, int *psize, size_t *plen, bool *got) {
+    for (;;) {
+        if (s->pos == s->end && instream_fill(s) == 0)
+            break;
+        if (s->buf[s->pos] != '\n')
+            break;
+        s->pos++;
+    }
+    while (readupto(s, '\n', pbuf, psize, plen, got)) {
+        int c = instream_getc(s);
+        if (c == EOF || c == '\n')
+            break;
+        growrec(pbuf, psize, *plen + 3, "readrec 2");
+        (*pbuf)[(*plen)++] = '\n';
+        (*pbuf)[(*plen)++] = static_cast<char>(c);
+    }
+}
+
 // Regular-expression RS. The search follows fnematch step for step (the
 // leftmost start with a non-empty match, there the longest; runs from the
 // second start on begin in state 2, so "^" matches only at a stream's very
@@ -573,12 +593,14 @@ inline void count(Cell *c) {
 
 } // namespace
 
-// The next record of a stream already begun is mostly read here, when it
-// lies whole in the stream's buffer (a single-byte RS may refill on the
-// way): what getrec_general would read, without its walk over the
-// operands. The end of the stream, paragraph mode, a regular expression
-// whose record is not simply there, and debug output go the general way,
-// with nothing consumed.
+// The next record of a stream already begun is mostly read here: what
+// getrec_general would read, without its walk over the operands. A
+// single-byte RS and paragraph mode read as readrec does (refilling on the
+// way); a run RS takes the record when it lies whole in the stream's
+// buffer. The end of the stream, other regular expressions, a run not
+// wholly in the buffer and debug output go the general way (what the
+// attempt consumed, blank lines before a paragraph, would be skipped there
+// too).
 int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     Instream *s = infile;
     if (s == nullptr || innew || dbg || !(argno < argc() || s == stdinstream))
@@ -593,12 +615,13 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         len = runrecord(rsa, pbuf, pbufsize, s);   // the RS adopted below
         if (len == SIZE_MAX)
             return getrec_general(pbuf, pbufsize, isrecord);
-    } else if (rs[0] == '\0') {
-        return getrec_general(pbuf, pbufsize, isrecord);
-    } else if (rs[1] == '\0') {
+    } else if (rs[0] == '\0' || rs[1] == '\0') {
         len = 0;
         bool got = false;
-        readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got);
+        if (rs[0] != '\0')
+            readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got);
+        else
+            readpara(s, pbuf, pbufsize, &len, &got);
         if (!got)
             return getrec_general(pbuf, pbufsize, isrecord);
         growrec(pbuf, pbufsize, len + 1, "readrec 3");
@@ -715,23 +738,7 @@ int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag) {
         if (rs[0] != '\0') {
             readupto(s, static_cast<uschar>(rs[0]), &buf, &bufsize, &len, &got);
         } else {
-            // Paragraph mode: blank lines separate records, and newlines
-            // before the first paragraph are skipped.
-            for (;;) {
-                if (s->pos == s->end && instream_fill(s) == 0)
-                    break;
-                if (s->buf[s->pos] != '\n')
-                    break;
-                s->pos++;
-            }
-            while (readupto(s, '\n', &buf, &bufsize, &len, &got)) {
-                int c = instream_getc(s);
-                if (c == EOF || c == '\n')
-                    break;
-                growrec(&buf, &bufsize, len + 3, "readrec 2");
-                buf[len++] = '\n';
-                buf[len++] = static_cast<char>(c);
-            }
+            readpara(s, &buf, &bufsize, &len, &got);
         }
         growrec(&buf, &bufsize, len + 1, "readrec 3");
         buf[len] = '\0';

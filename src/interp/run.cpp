@@ -232,6 +232,12 @@ static inline Cell *quickassign(Node *a) {
     if (a->opcode == 0) {
         // A value alone as a statement (such as "x;"): no effect.
         x = reinterpret_cast<Cell *>(a->opnd[0]);
+    } else if (a->opcode == IF) {
+        // The most common statement with a routine of its own: called
+        // directly, before the shapes below are looked for.
+        if (beyondlimit())
+            evalfault(IF);
+        x = ifstat(a->opnd, IF);
     } else if (Cell *q = quickassign(a)) {
         x = q;
     } else if (Cell *q = quickincr(a)) {

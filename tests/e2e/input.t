@@ -95,6 +95,17 @@ b
 0
 .
 
+=== paragraph mode left and taken up again in the middle of a stream
+cmd: printf '\n\na\nb\n\n\n\nc\n\n\nd\n\n\ne f\n' | $AWK 'BEGIN { RS = "" } { print NR ": " $0 "|" NF; if (NR == 2) RS = "\n"; if (NR == 4) RS = "" }'
+stdout:
+1: a
+b|2
+2: c|1
+3: |0
+4: d|1
+5: e f|2
+.
+
 === regex RS splits at each match
 args: 'BEGIN { RS = "[0-9]+" } { print NR, "[" $0 "]" }'
 stdin:
