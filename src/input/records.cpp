@@ -326,6 +326,32 @@ inline size_t skipdead(const RsAuto *a, const char *p, size_t i, size_t n) {
                                                Instream *s) {
     const char *p = s->buf + s->pos;
     size_t avail = s->end - s->pos;
+#ifdef __SSE2__
+    if (rsa->nlive <= 4 && avail >= 16 && *pbufsize >= 16) {
+        // Most often the record and its separator lie in the first 16
+        // bytes: both ends come from the masks of one block, without a
+        // further look at the bytes.
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i e = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, rsa->vlive[0]), _mm_cmpeq_epi8(v, rsa->vlive[1])),
+            _mm_or_si128(_mm_cmpeq_epi8(v, rsa->vlive[2]), _mm_cmpeq_epi8(v, rsa->vlive[3])));
+        unsigned live = static_cast<unsigned>(_mm_movemask_epi8(e));
+        unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+        if (live != 0) {
+            unsigned i = static_cast<unsigned>(__builtin_ctz(live));
+            unsigned run = (live & ~nul) >> i;    // the set's bytes from i on
+            unsigned j = i + static_cast<unsigned>(__builtin_ctz(~run));
+            if ((run & 1) == 0 || ((nul >> j) & 1) != 0)
+                return SIZE_MAX;   // a NUL ends the record or the run
+            if (j < 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(*pbuf), v);
+                (*pbuf)[i] = '\0';
+                s->pos += j;
+                return i;
+            }
+        }
+    }
+#endif
     size_t i = skipdead(rsa, p, 0, avail);
     if (i >= avail || p[i] == '\0')
         return SIZE_MAX;
