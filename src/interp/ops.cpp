@@ -347,9 +347,16 @@ bool comparison(Node **a, int n) {
         double len = recordlength(a[0]->opnd[1]);
         Cell *y = operand(a[1]);
         if (y->flags & NUM) {
-            double d = len - y->numval;
+            double d = len - y->numval;   // NaN: equal, as below
             tempfree(y);
-            return relation(n, (d > 0) - (d < 0));
+            switch (n) {
+            case EQ: return !(d < 0 || d > 0);
+            case NE: return d < 0 || d > 0;
+            case LT: return d < 0;
+            case LE: return !(d > 0);
+            case GT: return d > 0;
+            default: return !(d < 0);
+            }
         }
         Cell *x = tempnum(len);
         int k = strcmp(str(x), str(y));

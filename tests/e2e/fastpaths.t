@@ -167,3 +167,9 @@ stdout:
 5 5 fghij
 2
 .
+
+=== length of the record under every comparison operator, against a number, a NaN and a string
+cmd: printf 'abc\n' | $AWK '{ x = "+nan" + 0; print (length == 3), (length != 3), (length < 4), (length <= 3), (length > 2), (length >= 4), (length == x), (length != x), (length < x), (length <= x), (length > x), (length >= x), (length($0) < "10") }'
+stdout:
+1 0 1 1 1 0 1 0 0 1 0 1 0
+.
