@@ -91,7 +91,7 @@ inline void growrec(char **pbuf, int *psize, size_t need, const char *tag) {
 // Append bytes of s up to the separator sep (consumed, not stored) or the
 // end of the stream. Returns true when the separator was found. *got is
 // set when any byte (or the separator) was read.
-inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
+[[gnu::always_inline]] inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
     for (;;) {
         if (s->pos == s->end && instream_fill(s) == 0)
             return false;
