@@ -11,6 +11,8 @@
 // memory stays at the size of the longest record. A regular-expression RS
 // runs the automaton over the stream's buffer in place (readrec_regex).
 // The record may contain NUL bytes; as a string it ends at the first.
+// Most records of a stream already begun are read by a short path at the
+// top of getrec, without its walk over the operands.
 #include "awk.h"
 
 #include <algorithm>
