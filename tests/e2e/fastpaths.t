@@ -173,3 +173,20 @@ cmd: printf 'abc\n' | $AWK '{ x = "+nan" + 0; print (length == 3), (length != 3)
 stdout:
 1 0 1 1 1 0 1 0 0 1 0 1 0
 .
+
+=== rules walked per record: a range among plain rules, next, exit with a status, END
+cmd: printf 'a\nb\nc\nd\na\ne\n' | $AWK '/a/ { print "A" NR } /b/,/d/ { print "R" $0 } NR == 3 { next } { print "x" $0 } /e/ { exit 3 } END { print "end" NR }'; echo $?
+stdout:
+A1
+xa
+Rb
+xb
+Rc
+Rd
+xd
+A5
+xa
+xe
+end6
+3
+.
