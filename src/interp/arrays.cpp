@@ -124,15 +124,20 @@ char *joinsubscripts(Node *a, const char *what)
 Cell *array(Node **a, int)
 {
     Cell *x = arrayvar(a[0]);
-    Cell *k = constkey(a[1]);
-    if (k != nullptr && k == lastref.key && (x->flags & ARR) && x->arr == lastref.tp) {
-        curnode = a[1];
+    // The constant of lastref passed constkey when it was noted, and a
+    // constant's key stays what it was: no need to ask constkey again.
+    Node *list = a[1];
+    if (lastref.key != nullptr && list->opcode == 0 && list->nkind == NODEVAL &&
+        list->nlink == nullptr && reinterpret_cast<Cell *>(list->opnd[0]) == lastref.key &&
+        (x->flags & ARR) && x->arr == lastref.tp) {
+        curnode = list;
         Cell *z = lastref.elem;
         z->kind = CELLVAL;
         z->subkind = SUBVAR;
         tempfree(x);
         return z;
     }
+    Cell *k = constkey(list);
     Cell *held;
     char *owned;
     const char *key = subkey(a[1], "array", &held, &owned);

@@ -194,7 +194,7 @@ Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
 
 Cell *bltin(Node **a, int) {
     int t = ptoi(a[0]);
-    Cell *x = execute(a[1]);
+    Cell *x = eval(a[1]);
     if (t < FLENGTH || t > FMKTIME)
         FATAL("illegal function type %d", t);
     Node *nextarg = a[1]->nlink;
@@ -205,7 +205,7 @@ Cell *bltin(Node **a, int) {
         if (x->flags & ARR)
             u = x->arr->count;
         else
-            u = static_cast<Awkfloat>(strlen(getsval(x)));
+            u = static_cast<Awkfloat>(strlen(str(x)));
         break;
     case FSQRT: {
         Awkfloat v = getfval(x);

@@ -127,6 +127,10 @@ inline Cell *simplecell(Node *p) {
     return nullptr;
 }
 
+// Is x an ordinary variable, array element or parameter, whose string may
+// be replaced directly, without setsval's side effects? Never with -d.
+bool plainvar(const Cell *x);
+
 // relop's test without its result cell: whether the comparison code n
 // holds between the operands a[0] and a[1].
 bool comparison(Node **a, int n);

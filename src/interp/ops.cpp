@@ -18,7 +18,7 @@
 // side effects on assignment that only setsval performs. The built-in
 // variables lie in the address range run() notes; cells that share it are
 // checked one by one.
-static bool plainvar(const Cell *x) {
+bool plainvar(const Cell *x) {
     if (dbg || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)))
         return false;
     if (reinterpret_cast<uintptr_t>(x) - builtinlo > builtinspan)

@@ -142,3 +142,39 @@ stdout:
 |hello|hello|ello||hello||
 abhellolo
 .
+
+=== getline into a variable takes the line's buffer: other lengths, copies, the name read from the target, the end of the file, NF
+args: -f p.awk
+file p.awk:
+BEGIN {
+    x = 12; getline x < "f"; a = x; print x, length(x), (x < 9)
+    getline x < "f"; b = x; print x, length(x)
+    getline x < "f"; print x, length(x), (x == 7), (x < 10), a, b
+    r = getline x < "f"; print r, x
+    n = "g"; while ((getline n < n) > 0) print "n", n
+    print n
+    $0 = "a b c d"; getline NF < "nf"; print NF, $0
+}
+.
+file f:
+long line number one
+ab
+7
+.
+file g:
+g
+h
+.
+file nf:
+3
+.
+stdout:
+long line number one 20 0
+ab 2
+7 1 1 1 long line number one ab
+0 7
+n g
+n h
+h
+3 a b c
+.
