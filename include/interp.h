@@ -140,6 +140,7 @@ struct Walk {
 extern Walk *walks;     // loops in progress, innermost first
 void walkdrop(Array *tp);  // tp is about to be freed: loops walking it stop
 void walkskip(Cell *e);    // element e is about to be freed: loops step past it
+void walkstop(Array *tp);  // tp's cells are about to be refilled: loops walking it stop
 
 // ---- output, files and getline ----
 struct FileEntry {

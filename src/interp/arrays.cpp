@@ -217,6 +217,13 @@ void walkdrop(Array *tp)
             w->tp = nullptr;
 }
 
+void walkstop(Array *tp)
+{
+    for (Walk *w = walks; w != nullptr; w = w->outer)
+        if (w->tp == tp)
+            w->tp = nullptr;
+}
+
 void walkskip(Cell *e)
 {
     if (lastref.elem == e)

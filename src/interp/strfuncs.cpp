@@ -173,16 +173,43 @@ char *keyof(char (&buf)[50], int n) {
     return p;
 }
 
+// Refilling. A split that leaves at most KEEPCELLS elements notes its
+// table (splitkept) and the cells of its elements. The next split into
+// that table, when nothing has entered or removed a cell since, gives
+// those cells their new values instead of freeing them and making new
+// ones. The table it leaves is the one a fresh table would be after the
+// same keys were entered in the same order: a table of that size never
+// grows, new keys go to the heads of their chains as they would, and
+// removing the keys beyond the new count leaves the other chains in order.
+// Only a split that is a statement of its own, outside any function call,
+// refills: no evaluation can then be holding an element, which would see
+// the new value where a fresh table leaves it the empty value of a freed
+// cell.
+constexpr int KEEPCELLS = 2 * NSYMTAB;
+Cell *keptcells[KEEPCELLS];
+int nkept;      // the elements of splitkept, whose cells keptcells holds
+int nrefill;    // elements 1 to nrefill of the split in progress refill kept cells
+
+// Store element n with the value (t, v, flags) as setsymtab would.
+void storeelem(Array *tp, int n, const char *t, double v, unsigned flags) {
+    if (n <= nrefill) {
+        refillcell(keptcells[n - 1], t, v, flags);
+        return;
+    }
+    char num[50];
+    Cell *c = setsymtab(keyof(num, n), t, v, flags, tp);
+    if (n <= KEEPCELLS)
+        keptcells[n - 1] = c;
+}
+
 // Store one piece as element n: a numeric string when its whole text is a
 // number, a plain string otherwise.
 void storepiece(Array *tp, int n, const char *t) {
-    char num[50];
-    const char *key = keyof(num, n);
     double v;
     if (numtext(t, &v))
-        setsymtab(key, t, v, STR | NUM, tp);
+        storeelem(tp, n, t, v, STR | NUM);
     else
-        setsymtab(key, t, 0.0, STR, tp);
+        storeelem(tp, n, t, 0.0, STR);
 }
 
 // Store s[0, len) as element n by terminating it in place for a moment.
@@ -240,12 +267,10 @@ int charsplit(Array *tp, const char *s) {
     int n = 0;
     for (; *s != '\0'; s++) {
         char buf[2] = {*s, '\0'};
-        char num[50];
-        const char *key = keyof(num, ++n);
         if (isdigit(static_cast<uschar>(*s)))
-            setsymtab(key, buf, *s - '0', STR | NUM, tp);
+            storeelem(tp, ++n, buf, *s - '0', STR | NUM);
         else
-            setsymtab(key, buf, 0.0, STR, tp);
+            storeelem(tp, ++n, buf, 0.0, STR);
     }
     return n;
 }
@@ -304,6 +329,9 @@ struct SplitText {
 } // namespace
 
 Cell *split(Node **a, int) {
+    // The node under evaluation is this split's own (execute and eval set
+    // it before the call); a statement's value is never used.
+    const bool statement = curnode != nullptr && curnode->opnd == a && curnode->nkind == NODESTAT;
     Cell *y = execute(a[0]);
     SplitText text(getsval(y));
     char *origs = text.s;
@@ -340,13 +368,21 @@ Cell *split(Node **a, int) {
     // would free cells the program tree still points to.
     if (ap == symtabloc)
         FATAL("cannot split into SYMTAB");
-    if (ap->flags & ARR)
-        freesymtab(ap);
-    else if ((ap->flags & (STR | DONTFREE)) == STR)
-        free(ap->strval);
+    if (statement && !dbg && frp == frame && (ap->flags & ARR) && splitkept != nullptr &&
+        ap->arr == splitkept) {
+        // For-in loops over the table stop, as they do when it is freed.
+        walkstop(ap->arr);
+        nrefill = nkept;
+    } else {
+        splitkept = nullptr;    // keptcells is about to change
+        if (ap->flags & ARR)
+            freesymtab(ap);
+        else if ((ap->flags & (STR | DONTFREE)) == STR)
+            free(ap->strval);
+        ap->arr = makesymtab(NSYMTAB);
+    }
     ap->flags &= ~STR;
     ap->flags |= ARR;
-    ap->arr = makesymtab(NSYMTAB);
     if (dbg)
         printf("split: s=|%s|, a=%s, sep=|%s|\n", origs, ap->name ? ap->name : "(null)",
                pfa ? "(regexpr)" : sep);
@@ -361,6 +397,19 @@ Cell *split(Node **a, int) {
         n = charsplit(tp, origs);
     else
         n = sepsplit(tp, origs, *sep);
+    if (nrefill > n) {
+        // The kept elements beyond the new count go.
+        char num[50];
+        for (int k = nrefill; k > n; k--)
+            freeelem(ap, keyof(num, k));
+    }
+    nrefill = 0;
+    if (!dbg && n <= KEEPCELLS) {
+        splitkept = tp;
+        nkept = n;
+    } else {
+        splitkept = nullptr;
+    }
 
     tempfree(ap);
     if (sepcell)

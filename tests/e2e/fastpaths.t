@@ -178,3 +178,72 @@ n h
 h
 3 a b c
 .
+
+=== split into the array it filled last: fewer, more and no pieces, numeric pieces, long pieces, elements changed, added or deleted between, splits inside expressions and calls, a for-in loop over it
+args: -f p.awk
+file p.awk:
+function show(   k, o) { o = ""; for (k in t) o = o k "=" t[k] " "; return length(t) ": " o }
+function inner() { split("in1 in2", t); return "f" }
+BEGIN {
+    big = "1"; for (i = 2; i <= 130; i++) big = big ":" i
+    n = split("", s)
+    s[1] = "a:b:c:d"; s[2] = "e:f:g:h"; s[3] = "x"; s[4] = ""; s[5] = "p:q:r"; s[6] = big; s[7] = "u:v"
+    s[8] = "10:x:-3.5:a long piece that needs a buffer of its own:1e3"; s[9] = "x:10:abc:def:short"
+    for (i = 1; i <= 9; i++) {
+        split(s[i], t, ":")
+        r = show()
+        print (length(r) > 70 ? substr(r, 1, 70) "..." : r)
+    }
+    print (t[1] < 9), (t[2] < 9), t[4]
+    split("a:b:c", t, ":"); t[2] = "a string long enough to be given a buffer"; split("d:e:f", t, ":"); print show()
+    t["extra"] = 1; split("g:h", t, ":"); print show()
+    split("a:b:c", t, ":"); delete t[1]; split("i:j:k", t, ":"); print show()
+    split("a:b:c", t, ":"); x = t[1] inner(); print x, show()
+    split("a:b:c", t, ":"); t[1] = split("m n o", t); print show()
+    split("a:b:c", t, ":"); n = 0; for (k in t) { n++; split("p q r s", t) } print n, show()
+    split("a:b:c", t, ":"); split("abc", t, ""); print show(); split("a1b", t, ""); print show(), (t[2] < 5)
+    split("a:b:c", t, ":"); split("a1b22c", t, /[0-9]+/); print show()
+    split("q w e", t); split("a:b:c", u, ":"); split("z x", t); split("k", u, ":"); print show(), length(u), u[1]
+}
+.
+stdout:
+4: 2=b 3=c 4=d 1=a 
+4: 2=f 3=g 4=h 1=e 
+1: 1=x 
+0: 
+3: 2=q 3=r 1=p 
+130: 22=22 23=23 24=24 25=25 26=26 27=27 28=28 29=29 90=90 91=91 92=92...
+2: 2=v 1=u 
+5: 2=x 3=-3.5 4=a long piece that needs a buffer of its own 5=1e3 1=10...
+5: 2=10 3=abc 4=def 5=short 1=x 
+0 0 def
+3: 2=e 3=f 1=d 
+2: 2=h 1=g 
+3: 2=j 3=k 1=i 
+af 2: 2=in2 1=in1 
+3: 2=n 3=o 1=3 
+1 4: 2=q 3=r 4=s 1=p 
+3: 2=b 3=c 1=a 
+3: 2=1 3=b 1=a  1
+3: 2=b 3=c 1=a 
+2: 2=x 1=z  1 k
+.
+
+=== split refilling a table near its growth point gives the for-in order of a fresh table
+args: -f q.awk
+file q.awk:
+function show(   k, o) { o = ""; for (k in t) o = o k " "; return length(t) ": " substr(o, 1, 60) }
+BEGIN {
+    for (n = 1; n <= 101; n++) { b[n] = "1"; for (i = 2; i <= n; i++) b[n] = b[n] ":" i }
+    split(b[99], t, ":"); split(b[100], t, ":"); print show()
+    split(b[101], t, ":"); print show()
+    split(b[100], t, ":"); split(b[3], t, ":"); print show()
+    split(b[100], t, ":"); split(b[100], t, ":"); split(b[101], t, ":"); print show()
+}
+.
+stdout:
+100: 59 22 2 23 3 24 4 70 25 5 71 26 6 72 27 7 73 28 8 74 29 9 75
+101: 22 23 24 25 26 27 28 29 90 91 92 93 94 95 96 97 98 99 100 10
+3: 2 3 1 
+101: 22 23 24 25 26 27 28 29 90 91 92 93 94 95 96 97 98 99 100 10
+.
