@@ -195,6 +195,12 @@ Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
 Cell *bltin(Node **a, int) {
     int t = ptoi(a[0]);
     Cell *x = eval(a[1]);
+    if (t == FLENGTH && a[1]->nlink == nullptr && !(x->flags & ARR)) {
+        // The length of a string, the usual call: what the switch below does.
+        Awkfloat u = static_cast<Awkfloat>(strlen(str(x)));
+        tempfree(x);
+        return numresult(gettemp(), u);
+    }
     if (t < FLENGTH || t > FMKTIME)
         FATAL("illegal function type %d", t);
     Node *nextarg = a[1]->nlink;
