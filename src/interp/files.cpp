@@ -310,7 +310,7 @@ void storeline(Node *target, GetlineBuf &gb) {
 inline Instream *findinput(int mode, const char *s, bool *pnewflag) {
     if (lasthit < nfiles) {
         const FileEntry &f = files[lasthit];
-        if (f.in != nullptr && f.mode == mode && strcmp(s, f.name) == 0) {
+        if (f.in != nullptr && f.mode == mode && samename(s, f.name)) {
             *pnewflag = false;
             return f.in;
         }
