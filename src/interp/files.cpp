@@ -51,7 +51,7 @@ bool isoutput(int mode) { return mode == GT || mode == '|'; }
 
 // Flush standard output when it holds anything: getline does this on every
 // call, and an empty flush still costs a locked library call.
-void flushstdout() {
+[[gnu::always_inline]] inline void flushstdout() {
 #ifdef __GLIBC__
     // What __fpending reads, without the call, for a byte stream.
     if (stdout->_mode <= 0 && stdout->_IO_write_ptr == stdout->_IO_write_base) return;
@@ -318,6 +318,21 @@ inline Instream *findinput(int mode, const char *s, bool *pnewflag) {
     return openinput(mode, s, pnewflag);
 }
 
+// The results 1, 0 and -1 of getline are these cells, which no routine
+// changes (like True and False, they are never released), so that a
+// getline loop takes and releases no temporary per line. Other results,
+// and every result with -d (for the traces), are temporaries.
+Cell readresults[3] = {
+    {CELLVAL, SUBCONST, nullptr, {EMPTY}, -1.0, NUM | DONTFREE, nullptr, nullptr},
+    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 0.0, NUM | DONTFREE, nullptr, nullptr},
+    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 1.0, NUM | DONTFREE, nullptr, nullptr},
+};
+
+inline Cell *readresult(int n) {
+    if (!dbg && n >= -1 && n <= 1) return &readresults[n + 1];
+    return numresult(gettemp(), n);
+}
+
 } // namespace
 
 void initstdfiles() {
@@ -419,9 +434,7 @@ Cell *printstat(Node **a, int) {
 }
 
 Cell *awkgetline(Node **a, int) {
-    GetlineBuf gb;
     flushstdout();
-    Cell *r = gettemp();
     int n;
     if (a[1] != nullptr) {
         Cell *x = eval(a[2]);
@@ -433,16 +446,18 @@ Cell *awkgetline(Node **a, int) {
         if (in == nullptr) {
             n = -1;
         } else {
+            GetlineBuf gb;
             n = readrec(&gb.buf, &gb.size, in, newflag);
             if (n > 0) storeline(a[0], gb);
         }
     } else if (a[0] != nullptr) {
+        GetlineBuf gb;
         n = getrec(&gb.buf, &gb.size, false);
         if (n > 0) storeline(a[0], gb);
     } else {
         n = getrec(&record, &recsize, true);
     }
-    return numresult(r, n);
+    return readresult(n);
 }
 
 Cell *closefile(Node **a, int) {

@@ -247,3 +247,28 @@ stdout:
 3: 2 3 1 
 101: 22 23 24 25 26 27 28 29 90 91 92 93 94 95 96 97 98 99 100 10
 .
+
+=== getline results joined, used as subscripts, arguments and numbers, converted with another CONVFMT
+args: -f r.awk
+file r.awk:
+function id(v) { v = v "!"; return v }
+BEGIN {
+    s = (getline x < "f") (getline x < "f") (getline x < "f") (getline x < "nofile")
+    print s, x
+    close("f")
+    a[getline y < "f"] = "one"; a[(getline y < "f") + 1] = "two"; for (k in a) print k, a[k]
+    r = (getline y < "f"); r++; print r, (getline y < "f") + 0, id(getline y < "f"), length(getline y < "nofile")
+    CONVFMT = "%.2f"; z = (getline < "nofile") ""; print z, ((getline < "nofile") < 0), -(getline < "nofile")
+}
+.
+file f:
+a
+b
+.
+stdout:
+110-1 b
+2 two
+1 one
+1 0 0! 2
+-1 1 1
+.
