@@ -437,7 +437,9 @@ Cell *awkgetline(Node **a, int) {
     flushstdout();
     int n;
     if (a[1] != nullptr) {
-        Cell *x = eval(a[2]);
+        // The name is mostly a variable or ARGV[1].
+        Cell *x = lastelem(a[2]);
+        if (x == nullptr) x = eval(a[2]);
         int mode = ptoi(a[1]);
         if (mode == '|') mode = LE;
         bool newflag = false;
