@@ -269,7 +269,7 @@ void setline(Cell *x, const char *s) {
 // program names (a leaf of the tree) comes here, never an array element,
 // so the record-sized buffers kept this way are bounded by the program
 // text, not by the data.
-void takeline(Cell *y, GetlineBuf &gb) {
+[[gnu::always_inline]] inline void takeline(Cell *y, GetlineBuf &gb) {
     char *old = (y->flags & (STR | DONTFREE)) == STR ? y->strval : nullptr;
     y->strval = gb.buf;
     y->flags = (y->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR;
@@ -287,7 +287,7 @@ void takeline(Cell *y, GetlineBuf &gb) {
 }
 
 // Store the line in gb in the target of getline (null for $0).
-void storeline(Node *target, GetlineBuf &gb) {
+[[gnu::always_inline]] inline void storeline(Node *target, GetlineBuf &gb) {
     if (target == nullptr) {
         setline(fldtab[0], gb.buf);
         return;
