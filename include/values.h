@@ -48,9 +48,9 @@ void freeelem(Cell *ap, const char *s);     // remove one element
 // entered (entering or removing any cell, or freeing the table, forgets
 // it): split may then give its cells new values instead of new cells.
 extern Array *splitkept;
-// Give the table cell p the value (s, f, flags t) that setsymtab gives a
-// new cell; its owned string, if any, is released.
-void refillcell(Cell *p, const char *s, Awkfloat f, unsigned t);
+// Give the table cell p the value (s of len bytes, f, flags t) that
+// setsymtab gives a new cell; its owned string, if any, is released.
+void refillcell(Cell *p, const char *s, size_t len, Awkfloat f, unsigned t);
 
 void syminit();
 void arginit(int ac, char **av);

@@ -190,10 +190,11 @@ Cell *keptcells[KEEPCELLS];
 int nkept;      // the elements of splitkept, whose cells keptcells holds
 int nrefill;    // elements 1 to nrefill of the split in progress refill kept cells
 
-// Store element n with the value (t, v, flags) as setsymtab would.
-void storeelem(Array *tp, int n, const char *t, double v, unsigned flags) {
+// Store element n with the value (t, of len bytes, v, flags) as setsymtab
+// would.
+void storeelem(Array *tp, int n, const char *t, size_t len, double v, unsigned flags) {
     if (n <= nrefill) {
-        refillcell(keptcells[n - 1], t, v, flags);
+        refillcell(keptcells[n - 1], t, len, v, flags);
         return;
     }
     char num[50];
@@ -204,19 +205,23 @@ void storeelem(Array *tp, int n, const char *t, double v, unsigned flags) {
 
 // Store one piece as element n: a numeric string when its whole text is a
 // number, a plain string otherwise.
-void storepiece(Array *tp, int n, const char *t) {
+void storepiece(Array *tp, int n, const char *t, size_t len) {
     double v;
     if (numtext(t, &v))
-        storeelem(tp, n, t, v, STR | NUM);
+        storeelem(tp, n, t, len, v, STR | NUM);
     else
-        storeelem(tp, n, t, 0.0, STR);
+        storeelem(tp, n, t, len, 0.0, STR);
+}
+
+void storepiece(Array *tp, int n, const char *t) {
+    storepiece(tp, n, t, strlen(t));
 }
 
 // Store s[0, len) as element n by terminating it in place for a moment.
 void storerange(Array *tp, int n, char *s, size_t len) {
     char save = s[len];
     s[len] = '\0';
-    storepiece(tp, n, s);
+    storepiece(tp, n, s, len);
     s[len] = save;
 }
 
@@ -268,21 +273,48 @@ int charsplit(Array *tp, const char *s) {
     for (; *s != '\0'; s++) {
         char buf[2] = {*s, '\0'};
         if (isdigit(static_cast<uschar>(*s)))
-            storeelem(tp, ++n, buf, *s - '0', STR | NUM);
+            storeelem(tp, ++n, buf, 1, *s - '0', STR | NUM);
         else
-            storeelem(tp, ++n, buf, 0.0, STR);
+            storeelem(tp, ++n, buf, 1, 0.0, STR);
     }
     return n;
 }
 
+// Zero bytes after the text of a SplitText, so that the text can be
+// searched 16 bytes at a time.
+constexpr size_t SPLITPAD = 16;
+
+// The end of the piece that begins at s: the next separator, newline or
+// NUL. s lies in the text of a SplitText, whose padding the search may
+// read beyond the NUL.
+inline char *pieceend(char *s, char sep) {
+#ifdef __SSE2__
+    const __m128i vs = _mm_set1_epi8(sep);
+    const __m128i vn = _mm_set1_epi8('\n');
+    const __m128i vz = _mm_setzero_si128();
+    for (;; s += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vs), _mm_cmpeq_epi8(v, vn)),
+                                 _mm_cmpeq_epi8(v, vz));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(e));
+        if (m != 0)
+            return s + __builtin_ctz(m);
+    }
+#else
+    while (*s != sep && *s != '\n' && *s != '\0')
+        s++;
+    return s;
+#endif
+}
+
+// s is the text of a SplitText.
 int sepsplit(Array *tp, char *s, char sep) {
     int n = 0;
     if (*s == '\0')
         return 0;
     for (;;) {
         char *t = s;
-        while (*s != sep && *s != '\n' && *s != '\0')
-            s++;
+        s = pieceend(s, sep);
         storerange(tp, ++n, t, static_cast<size_t>(s - t));
         if (*s++ == '\0')
             return n;
@@ -303,15 +335,16 @@ struct SplitText {
     size_t size;
     explicit SplitText(const char *from) {
         size_t len = strlen(from);
-        if (splitspare != nullptr && len < splitsparesize) {
+        if (splitspare != nullptr && len + SPLITPAD < splitsparesize) {
             s = splitspare;
             size = splitsparesize;
             splitspare = nullptr;
         } else {
-            size = len < 256 ? 256 : len + 1;
+            size = len + SPLITPAD < 256 ? 256 : len + 1 + SPLITPAD;
             s = xmalloc(size, "split");
         }
         memcpy(s, from, len + 1);
+        memset(s + len + 1, 0, SPLITPAD);
     }
     ~SplitText() {
         if (size <= KEEPSPLIT && (splitspare == nullptr || splitsparesize < size)) {
@@ -333,7 +366,7 @@ Cell *split(Node **a, int) {
     // it before the call); a statement's value is never used.
     const bool statement = curnode != nullptr && curnode->opnd == a && curnode->nkind == NODESTAT;
     Cell *y = execute(a[0]);
-    SplitText text(getsval(y));
+    SplitText text(getsvalfast(y));
     char *origs = text.s;
     tempfree(y);
 
@@ -349,7 +382,7 @@ Cell *split(Node **a, int) {
         // Only a temporary or a constant is sure to keep its string while
         // the array is cleared (the separator may be one of its elements).
         Cell *x = execute(a[2]);
-        sep = getsval(x);
+        sep = getsvalfast(x);
         if (istemp(x) || (x->flags & CON)) {
             sepcell = x;
         } else {

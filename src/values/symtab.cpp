@@ -181,16 +181,25 @@ unsigned hash(const char *s, unsigned hsize) { return hsize ? hashof(s) % hsize 
 
 Array *splitkept;
 
-void refillcell(Cell *p, const char *s, Awkfloat f, unsigned t) {
+void refillcell(Cell *p, const char *s, size_t len, Awkfloat f, unsigned t) {
     if ((p->flags & (STR | DONTFREE)) == STR) free(p->strval);
     size_t cap;
     char *area = inlinearea(p, &cap);
-    char none[1];
-    if (area == nullptr) {   // not a table cell: no inline area
-        area = none;
-        cap = 0;
+    if (area != nullptr && len < cap) {
+        memcpy(area, s, len + 1);
+        p->strval = area;
+        if (t & STR) t |= DONTFREE;
+    } else {
+        p->strval = static_cast<char *>(malloc(len + 1));
+        if (p->strval == nullptr) FATAL("out of space in tostring on %s", s);
+        memcpy(p->strval, s, len + 1);
+        if (area != nullptr) area[0] = '\0';
     }
-    storevalue(p, area, cap, s, f, t);
+    p->numval = f;
+    p->flags = t;
+    p->kind = CELLVAL;
+    p->subkind = SUBNEW;
+    p->cvtfmt = nullptr;
 }
 
 static_assert(sizeof(unsigned) == 4, "32-bit hash arithmetic");

@@ -272,3 +272,22 @@ stdout:
 1 0 0! 2
 -1 1 1
 .
+
+=== split at one byte: pieces of 1 to 40 bytes, a newline, empty pieces, a long text with a metacharacter as separator
+args: -f u.awk
+file u.awk:
+BEGIN {
+    s = ""; for (i = 1; i <= 40; i++) s = s sprintf("%0" i "d", i) ":"
+    n = split(s, p, ":"); t = 0; for (i = 1; i <= n; i++) t += length(p[i]); print n, t, p[16], "[" p[n] "]"
+    n = split("a\nb:c::d:", p, ":"); print n, p[1], p[2], "[" p[4] "]", p[5], "[" p[6] "]"
+    x = "x"; for (i = 0; i < 9; i++) x = x x; n = split(x ".y." x, p, "."); print n, length(p[1]), p[2], length(p[3])
+    n = split("abc", p, ":"); print n, p[1]; n = split(":", p, ":"); print n, "[" p[1] p[2] "]"
+}
+.
+stdout:
+41 820 0000000000000016 []
+6 a b [] d []
+3 512 y 512
+1 abc
+2 []
+.
