@@ -156,6 +156,8 @@ inline int fieldnum(const char *s, const char *e, double *v) {
         if (p < e && *p == '.' && k1 + k2 > 0)
             return 0;
     }
+    if (k1 + k2 == 0 && p == e)
+        return 0;   // a sign or a point alone ("-" in a log) is no number
     if (k1 + k2 == 0 || p < e)
         return -1;
     double d = static_cast<double>(m);
@@ -414,6 +416,20 @@ int splitchars(const char *r, size_t n) {
 
 bool numtext(const char *s, double *v) {
     const uschar *p = reinterpret_cast<const uschar *>(s);
+    // A short run of digits alone ("00", "404"), the commonest number in
+    // data, in one pass: up to 15 digits are exact in a double.
+    if (unsigned d = p[0] - static_cast<unsigned>('0'); d < 10) {
+        uint64_t m = d;
+        size_t k = 1;
+        while (k < 15 && (d = p[k] - static_cast<unsigned>('0')) < 10) {
+            m = m * 10 + d;
+            k++;
+        }
+        if (p[k] == '\0') {
+            *v = static_cast<double>(m);
+            return true;
+        }
+    }
     uschar c = *p;
     if (!numstart.t[c])
         return false;
