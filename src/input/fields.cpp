@@ -417,6 +417,8 @@ int splitchars(const char *r, size_t n) {
 bool numtext(const char *s, double *v) {
     const uschar *p = reinterpret_cast<const uschar *>(s);
     uschar c = *p;
+    if (!numstart.t[c])
+        return false;
     // First find where the plain form (sign, digits, point, digits, white
     // space) ends; most texts that are not numbers are told apart there,
     // before any arithmetic.
@@ -438,8 +440,6 @@ bool numtext(const char *s, double *v) {
         d0 = p;
         d1 = q;
     } else {
-        if (!numstart.t[c])
-            return false;
         if (c != '-' && c != '+' && c != '.')
             return is_valid_number(s, false, nullptr, v);   // leading white space
         if (*q == '-' || *q == '+')

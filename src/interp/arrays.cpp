@@ -125,15 +125,18 @@ Cell *array(Node **a, int)
 {
     Cell *x = arrayvar(a[0]);
     Node *list = a[1];
-    if (islastref(x, list)) {
-        curnode = list;
-        Cell *z = lastref.elem;
-        z->kind = CELLVAL;
-        z->subkind = SUBVAR;
-        tempfree(x);
-        return z;
+    Cell *k = nullptr;
+    if (list->nkind == NODEVAL && list->opcode == 0 && list->nlink == nullptr) {
+        if (islastref(x, list)) {
+            curnode = list;
+            Cell *z = lastref.elem;
+            z->kind = CELLVAL;
+            z->subkind = SUBVAR;
+            tempfree(x);
+            return z;
+        }
+        k = constkey(list);
     }
-    Cell *k = constkey(list);
     Cell *held;
     char *owned;
     const char *key = subkey(a[1], "array", &held, &owned);
