@@ -190,17 +190,9 @@ Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
     return 0;
 }
 
-} // namespace
-
-Cell *bltin(Node **a, int) {
-    int t = ptoi(a[0]);
-    Cell *x = eval(a[1]);
-    if (t == FLENGTH && a[1]->nlink == nullptr && !(x->flags & ARR)) {
-        // The length of a string, the usual call: what the switch below does.
-        Awkfloat u = static_cast<Awkfloat>(strlen(str(x)));
-        tempfree(x);
-        return numresult(gettemp(), u);
-    }
+// bltin for function t, whose first argument x is evaluated: apart from
+// the usual length of a string, which needs none of its frame.
+[[gnu::noinline]] Cell *bltincall(int t, Cell *x, Node **a) {
     if (t < FLENGTH || t > FMKTIME)
         FATAL("illegal function type %d", t);
     Node *nextarg = a[1]->nlink;
@@ -301,4 +293,18 @@ Cell *bltin(Node **a, int) {
             tempfree(execute(nextarg));
     }
     return r;
+}
+
+} // namespace
+
+Cell *bltin(Node **a, int) {
+    int t = ptoi(a[0]);
+    Cell *x = eval(a[1]);
+    if (t == FLENGTH && a[1]->nlink == nullptr && !(x->flags & ARR)) {
+        // The length of a string, the usual call: what bltincall does.
+        Awkfloat u = static_cast<Awkfloat>(strlen(str(x)));
+        tempfree(x);
+        return numresult(gettemp(), u);
+    }
+    return bltincall(t, x, a);
 }
