@@ -320,7 +320,15 @@ bool comparison(Node **a, int n) {
             return r;
         }
     }
-    Cell *x = operand(a[0]);
+    // The getline of a read loop's test ((getline line < f) > 0) is called
+    // directly, as eval would: its result is never a field or the record.
+    Cell *x;
+    if (a[0]->opcode == GETLINE && !dbg) {
+        curnode = a[0];
+        x = awkgetline(a[0]->opnd, GETLINE);
+    } else {
+        x = operand(a[0]);
+    }
     Cell *y = operand(a[1]);
     int c;
     if ((x->flags & NUM) && (y->flags & NUM)) {

@@ -315,3 +315,31 @@ stdout:
 [12 ]:1 [  7]:1 [0x1A]:1 [1e]:0 [00012]:1 [123456789012345678]:1 [-]:0 [+1.5 ]:1 [9abc]:0 [	3]:1 
 1110110101 0
 .
+
+=== getline in comparisons: read loops on a file and a command, the end and a missing file, plain getline and getline var on the main input
+args: -f g.awk in
+file g.awk:
+BEGIN { while ((getline x < "g") > 0) n++; print n, x
+  while (("cat g" | getline y) > 0) m++; print m, y
+  print ((getline z < "nofile") < 0), ((getline z < "g") == 0), z
+  close("g"); if ((getline < "g") > 0) print $0, NF, NR }
+{ if ((getline w) > 0) print "next", w, NR; else print "end", $0 }
+.
+file g:
+l1
+l2
+l3
+.
+file in:
+a
+b
+c
+.
+stdout:
+3 l3
+3 l3
+1 1 
+l1 1 0
+next b 2
+end c
+.
