@@ -140,6 +140,36 @@ struct Walk {
 extern Walk *walks;     // loops in progress, innermost first
 void walkdrop(Array *tp);  // tp is about to be freed: loops walking it stop
 void walkskip(Cell *e);    // element e is about to be freed: loops step past it
+void walkstop(Array *tp);  // tp's cells are about to be refilled: loops walking it stop
+// The element a constant subscript reached last (see array).
+struct Lastref {
+    Cell *key;          // the constant's Cell
+    Array *tp;
+    Cell *elem;
+};
+extern Lastref lastref;
+// Is list (a subscript list) the constant of lastref, applied to the array x?
+// The constant passed constkey when it was noted, and a constant's key
+// stays what it was.
+inline bool islastref(const Cell *x, const Node *list) {
+    return lastref.key != nullptr && list->opcode == 0 && list->nkind == NODEVAL &&
+           list->nlink == nullptr && reinterpret_cast<Cell *>(list->opnd[0]) == lastref.key &&
+           (x->flags & ARR) && x->arr == lastref.tp;
+}
+// array's result for the node p when p is a[k] for a global array and the
+// constant of lastref, without the call; null otherwise.
+inline Cell *lastelem(Node *p) {
+    if (p->opcode != ARRAY || p->opnd[0]->nkind != NODEVAL)
+        return nullptr;
+    Node *list = p->opnd[1];
+    if (!islastref(reinterpret_cast<Cell *>(p->opnd[0]->opnd[0]), list))
+        return nullptr;
+    curnode = list;
+    Cell *z = lastref.elem;
+    z->kind = CELLVAL;
+    z->subkind = SUBVAR;
+    return z;
+}
 
 // ---- output, files and getline ----
 struct FileEntry {

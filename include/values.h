@@ -44,6 +44,13 @@ unsigned hash(const char *s, unsigned hsize);
 void rehash(Array *tp);
 void freesymtab(Cell *ap);                  // release an array's contents and table
 void freeelem(Cell *ap, const char *s);     // remove one element
+// The table split filled last, while it still holds just what split
+// entered (entering or removing any cell, or freeing the table, forgets
+// it): split may then give its cells new values instead of new cells.
+extern Array *splitkept;
+// Give the table cell p the value (s of len bytes, f, flags t) that
+// setsymtab gives a new cell; its owned string, if any, is released.
+void refillcell(Cell *p, const char *s, size_t len, Awkfloat f, unsigned t);
 
 void syminit();
 void arginit(int ac, char **av);

@@ -156,6 +156,8 @@ inline int fieldnum(const char *s, const char *e, double *v) {
         if (p < e && *p == '.' && k1 + k2 > 0)
             return 0;
     }
+    if (k1 + k2 == 0 && p == e)
+        return 0;   // a sign or a point alone ("-" in a log) is no number
     if (k1 + k2 == 0 || p < e)
         return -1;
     double d = static_cast<double>(m);
@@ -417,18 +419,36 @@ bool numtext(const char *s, double *v) {
     uschar c = *p;
     if (!numstart.t[c])
         return false;
-    if (!(c >= '0' && c <= '9') && c != '-' && c != '+' && c != '.')
-        return is_valid_number(s, false, nullptr, v);   // leading white space
     // First find where the plain form (sign, digits, point, digits, white
     // space) ends; most texts that are not numbers are told apart there,
     // before any arithmetic.
     const uschar *q = p;
-    if (*q == '-' || *q == '+')
-        q++;
-    const uschar *d0 = q;
-    while (*q >= '0' && *q <= '9')
-        q++;
-    const uschar *d1 = q;
+    const uschar *d0, *d1;
+    if (c >= '0' && c <= '9') {
+        // The digits are summed as they are passed, so that a run of digits
+        // alone ("00", "404"), the commonest number in data, is decided in
+        // one pass: up to 15 digits are exact in a double. (The sum of a
+        // longer run wraps harmlessly; it is not used.)
+        uint64_t m = c - '0';
+        unsigned d;
+        for (q++; (d = *q - static_cast<unsigned>('0')) < 10; q++)
+            m = m * 10 + d;
+        if (*q == '\0' && q - p <= 15) {
+            *v = static_cast<double>(m);
+            return true;
+        }
+        d0 = p;
+        d1 = q;
+    } else {
+        if (c != '-' && c != '+' && c != '.')
+            return is_valid_number(s, false, nullptr, v);   // leading white space
+        if (*q == '-' || *q == '+')
+            q++;
+        d0 = q;
+        while (*q >= '0' && *q <= '9')
+            q++;
+        d1 = q;
+    }
     const uschar *f0 = q, *f1 = q;
     if (*q == '.') {
         f0 = ++q;

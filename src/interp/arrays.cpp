@@ -47,16 +47,6 @@ inline Cell *arrayvar(Node *p)
     return p->nkind == NODEVAL ? reinterpret_cast<Cell *>(p->opnd[0]) : execute(p);
 }
 
-// The element that a constant subscript last reached, such as ARGV[1] in
-// a getline loop: the same constant in the same table reaches it again
-// without hashing. Forgotten when the element or the table is freed
-// (walkskip and walkdrop below hear of every such release).
-struct Lastref {
-    Cell *key;          // the constant's Cell
-    Array *tp;
-    Cell *elem;
-};
-Lastref lastref;
 
 // The Cell of a single subscript that is a constant whose key text cannot
 // change: a string, or an integral number (converted with "%.30g" whatever
@@ -76,6 +66,16 @@ inline Cell *constkey(Node *list)
         return nullptr;
     return k;
 }
+
+} // namespace
+
+// The element that a constant subscript last reached, such as ARGV[1] in
+// a getline loop: the same constant in the same table reaches it again
+// without hashing. Forgotten when the element or the table is freed
+// (walkskip and walkdrop below hear of every such release).
+Lastref lastref;
+
+namespace {
 
 void dropkey(Cell *held, char *owned)
 {
@@ -124,14 +124,18 @@ char *joinsubscripts(Node *a, const char *what)
 Cell *array(Node **a, int)
 {
     Cell *x = arrayvar(a[0]);
-    Cell *k = constkey(a[1]);
-    if (k != nullptr && k == lastref.key && (x->flags & ARR) && x->arr == lastref.tp) {
-        curnode = a[1];
-        Cell *z = lastref.elem;
-        z->kind = CELLVAL;
-        z->subkind = SUBVAR;
-        tempfree(x);
-        return z;
+    Node *list = a[1];
+    Cell *k = nullptr;
+    if (list->nkind == NODEVAL && list->opcode == 0 && list->nlink == nullptr) {
+        if (islastref(x, list)) {
+            curnode = list;
+            Cell *z = lastref.elem;
+            z->kind = CELLVAL;
+            z->subkind = SUBVAR;
+            tempfree(x);
+            return z;
+        }
+        k = constkey(list);
     }
     Cell *held;
     char *owned;
@@ -207,6 +211,13 @@ void walkdrop(Array *tp)
 {
     if (lastref.tp == tp)
         lastref = {};
+    for (Walk *w = walks; w != nullptr; w = w->outer)
+        if (w->tp == tp)
+            w->tp = nullptr;
+}
+
+void walkstop(Array *tp)
+{
     for (Walk *w = walks; w != nullptr; w = w->outer)
         if (w->tp == tp)
             w->tp = nullptr;

@@ -190,13 +190,9 @@ Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
     return 0;
 }
 
-} // namespace
-
-Cell *bltin(Node **a, int) {
-    int t = ptoi(a[0]);
-    if (t == FLENGTH && !dbg && a[1]->nlink == nullptr && isrecordref(a[1]))
-        return numresult(gettemp(), recordlength(a[1]));
-    Cell *x = execute(a[1]);
+// bltin for function t, whose first argument x is evaluated: apart from
+// the usual length of a string, which needs none of its frame.
+[[gnu::noinline]] Cell *bltincall(int t, Cell *x, Node **a) {
     if (t < FLENGTH || t > FMKTIME)
         FATAL("illegal function type %d", t);
     Node *nextarg = a[1]->nlink;
@@ -207,7 +203,7 @@ Cell *bltin(Node **a, int) {
         if (x->flags & ARR)
             u = x->arr->count;
         else
-            u = static_cast<Awkfloat>(strlen(getsval(x)));
+            u = static_cast<Awkfloat>(strlen(str(x)));
         break;
     case FSQRT: {
         Awkfloat v = getfval(x);
@@ -297,4 +293,20 @@ Cell *bltin(Node **a, int) {
             tempfree(execute(nextarg));
     }
     return r;
+}
+
+} // namespace
+
+Cell *bltin(Node **a, int) {
+    int t = ptoi(a[0]);
+    if (t == FLENGTH && !dbg && a[1]->nlink == nullptr && isrecordref(a[1]))
+        return numresult(gettemp(), recordlength(a[1]));
+    Cell *x = eval(a[1]);
+    if (t == FLENGTH && a[1]->nlink == nullptr && !(x->flags & ARR)) {
+        // The length of a string, the usual call: what bltincall does.
+        Awkfloat u = static_cast<Awkfloat>(strlen(str(x)));
+        tempfree(x);
+        return numresult(gettemp(), u);
+    }
+    return bltincall(t, x, a);
 }

@@ -128,6 +128,23 @@ inline Cell *simplecell(Node *p) {
     return nullptr;
 }
 
+// Is x an ordinary variable, array element or parameter, whose string may
+// be replaced directly? Fields, the record and the built-in variables have
+// side effects on assignment that only setsval performs. The built-in
+// variables lie in the address range run() notes; cells that share it are
+// checked one by one. Never with -d.
+inline bool plainvar(const Cell *x) {
+    if (dbg || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)))
+        return false;
+    if (reinterpret_cast<uintptr_t>(x) - builtinlo > builtinspan)
+        return true;
+    if (x == fsloc || x == rsloc || x == ofsloc || x == orsloc || x == nfloc || x == nrloc ||
+        x == fnrloc || x == subseploc || x == rstartloc || x == rlengthloc || x == symtabloc)
+        return false;
+    char *const *s = &x->strval;
+    return s != OFMT && s != CONVFMT && s != FILENAME && &x->numval != ARGC;
+}
+
 // relop's test without its result cell: whether the comparison code n
 // holds between the operands a[0] and a[1].
 bool comparison(Node **a, int n);

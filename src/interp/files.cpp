@@ -2,11 +2,13 @@
 // (files, appended files, pipes to and from commands, the standard
 // streams), print, close, fflush and all forms of getline.
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <stdio_ext.h>
 #include <unistd.h>
@@ -49,7 +51,7 @@ bool isoutput(int mode) { return mode == GT || mode == '|'; }
 
 // Flush standard output when it holds anything: getline does this on every
 // call, and an empty flush still costs a locked library call.
-void flushstdout() {
+[[gnu::always_inline]] inline void flushstdout() {
 #ifdef __GLIBC__
     // What __fpending reads, without the call, for a byte stream.
     if (stdout->_mode <= 0 && stdout->_IO_write_ptr == stdout->_IO_write_base) return;
@@ -230,6 +232,7 @@ struct GetlineBuf {
         buf[0] = '\0';
     }
     ~GetlineBuf() {
+        if (buf == nullptr) return;   // handed to the target (takeline)
         if (sparebuf == nullptr && (size <= KEEPMAX || size <= recsize)) {
             sparebuf = buf;
             sparesize = size;
@@ -241,10 +244,9 @@ struct GetlineBuf {
     GetlineBuf &operator=(const GetlineBuf &) = delete;
 };
 
-// Store a line read by getline in its target: a string, and a number too
-// when the whole line reads as one.
-void setline(Cell *x, const char *s) {
-    setsval(x, s);
+// A line just stored as x's string is a number too when the whole of it
+// reads as one.
+inline void numtest(Cell *x, const char *s) {
     // A line that starts with a letter is no number; most text lines do.
     if (static_cast<unsigned>((s[0] | 0x20) - 'a') < 26) return;
     double result;
@@ -252,6 +254,83 @@ void setline(Cell *x, const char *s) {
         x->numval = result;
         x->flags |= NUM;
     }
+}
+
+// Store a line read by getline in its target: a string, and a number too
+// when the whole line reads as one.
+void setline(Cell *x, const char *s) {
+    setsval(x, s);
+    numtest(x, s);
+}
+
+// The line in gb becomes the string of the plain variable y without a
+// copy: y takes gb's buffer as it lies, and the buffer y owned, if any,
+// serves the next read. The effect is setline's. Only a variable that the
+// program names (a leaf of the tree) comes here, never an array element,
+// so the record-sized buffers kept this way are bounded by the program
+// text, not by the data.
+[[gnu::always_inline]] inline void takeline(Cell *y, GetlineBuf &gb) {
+    char *old = (y->flags & (STR | DONTFREE)) == STR ? y->strval : nullptr;
+    y->strval = gb.buf;
+    y->flags = (y->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR;
+    y->cvtfmt = nullptr;
+    numtest(y, y->strval);
+    size_t have = old != nullptr ? malloc_usable_size(old) : 0;
+    if (have < 2) {
+        free(old);
+        gb.buf = nullptr;
+        gb.size = 0;
+        return;
+    }
+    gb.buf = old;
+    gb.size = have > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(have);
+}
+
+// Store the line in gb in the target of getline (null for $0).
+[[gnu::always_inline]] inline void storeline(Node *target, GetlineBuf &gb) {
+    if (target == nullptr) {
+        setline(fldtab[0], gb.buf);
+        return;
+    }
+    if (target->opcode == 0 && target->nkind == NODEVAL) {
+        Cell *y = reinterpret_cast<Cell *>(target->opnd[0]);
+        if (plainvar(y)) {
+            curnode = target;
+            takeline(y, gb);
+            return;
+        }
+    }
+    Cell *y = eval(target);
+    setline(y, gb.buf);
+    tempfree(y);
+}
+
+// openinput, with the slot found last tried inline: a getline loop reads
+// one stream again and again.
+inline Instream *findinput(int mode, const char *s, bool *pnewflag) {
+    if (lasthit < nfiles) {
+        const FileEntry &f = files[lasthit];
+        if (f.in != nullptr && f.mode == mode && samename(s, f.name)) {
+            *pnewflag = false;
+            return f.in;
+        }
+    }
+    return openinput(mode, s, pnewflag);
+}
+
+// The results 1, 0 and -1 of getline are these cells, which no routine
+// changes (like True and False, they are never released), so that a
+// getline loop takes and releases no temporary per line. Other results,
+// and every result with -d (for the traces), are temporaries.
+Cell readresults[3] = {
+    {CELLVAL, SUBCONST, nullptr, {EMPTY}, -1.0, NUM | DONTFREE, nullptr, nullptr},
+    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 0.0, NUM | DONTFREE, nullptr, nullptr},
+    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 1.0, NUM | DONTFREE, nullptr, nullptr},
+};
+
+inline Cell *readresult(int n) {
+    if (!dbg && n >= -1 && n <= 1) return &readresults[n + 1];
+    return numresult(gettemp(), n);
 }
 
 } // namespace
@@ -355,38 +434,32 @@ Cell *printstat(Node **a, int) {
 }
 
 Cell *awkgetline(Node **a, int) {
-    GetlineBuf gb;
     flushstdout();
-    Cell *r = gettemp();
     int n;
     if (a[1] != nullptr) {
-        Cell *x = eval(a[2]);
+        // The name is mostly a variable or ARGV[1].
+        Cell *x = lastelem(a[2]);
+        if (x == nullptr) x = eval(a[2]);
         int mode = ptoi(a[1]);
         if (mode == '|') mode = LE;
         bool newflag = false;
-        Instream *in = openinput(mode, getsval(x), &newflag);
+        Instream *in = findinput(mode, getsvalfast(x), &newflag);
         tempfree(x);
         if (in == nullptr) {
             n = -1;
         } else {
+            GetlineBuf gb;
             n = readrec(&gb.buf, &gb.size, in, newflag);
-            if (n > 0) {
-                Cell *y = a[0] != nullptr ? eval(a[0]) : fldtab[0];
-                setline(y, gb.buf);
-                tempfree(y);
-            }
+            if (n > 0) storeline(a[0], gb);
         }
     } else if (a[0] != nullptr) {
+        GetlineBuf gb;
         n = getrec(&gb.buf, &gb.size, false);
-        if (n > 0) {
-            Cell *y = eval(a[0]);
-            setline(y, gb.buf);
-            tempfree(y);
-        }
+        if (n > 0) storeline(a[0], gb);
     } else {
         n = getrec(&record, &recsize, true);
     }
-    return numresult(r, n);
+    return readresult(n);
 }
 
 Cell *closefile(Node **a, int) {

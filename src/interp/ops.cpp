@@ -13,23 +13,6 @@
 #include "awk.h"
 #include "cellops.h"
 
-// Is x an ordinary variable, array element or parameter, whose string may
-// be replaced directly? Fields, the record and the built-in variables have
-// side effects on assignment that only setsval performs. The built-in
-// variables lie in the address range run() notes; cells that share it are
-// checked one by one.
-static bool plainvar(const Cell *x) {
-    if (dbg || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)))
-        return false;
-    if (reinterpret_cast<uintptr_t>(x) - builtinlo > builtinspan)
-        return true;
-    if (x == fsloc || x == rsloc || x == ofsloc || x == orsloc || x == nfloc || x == nrloc ||
-        x == fnrloc || x == subseploc || x == rstartloc || x == rlengthloc || x == symtabloc)
-        return false;
-    char *const *s = &x->strval;
-    return s != OFMT && s != CONVFMT && s != FILENAME && &x->numval != ARGC;
-}
-
 // Hand the string of the temporary y, which y owns, to the plain variable
 // x: the effect of setsval(x, y's string) without copying it.
 static void takestring(Cell *x, Cell *y) {
@@ -364,7 +347,15 @@ bool comparison(Node **a, int n) {
         tempfree(y);
         return relation(n, (k > 0) - (k < 0));
     }
-    Cell *x = operand(a[0]);
+    // The getline of a read loop's test ((getline line < f) > 0) is called
+    // directly, as eval would: its result is never a field or the record.
+    Cell *x;
+    if (a[0]->opcode == GETLINE && !dbg) {
+        curnode = a[0];
+        x = awkgetline(a[0]->opnd, GETLINE);
+    } else {
+        x = operand(a[0]);
+    }
     Cell *y = operand(a[1]);
     int c;
     if ((x->flags & NUM) && (y->flags & NUM)) {

@@ -173,23 +173,55 @@ char *keyof(char (&buf)[50], int n) {
     return p;
 }
 
+// Refilling. A split that leaves at most KEEPCELLS elements notes its
+// table (splitkept) and the cells of its elements. The next split into
+// that table, when nothing has entered or removed a cell since, gives
+// those cells their new values instead of freeing them and making new
+// ones. The table it leaves is the one a fresh table would be after the
+// same keys were entered in the same order: a table of that size never
+// grows, new keys go to the heads of their chains as they would, and
+// removing the keys beyond the new count leaves the other chains in order.
+// Only a split that is a statement of its own, outside any function call,
+// refills: no evaluation can then be holding an element, which would see
+// the new value where a fresh table leaves it the empty value of a freed
+// cell.
+constexpr int KEEPCELLS = 2 * NSYMTAB;
+Cell *keptcells[KEEPCELLS];
+int nkept;      // the elements of splitkept, whose cells keptcells holds
+int nrefill;    // elements 1 to nrefill of the split in progress refill kept cells
+
+// Store element n with the value (t, of len bytes, v, flags) as setsymtab
+// would.
+void storeelem(Array *tp, int n, const char *t, size_t len, double v, unsigned flags) {
+    if (n <= nrefill) {
+        refillcell(keptcells[n - 1], t, len, v, flags);
+        return;
+    }
+    char num[50];
+    Cell *c = setsymtab(keyof(num, n), t, v, flags, tp);
+    if (n <= KEEPCELLS)
+        keptcells[n - 1] = c;
+}
+
 // Store one piece as element n: a numeric string when its whole text is a
 // number, a plain string otherwise.
-void storepiece(Array *tp, int n, const char *t) {
-    char num[50];
-    const char *key = keyof(num, n);
+void storepiece(Array *tp, int n, const char *t, size_t len) {
     double v;
     if (numtext(t, &v))
-        setsymtab(key, t, v, STR | NUM, tp);
+        storeelem(tp, n, t, len, v, STR | NUM);
     else
-        setsymtab(key, t, 0.0, STR, tp);
+        storeelem(tp, n, t, len, 0.0, STR);
+}
+
+void storepiece(Array *tp, int n, const char *t) {
+    storepiece(tp, n, t, strlen(t));
 }
 
 // Store s[0, len) as element n by terminating it in place for a moment.
 void storerange(Array *tp, int n, char *s, size_t len) {
     char save = s[len];
     s[len] = '\0';
-    storepiece(tp, n, s);
+    storepiece(tp, n, s, len);
     s[len] = save;
 }
 
@@ -240,24 +272,49 @@ int charsplit(Array *tp, const char *s) {
     int n = 0;
     for (; *s != '\0'; s++) {
         char buf[2] = {*s, '\0'};
-        char num[50];
-        const char *key = keyof(num, ++n);
         if (isdigit(static_cast<uschar>(*s)))
-            setsymtab(key, buf, *s - '0', STR | NUM, tp);
+            storeelem(tp, ++n, buf, 1, *s - '0', STR | NUM);
         else
-            setsymtab(key, buf, 0.0, STR, tp);
+            storeelem(tp, ++n, buf, 1, 0.0, STR);
     }
     return n;
 }
 
+// Zero bytes after the text of a SplitText, so that the text can be
+// searched 16 bytes at a time.
+constexpr size_t SPLITPAD = 16;
+
+// The end of the piece that begins at s: the next separator, newline or
+// NUL. s lies in the text of a SplitText, whose padding the search may
+// read beyond the NUL.
+inline char *pieceend(char *s, char sep) {
+#ifdef __SSE2__
+    const __m128i vs = _mm_set1_epi8(sep);
+    const __m128i vn = _mm_set1_epi8('\n');
+    const __m128i vz = _mm_setzero_si128();
+    for (;; s += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vs), _mm_cmpeq_epi8(v, vn)),
+                                 _mm_cmpeq_epi8(v, vz));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(e));
+        if (m != 0)
+            return s + __builtin_ctz(m);
+    }
+#else
+    while (*s != sep && *s != '\n' && *s != '\0')
+        s++;
+    return s;
+#endif
+}
+
+// s is the text of a SplitText.
 int sepsplit(Array *tp, char *s, char sep) {
     int n = 0;
     if (*s == '\0')
         return 0;
     for (;;) {
         char *t = s;
-        while (*s != sep && *s != '\n' && *s != '\0')
-            s++;
+        s = pieceend(s, sep);
         storerange(tp, ++n, t, static_cast<size_t>(s - t));
         if (*s++ == '\0')
             return n;
@@ -278,15 +335,16 @@ struct SplitText {
     size_t size;
     explicit SplitText(const char *from) {
         size_t len = strlen(from);
-        if (splitspare != nullptr && len < splitsparesize) {
+        if (splitspare != nullptr && len + SPLITPAD < splitsparesize) {
             s = splitspare;
             size = splitsparesize;
             splitspare = nullptr;
         } else {
-            size = len < 256 ? 256 : len + 1;
+            size = len + SPLITPAD < 256 ? 256 : len + 1 + SPLITPAD;
             s = xmalloc(size, "split");
         }
         memcpy(s, from, len + 1);
+        memset(s + len + 1, 0, SPLITPAD);
     }
     ~SplitText() {
         if (size <= KEEPSPLIT && (splitspare == nullptr || splitsparesize < size)) {
@@ -304,8 +362,11 @@ struct SplitText {
 } // namespace
 
 Cell *split(Node **a, int) {
+    // The node under evaluation is this split's own (execute and eval set
+    // it before the call); a statement's value is never used.
+    const bool statement = curnode != nullptr && curnode->opnd == a && curnode->nkind == NODESTAT;
     Cell *y = execute(a[0]);
-    SplitText text(getsval(y));
+    SplitText text(getsvalfast(y));
     char *origs = text.s;
     tempfree(y);
 
@@ -321,7 +382,7 @@ Cell *split(Node **a, int) {
         // Only a temporary or a constant is sure to keep its string while
         // the array is cleared (the separator may be one of its elements).
         Cell *x = execute(a[2]);
-        sep = getsval(x);
+        sep = getsvalfast(x);
         if (istemp(x) || (x->flags & CON)) {
             sepcell = x;
         } else {
@@ -340,13 +401,21 @@ Cell *split(Node **a, int) {
     // would free cells the program tree still points to.
     if (ap == symtabloc)
         FATAL("cannot split into SYMTAB");
-    if (ap->flags & ARR)
-        freesymtab(ap);
-    else if ((ap->flags & (STR | DONTFREE)) == STR)
-        free(ap->strval);
+    if (statement && !dbg && frp == frame && (ap->flags & ARR) && splitkept != nullptr &&
+        ap->arr == splitkept) {
+        // For-in loops over the table stop, as they do when it is freed.
+        walkstop(ap->arr);
+        nrefill = nkept;
+    } else {
+        splitkept = nullptr;    // keptcells is about to change
+        if (ap->flags & ARR)
+            freesymtab(ap);
+        else if ((ap->flags & (STR | DONTFREE)) == STR)
+            free(ap->strval);
+        ap->arr = makesymtab(NSYMTAB);
+    }
     ap->flags &= ~STR;
     ap->flags |= ARR;
-    ap->arr = makesymtab(NSYMTAB);
     if (dbg)
         printf("split: s=|%s|, a=%s, sep=|%s|\n", origs, ap->name ? ap->name : "(null)",
                pfa ? "(regexpr)" : sep);
@@ -361,6 +430,19 @@ Cell *split(Node **a, int) {
         n = charsplit(tp, origs);
     else
         n = sepsplit(tp, origs, *sep);
+    if (nrefill > n) {
+        // The kept elements beyond the new count go.
+        char num[50];
+        for (int k = nrefill; k > n; k--)
+            freeelem(ap, keyof(num, k));
+    }
+    nrefill = 0;
+    if (!dbg && n <= KEEPCELLS) {
+        splitkept = tp;
+        nkept = n;
+    } else {
+        splitkept = nullptr;
+    }
 
     tempfree(ap);
     if (sepcell)

@@ -81,6 +81,30 @@ inline Cell *find(const char *s, unsigned h, Array *tp) {
 
 const char *nn(const char *s) { return s ? s : "(null)"; }
 
+// The value of a table cell as setsymtab gives it: the string in the
+// inline area (cap bytes) while it fits, else in a buffer of its own.
+// Names and most values are short: byte loops, not library calls.
+inline void storevalue(Cell *p, char *area, size_t cap, const char *s, Awkfloat f, unsigned t) {
+    if (s == nullptr) s = "";
+    size_t i = 0;
+    while (i < cap && (area[i] = s[i]) != '\0') i++;
+    if (i < cap) {
+        p->strval = area;
+        if (t & STR) t |= DONTFREE;
+    } else {
+        size_t slen = i + strlen(s + i);
+        p->strval = static_cast<char *>(malloc(slen + 1));
+        if (p->strval == nullptr) FATAL("out of space in tostring on %s", s);
+        memcpy(p->strval, s, slen + 1);
+        area[0] = '\0';
+    }
+    p->numval = f;
+    p->flags = t;
+    p->kind = CELLVAL;
+    p->subkind = SUBNEW;
+    p->cvtfmt = nullptr;
+}
+
 // Blocks come from large areas carved in order, without malloc's per-chunk
 // header and rounding, and removed cells are not handed back but queued,
 // one queue per block size, and reused for new cells. An evaluation may
@@ -155,6 +179,29 @@ void freecell(Cell *c) {
 
 unsigned hash(const char *s, unsigned hsize) { return hsize ? hashof(s) % hsize : 0; }
 
+Array *splitkept;
+
+void refillcell(Cell *p, const char *s, size_t len, Awkfloat f, unsigned t) {
+    if ((p->flags & (STR | DONTFREE)) == STR) free(p->strval);
+    size_t cap;
+    char *area = inlinearea(p, &cap);
+    if (area != nullptr && len < cap) {
+        memcpy(area, s, len + 1);
+        p->strval = area;
+        if (t & STR) t |= DONTFREE;
+    } else {
+        p->strval = static_cast<char *>(malloc(len + 1));
+        if (p->strval == nullptr) FATAL("out of space in tostring on %s", s);
+        memcpy(p->strval, s, len + 1);
+        if (area != nullptr) area[0] = '\0';
+    }
+    p->numval = f;
+    p->flags = t;
+    p->kind = CELLVAL;
+    p->subkind = SUBNEW;
+    p->cvtfmt = nullptr;
+}
+
 static_assert(sizeof(unsigned) == 4, "32-bit hash arithmetic");
 
 // Emptied tables of the usual size are kept for reuse, so that a program
@@ -203,25 +250,8 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
     // The value is copied into the inline area while it fits; a longer one
     // gets a buffer of its own.
     for (size_t i = 0; i <= namelen; i++) p->name[i] = n[i];
-    if (s == nullptr) s = "";
-    char *area = p->name + namelen + 1;
-    size_t cap = size - sizeof(Cell) - HASHSLOT - namelen - 1, i = 0;
-    while (i < cap && (area[i] = s[i]) != '\0') i++;
-    if (i < cap) {
-        p->strval = area;
-        if (t & STR) t |= DONTFREE;
-    } else {
-        size_t slen = i + strlen(s + i);
-        p->strval = static_cast<char *>(malloc(slen + 1));
-        if (p->strval == nullptr) FATAL("out of space in tostring on %s", s);
-        memcpy(p->strval, s, slen + 1);
-        area[0] = '\0';
-    }
-    p->numval = f;
-    p->flags = t;
-    p->kind = CELLVAL;
-    p->subkind = SUBNEW;
-    p->cvtfmt = nullptr;
+    storevalue(p, p->name + namelen + 1, size - sizeof(Cell) - HASHSLOT - namelen - 1, s, f, t);
+    if (tp == splitkept) splitkept = nullptr;
     if (tp->count++ >= 2 * tp->size) rehash(tp);
     Cell **head = &tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))];
     p->next = *head;
@@ -254,6 +284,7 @@ void freesymtab(Cell *ap) {
     if (!(ap->flags & ARR) || ap->arr == nullptr) return;
     Array *tp = ap->arr;
     walkdrop(tp);   // for-in loops over this table stop instead of reading freed cells
+    if (tp == splitkept) splitkept = nullptr;
     // Once count reaches 0 every cell is gone and the buckets not yet
     // visited are empty: a small array in a large table stops early. Empty
     // buckets are passed over four at a time.
@@ -296,6 +327,7 @@ void freeelem(Cell *ap, const char *s) {
             else
                 prev->next = p->next;
             walkskip(p);    // for-in loops about to visit p go on with its successor
+            if (tp == splitkept) splitkept = nullptr;
             freecell(p);
             tp->count--;
             return;

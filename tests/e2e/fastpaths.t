@@ -190,3 +190,203 @@ xe
 end6
 3
 .
+=== getline into a variable takes the line's buffer: other lengths, copies, the name read from the target, the end of the file, NF
+args: -f p.awk
+file p.awk:
+BEGIN {
+    x = 12; getline x < "f"; a = x; print x, length(x), (x < 9)
+    getline x < "f"; b = x; print x, length(x)
+    getline x < "f"; print x, length(x), (x == 7), (x < 10), a, b
+    r = getline x < "f"; print r, x
+    n = "g"; while ((getline n < n) > 0) print "n", n
+    print n
+    $0 = "a b c d"; getline NF < "nf"; print NF, $0
+}
+.
+file f:
+long line number one
+ab
+7
+.
+file g:
+g
+h
+.
+file nf:
+3
+.
+stdout:
+long line number one 20 0
+ab 2
+7 1 1 1 long line number one ab
+0 7
+n g
+n h
+h
+3 a b c
+.
+
+=== split into the array it filled last: fewer, more and no pieces, numeric pieces, long pieces, elements changed, added or deleted between, splits inside expressions and calls, a for-in loop over it
+args: -f p.awk
+file p.awk:
+function show(   k, o) { o = ""; for (k in t) o = o k "=" t[k] " "; return length(t) ": " o }
+function inner() { split("in1 in2", t); return "f" }
+BEGIN {
+    big = "1"; for (i = 2; i <= 130; i++) big = big ":" i
+    n = split("", s)
+    s[1] = "a:b:c:d"; s[2] = "e:f:g:h"; s[3] = "x"; s[4] = ""; s[5] = "p:q:r"; s[6] = big; s[7] = "u:v"
+    s[8] = "10:x:-3.5:a long piece that needs a buffer of its own:1e3"; s[9] = "x:10:abc:def:short"
+    for (i = 1; i <= 9; i++) {
+        split(s[i], t, ":")
+        r = show()
+        print (length(r) > 70 ? substr(r, 1, 70) "..." : r)
+    }
+    print (t[1] < 9), (t[2] < 9), t[4]
+    split("a:b:c", t, ":"); t[2] = "a string long enough to be given a buffer"; split("d:e:f", t, ":"); print show()
+    t["extra"] = 1; split("g:h", t, ":"); print show()
+    split("a:b:c", t, ":"); delete t[1]; split("i:j:k", t, ":"); print show()
+    split("a:b:c", t, ":"); x = t[1] inner(); print x, show()
+    split("a:b:c", t, ":"); t[1] = split("m n o", t); print show()
+    split("a:b:c", t, ":"); n = 0; for (k in t) { n++; split("p q r s", t) } print n, show()
+    split("a:b:c", t, ":"); split("abc", t, ""); print show(); split("a1b", t, ""); print show(), (t[2] < 5)
+    split("a:b:c", t, ":"); split("a1b22c", t, /[0-9]+/); print show()
+    split("q w e", t); split("a:b:c", u, ":"); split("z x", t); split("k", u, ":"); print show(), length(u), u[1]
+}
+.
+stdout:
+4: 2=b 3=c 4=d 1=a 
+4: 2=f 3=g 4=h 1=e 
+1: 1=x 
+0: 
+3: 2=q 3=r 1=p 
+130: 22=22 23=23 24=24 25=25 26=26 27=27 28=28 29=29 90=90 91=91 92=92...
+2: 2=v 1=u 
+5: 2=x 3=-3.5 4=a long piece that needs a buffer of its own 5=1e3 1=10...
+5: 2=10 3=abc 4=def 5=short 1=x 
+0 0 def
+3: 2=e 3=f 1=d 
+2: 2=h 1=g 
+3: 2=j 3=k 1=i 
+af 2: 2=in2 1=in1 
+3: 2=n 3=o 1=3 
+1 4: 2=q 3=r 4=s 1=p 
+3: 2=b 3=c 1=a 
+3: 2=1 3=b 1=a  1
+3: 2=b 3=c 1=a 
+2: 2=x 1=z  1 k
+.
+
+=== split refilling a table near its growth point gives the for-in order of a fresh table
+args: -f q.awk
+file q.awk:
+function show(   k, o) { o = ""; for (k in t) o = o k " "; return length(t) ": " substr(o, 1, 60) }
+BEGIN {
+    for (n = 1; n <= 101; n++) { b[n] = "1"; for (i = 2; i <= n; i++) b[n] = b[n] ":" i }
+    split(b[99], t, ":"); split(b[100], t, ":"); print show()
+    split(b[101], t, ":"); print show()
+    split(b[100], t, ":"); split(b[3], t, ":"); print show()
+    split(b[100], t, ":"); split(b[100], t, ":"); split(b[101], t, ":"); print show()
+}
+.
+stdout:
+100: 59 22 2 23 3 24 4 70 25 5 71 26 6 72 27 7 73 28 8 74 29 9 75
+101: 22 23 24 25 26 27 28 29 90 91 92 93 94 95 96 97 98 99 100 10
+3: 2 3 1 
+101: 22 23 24 25 26 27 28 29 90 91 92 93 94 95 96 97 98 99 100 10
+.
+
+=== getline results joined, used as subscripts, arguments and numbers, converted with another CONVFMT
+args: -f r.awk
+file r.awk:
+function id(v) { v = v "!"; return v }
+BEGIN {
+    s = (getline x < "f") (getline x < "f") (getline x < "f") (getline x < "nofile")
+    print s, x
+    close("f")
+    a[getline y < "f"] = "one"; a[(getline y < "f") + 1] = "two"; for (k in a) print k, a[k]
+    r = (getline y < "f"); r++; print r, (getline y < "f") + 0, id(getline y < "f"), length(getline y < "nofile")
+    CONVFMT = "%.2f"; z = (getline < "nofile") ""; print z, ((getline < "nofile") < 0), -(getline < "nofile")
+}
+.
+file f:
+a
+b
+.
+stdout:
+110-1 b
+2 two
+1 one
+1 0 0! 2
+-1 1 1
+.
+
+=== split at one byte: pieces of 1 to 40 bytes, a newline, empty pieces, a long text with a metacharacter as separator
+args: -f u.awk
+file u.awk:
+BEGIN {
+    s = ""; for (i = 1; i <= 40; i++) s = s sprintf("%0" i "d", i) ":"
+    n = split(s, p, ":"); t = 0; for (i = 1; i <= n; i++) t += length(p[i]); print n, t, p[16], "[" p[n] "]"
+    n = split("a\nb:c::d:", p, ":"); print n, p[1], p[2], "[" p[4] "]", p[5], "[" p[6] "]"
+    x = "x"; for (i = 0; i < 9; i++) x = x x; n = split(x ".y." x, p, "."); print n, length(p[1]), p[2], length(p[3])
+    n = split("abc", p, ":"); print n, p[1]; n = split(":", p, ":"); print n, "[" p[1] p[2] "]"
+}
+.
+stdout:
+41 820 0000000000000016 []
+6 a b [] d []
+3 512 y 512
+1 abc
+2 []
+.
+
+=== fields and split pieces: which texts are numbers (signs and points alone, leading zeros, 15 and more digits)
+args: -f w.awk w.txt
+file w.awk:
+{ for (i = 1; i <= NF; i++) printf "%s:%d%s ", $i, ($i == $i + 0), ($i < 10 ? "<" : ">="); print ""
+  n = split($0, p, " "); for (i = 1; i <= n; i++) printf "%s:%d ", p[i], (p[i] == p[i] + 0); print "" }
+.
+file w.txt:
+- + . -. 00 0123 123456789012345 1234567890123456 12345678901234567890 12abc 1e5 -5 +5 .5 5. 0 9 10 007x
+.
+stdout:
+-:0< +:0< .:0< -.:0< 00:1< 0123:1>= 123456789012345:1>= 1234567890123456:1>= 12345678901234567890:1>= 12abc:0>= 1e5:1>= -5:1< +5:1< .5:1< 5.:1< 0:1< 9:1< 10:1>= 007x:0< 
+-:0 +:0 .:0 -.:0 00:1 0123:1 123456789012345:1 1234567890123456:1 12345678901234567890:1 12abc:0 1e5:1 -5:1 +5:1 .5:1 5.:1 0:1 9:1 10:1 007x:0 
+.
+
+=== number tests of comma-separated texts with blanks around, hexadecimal, exponents and long digit runs
+args: -F, '{ for (i = 1; i <= NF; i++) printf "[%s]:%d ", $i, ($i == $i + 0); print ""; n = split($0, p, ","); for (i = 1; i <= n; i++) printf "%d", (p[i] == p[i] + 0); print "", ($0 == $0 + 0) }' v.txt
+file v.txt:
+12 ,  7,0x1A,1e,00012,123456789012345678,-,+1.5 ,9abc,	3
+.
+stdout:
+[12 ]:1 [  7]:1 [0x1A]:1 [1e]:0 [00012]:1 [123456789012345678]:1 [-]:0 [+1.5 ]:1 [9abc]:0 [	3]:1 
+1110110101 0
+.
+
+=== getline in comparisons: read loops on a file and a command, the end and a missing file, plain getline and getline var on the main input
+args: -f g.awk in
+file g.awk:
+BEGIN { while ((getline x < "g") > 0) n++; print n, x
+  while (("cat g" | getline y) > 0) m++; print m, y
+  print ((getline z < "nofile") < 0), ((getline z < "g") == 0), z
+  close("g"); if ((getline < "g") > 0) print $0, NF, NR }
+{ if ((getline w) > 0) print "next", w, NR; else print "end", $0 }
+.
+file g:
+l1
+l2
+l3
+.
+file in:
+a
+b
+c
+.
+stdout:
+3 l3
+3 l3
+1 1 
+l1 1 0
+next b 2
+end c
+.
