@@ -110,10 +110,22 @@ extern int argtop;      // slots in use
 extern char *stacklimit; // call refuses to nest deeper once the C++ stack passes this
 constexpr int MAXARGS = 50; // arguments given plus parameters declared, per call
 Cell *call(Node **a, int n);
+// call for a caller that reads only the number of the result: when that
+// is a plain number it may be stored in *pnum instead, and null returned.
+Cell *callvalue(Node **a, double *pnum);
 Cell *arg(Node **a, int n);
 
 // ---- operators ----
 Cell *arith(Node **a, int n);
+// One of the operations arith does.
+inline bool isarith(int op) {
+    return static_cast<unsigned>(op - ADD) <= MOD - ADD || op == UMINUS || op == UPLUS ||
+           op == POWER;
+}
+// The number arith would yield for the expression node p of one of its
+// operations, with no temporary made for it or for the arithmetic below
+// it; p is visited as eval visits it (curnode, the nesting guard).
+double arithvalue(Node *p);
 double ipow(double x, int n);
 Cell *assign(Node **a, int n);
 Cell *incrdecr(Node **a, int n);

@@ -187,34 +187,62 @@ inline bool onereturn(const Node *body)
            body->opcode == RETURN && body->opnd[0] != nullptr;
 }
 
-Cell *quickreturn(Node *body, Cell *r)
+// The return cell is made once the value is known, in the current frame
+// (frp again by then; the stack may have moved meanwhile). A caller that reads
+// only the number of the result (pnum not null: arithmetic) is given a
+// plain number in *pnum instead, and no return cell is made at all.
+Cell *quickreturn(Node *body, double *pnum)
 {
     curnode = body;
     // "return c ? x : y", the usual shape of a recursive definition, picks
-    // its value here, as condexpr would.
+    // its value here, as condexpr would; arithmetic, chosen or alone,
+    // yields its number without a temporary of its own.
     Node *e = body->opnd[0];
     Cell *v;
+    double d;
     if (e->opcode == CONDEXPR) {
         curnode = e;
-        v = holds(e->opnd[0]) ? operand(e->opnd[1]) : operand(e->opnd[2]);
+        Node *b = holds(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
+        if (b->nkind == NODEEXPR && isarith(b->opcode)) {
+            d = arithvalue(b);
+            goto number;
+        }
+        v = operand(b);
+    } else if (e->nkind == NODEEXPR && isarith(e->opcode)) {
+        d = arithvalue(e);
+        goto number;
     } else {
         v = eval(e);
     }
-    unsigned fl = v->flags & (NUM | STR);
-    if (fl == NUM) {
-        numresult(r, v->numval);   // r is still the fresh temporary call took
-    } else if (fl == (NUM | STR)) {
-        // A numeric string stays one: its text, then its number.
-        double d = getfval(v);
-        setsval(r, getsval(v));
-        r->numval = d;
-        r->flags |= NUM;
-    } else if (fl == STR) {
-        setsval(r, getsval(v));
-    } else {
-        FATAL("bad type variable %d", v->flags);
+    {
+        unsigned fl = v->flags & (NUM | STR);
+        if (fl == NUM) {
+            d = v->numval;
+            tempfree(v);
+            goto number;
+        }
+        Cell *r = frp->returncell = gettemp();
+        if (fl == (NUM | STR)) {
+            // A numeric string stays one: its text, then its number.
+            double n = getfval(v);
+            setsval(r, getsval(v));
+            r->numval = n;
+            r->flags |= NUM;
+        } else if (fl == STR) {
+            setsval(r, getsval(v));
+        } else {
+            FATAL("bad type variable %d", v->flags);
+        }
+        tempfree(v);
+        return jret;
     }
-    tempfree(v);
+number:
+    if (pnum != nullptr) {
+        *pnum = d == 0 ? 0 : d;   // what the caller would read from the cell
+        frp->returncell = nullptr;
+    } else {
+        numresult(frp->returncell = gettemp(), d);
+    }
     return jret;
 }
 
@@ -223,6 +251,11 @@ Cell *quickreturn(Node *body, Cell *r)
 // Every call passes through here, so it also guards the C++ stack: a
 // recursion too deep for it ends with a report instead of a crash.
 Cell *call(Node **a, int)
+{
+    return callvalue(a, nullptr);
+}
+
+Cell *callvalue(Node **a, double *pnum)
 {
     // The grammar always puts the function's leaf here; read it directly.
     Cell *fcn = a[0]->nkind == NODEVAL ? reinterpret_cast<Cell *>(a[0]->opnd[0]) : execute(a[0]);
@@ -253,6 +286,19 @@ Cell *call(Node **a, int)
     for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
         if (dbg) [[unlikely]]
             printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
+        if (x->nkind == NODEEXPR && isarith(x->opcode) && i < ndef && !dbg) {
+            // Arithmetic (f(n-1)) yields a number: the parameter's cell is
+            // made with it, as the adopted temporary would be.
+            double d = arithvalue(x);
+            Cell *t = gettemp();
+            t->subkind = SUBCOPY;
+            t->flags = NUM | DONTFREE;
+            t->numval = d + 0.0;
+            Cell **slots = argstack + base;
+            slots[i] = t;
+            slots[ndef + i] = nullptr;
+            continue;
+        }
         Cell *y = eval(x);
         if (dbg) [[unlikely]]
             printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y),
@@ -296,12 +342,16 @@ Cell *call(Node **a, int)
     f->nargs = ndef;
     f->callee = fcn;
     f->argcells = argstack + base;
-    f->returncell = gettemp();
 
     if (dbg) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
-    Cell *y = onereturn(fcn->fbody) ? quickreturn(fcn->fbody, f->returncell)
-                                     : execute(fcn->fbody);
+    Cell *y;
+    if (onereturn(fcn->fbody)) {
+        y = quickreturn(fcn->fbody, pnum);
+    } else {
+        f->returncell = gettemp();
+        y = execute(fcn->fbody);
+    }
     if (dbg) [[unlikely]]
         printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // Decided now: cleaning up may free the Cell y is (an element of a local).
@@ -327,7 +377,7 @@ Cell *call(Node **a, int)
     tempfree(fcn);
     if (yfree)
         tfreecell(y);
-    Cell *r = frp->returncell;
+    Cell *r = frp->returncell;   // null when the number went to *pnum
     if (dbg) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
     return r;

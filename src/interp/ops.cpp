@@ -63,55 +63,100 @@ static double power(double x, double y) {
     return errcheck(pow(x, y), "pow");
 }
 
-Cell *arith(Node **a, int n) {
-    Cell *x = operand(a[0]);
-    double i = num(x);
-    Cell *z = nullptr;   // x itself, kept to hold the result
-    if (reusable(x))
-        z = x;
-    else
-        tempfree(x);
-    double j = 0;
-    if (n != UMINUS && n != UPLUS) {
-        Cell *y = operand(a[1]);
-        j = num(y);
-        if (z == nullptr && reusable(y))
-            z = y;
-        else
-            tempfree(y);
-    }
+// The operation n of arith on the numbers i and j (j is not used by the
+// unary ones).
+static inline double arithop(int n, double i, double j) {
     switch (n) {
     case ADD:
-        i += j;
-        break;
+        return i + j;
     case MINUS:
-        i -= j;
-        break;
+        return i - j;
     case MULT:
-        i *= j;
-        break;
+        return i * j;
     case DIVIDE:
         if (j == 0)
             FATAL("division by zero");
-        i /= j;
-        break;
+        return i / j;
     case MOD:
         if (j == 0)
             FATAL("division by zero in mod");
-        i = i - j * trunc(i / j);
-        break;
+        return i - j * trunc(i / j);
     case UMINUS:
-        i = -i;
-        break;
+        return -i;
     case UPLUS:
-        break;
+        return i;
     case POWER:
-        i = power(i, j);
-        break;
+        return power(i, j);
     default:
         FATAL("illegal arithmetic operator %d", n);
     }
-    return z != nullptr ? renum(z, i) : tempnum(i);
+}
+
+// The number arith reads from its operand p: operand() and num(), the
+// operand's temporary released at once. Arithmetic and calls below are
+// reached without dispatch, and arithmetic yields its number without a
+// temporary in between; with -d everything takes the general way, for
+// its trace.
+static inline double operandnum(Node *p) {
+    if (p != nullptr && !dbg) {
+        if (p->opcode == 0) {
+            if (p->nkind == NODEVAL) {
+                Cell *x = reinterpret_cast<Cell *>(p->opnd[0]);
+                if (!(x->flags & (FLD | REC))) {
+                    curnode = p;
+                    return num(x);
+                }
+            }
+        } else if (p->nkind == NODEEXPR && isarith(p->opcode)) {
+            // No negative zero, as in the temporary arith would make:
+            // (0 * -1) ^ -1 must stay +inf.
+            return arithvalue(p) + 0.0;
+        } else if (p->nkind == NODEEXPR && p->opcode == CALL) {
+            // eval's steps for the call, whose result (if any cell) is a
+            // temporary that is never a field.
+            curnode = p;
+            if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+                evalfault(CALL);
+            double d;
+            Cell *x = callvalue(p->opnd, &d);
+            if (x == nullptr)
+                return d;
+            if (x->flags & (FLD | REC)) {
+                if ((x->flags & FLD) && !donefld)
+                    fldbld();
+                else if ((x->flags & REC) && !donerec)
+                    recbld();
+            }
+            d = num(x);
+            tempfree(x);
+            return d;
+        } else if (Cell *x = simplecell(p)) {
+            curnode = p;
+            double d = num(x);
+            tempfree(x);
+            return d;
+        }
+    }
+    Cell *x = operand(p);
+    double d = num(x);
+    tempfree(x);
+    return d;
+}
+
+double arithvalue(Node *p) {
+    curnode = p;
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        evalfault(p->opcode);
+    int n = p->opcode;
+    double i = operandnum(p->opnd[0]);
+    double j = n != UMINUS && n != UPLUS ? operandnum(p->opnd[1]) : 0;
+    return arithop(n, i, j);
+}
+
+Cell *arith(Node **a, int n) {
+    double i = operandnum(a[0]);
+    double j = n != UMINUS && n != UPLUS ? operandnum(a[1]) : 0;
+    return tempnum(arithop(n, i, j));
 }
 
 // ---- assignment ----
