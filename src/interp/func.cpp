@@ -263,8 +263,8 @@ Cell *callvalue(Node **a, double *pnum)
         FATAL("calling undefined function %s", fcn->name);
     if (frame == nullptr) [[unlikely]]
         firstframes(fcn);
-    if (stacklimit != nullptr && static_cast<char *>(__builtin_frame_address(0)) < stacklimit)
-        [[unlikely]]
+    // (No limit, null, is below every position.)
+    if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
         FATAL("out of space for stack frames in %s", fcn->name);
 
     int ncall = 0;

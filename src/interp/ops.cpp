@@ -92,12 +92,26 @@ static inline double arithop(int n, double i, double j) {
     }
 }
 
+// The number of the result cell x of a call: eval's field step, then num,
+// the cell released.
+[[gnu::noinline]] static double callresult(Cell *x) {
+    if (x->flags & (FLD | REC)) {
+        if ((x->flags & FLD) && !donefld)
+            fldbld();
+        else if ((x->flags & REC) && !donerec)
+            recbld();
+    }
+    double d = num(x);
+    tempfree(x);
+    return d;
+}
+
 // The number arith reads from its operand p: operand() and num(), the
 // operand's temporary released at once. Arithmetic and calls below are
 // reached without dispatch, and arithmetic yields its number without a
 // temporary in between; with -d everything takes the general way, for
 // its trace.
-static inline double operandnum(Node *p) {
+[[gnu::noinline]] static double operandslow(Node *p) {
     if (p != nullptr && !dbg) {
         if (p->opcode == 0) {
             if (p->nkind == NODEVAL) {
@@ -121,15 +135,7 @@ static inline double operandnum(Node *p) {
             Cell *x = callvalue(p->opnd, &d);
             if (x == nullptr)
                 return d;
-            if (x->flags & (FLD | REC)) {
-                if ((x->flags & FLD) && !donefld)
-                    fldbld();
-                else if ((x->flags & REC) && !donerec)
-                    recbld();
-            }
-            d = num(x);
-            tempfree(x);
-            return d;
+            return callresult(x);
         } else if (Cell *x = simplecell(p)) {
             curnode = p;
             double d = num(x);
@@ -141,6 +147,40 @@ static inline double operandnum(Node *p) {
     double d = num(x);
     tempfree(x);
     return d;
+}
+
+// The same, inline for a variable, constant or parameter that holds its
+// number.
+[[gnu::always_inline]] static inline double operandnum(Node *p) {
+    if (p != nullptr && !dbg) {
+        Cell *x = nullptr;
+        if (p->opcode == 0) {
+            if (p->nkind == NODEVAL)
+                x = reinterpret_cast<Cell *>(p->opnd[0]);
+        } else if (p->opcode == ARG) {
+            int i = ptoi(p->opnd[0]);
+            if (i >= 0 && i < frp->nargs)
+                x = frp->argcells[i];
+        }
+        if (x != nullptr && (x->flags & (NUM | FLD | REC)) == NUM) {
+            curnode = p;
+            double d = x->numval;
+            tempfree(x);
+            return d;
+        }
+        if (p->opcode == CALL && p->nkind == NODEEXPR) {
+            // A call that hands over a plain number; eval's steps first.
+            curnode = p;
+            if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+                evalfault(CALL);
+            double d;
+            Cell *c = callvalue(p->opnd, &d);
+            if (c == nullptr)
+                return d;
+            return callresult(c);
+        }
+    }
+    return operandslow(p);
 }
 
 double arithvalue(Node *p) {
