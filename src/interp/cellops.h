@@ -4,6 +4,7 @@
 // reading operands that need no routine, and testing conditions.
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 
 #include "awk.h"
@@ -187,4 +188,89 @@ bool comparison(Node **a, int n);
         }
     }
     return eval(p);
+}
+
+// ---- arithmetic on plain numbers ----
+double power(double x, double y);   // x ^ y, as arith computes it
+// The number of the result cell x of a call, as arith reads it: eval's
+// field step, then num; the cell is released.
+double callresult(Cell *x);
+// The number arith reads from its operand p, by the general rule:
+// operand() and num(), the operand's temporary released at once, with
+// arithmetic and calls below reached without dispatch (see ops.cpp).
+double operandslow(Node *p);
+
+// The operation n of arith on the numbers i and j (j is not used by the
+// unary ones).
+inline double arithop(int n, double i, double j) {
+    switch (n) {
+    case ADD:
+        return i + j;
+    case MINUS:
+        return i - j;
+    case MULT:
+        return i * j;
+    case DIVIDE:
+        if (j == 0)
+            FATAL("division by zero");
+        return i / j;
+    case MOD:
+        if (j == 0)
+            FATAL("division by zero in mod");
+        return i - j * trunc(i / j);
+    case UMINUS:
+        return -i;
+    case UPLUS:
+        return i;
+    case POWER:
+        return power(i, j);
+    default:
+        FATAL("illegal arithmetic operator %d", n);
+    }
+}
+
+// operandslow, inline for a variable, constant or parameter that holds its
+// number and for a call that hands over a plain number.
+[[gnu::always_inline]] inline double operandnum(Node *p) {
+    if (p != nullptr && !dbg) {
+        Cell *x = nullptr;
+        if (p->opcode == 0) {
+            if (p->nkind == NODEVAL)
+                x = reinterpret_cast<Cell *>(p->opnd[0]);
+        } else if (p->opcode == ARG) {
+            int i = ptoi(p->opnd[0]);
+            if (i >= 0 && i < frp->nargs)
+                x = frp->argcells[i];
+        }
+        if (x != nullptr && (x->flags & (NUM | FLD | REC)) == NUM) {
+            curnode = p;
+            double d = x->numval;
+            tempfree(x);
+            return d;
+        }
+        if (p->opcode == CALL && p->nkind == NODEEXPR) {
+            // eval's steps first.
+            curnode = p;
+            if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+                evalfault(CALL);
+            double d;
+            Cell *c = callvalue(p->opnd, &d);
+            if (c == nullptr)
+                return d;
+            return callresult(c);
+        }
+    }
+    return operandslow(p);
+}
+
+// arithvalue, inline: the number arith would yield for the expression
+// node p of one of its operations, p visited as eval visits it.
+[[gnu::always_inline]] inline double arithinline(Node *p) {
+    curnode = p;
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        evalfault(p->opcode);
+    int n = p->opcode;
+    double i = operandnum(p->opnd[0]);
+    double j = n != UMINUS && n != UPLUS ? operandnum(p->opnd[1]) : 0;
+    return arithop(n, i, j);
 }

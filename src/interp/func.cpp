@@ -183,7 +183,7 @@ struct Popframe {
 // statement had returned jret. With -d the statement runs as usual.
 inline bool onereturn(const Node *body)
 {
-    return !dbg && body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
+    return body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
            body->opcode == RETURN && body->opnd[0] != nullptr;
 }
 
@@ -204,12 +204,12 @@ Cell *quickreturn(Node *body, double *pnum)
         curnode = e;
         Node *b = holds(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
         if (b->nkind == NODEEXPR && isarith(b->opcode)) {
-            d = arithvalue(b);
+            d = arithinline(b);
             goto number;
         }
         v = operand(b);
     } else if (e->nkind == NODEEXPR && isarith(e->opcode)) {
-        d = arithvalue(e);
+        d = arithinline(e);
         goto number;
     } else {
         v = eval(e);
@@ -238,7 +238,7 @@ Cell *quickreturn(Node *body, double *pnum)
     }
 number:
     if (pnum != nullptr) {
-        *pnum = d == 0 ? 0 : d;   // what the caller would read from the cell
+        *pnum = d + 0.0;   // what the caller would read from the cell: no -0
         frp->returncell = nullptr;
     } else {
         numresult(frp->returncell = gettemp(), d);
@@ -267,11 +267,12 @@ Cell *callvalue(Node **a, double *pnum)
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
         FATAL("out of space for stack frames in %s", fcn->name);
 
+    const bool trace = dbg != 0;   // read once; it cannot change during the call
     int ncall = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink)
         ncall++;
     int ndef = static_cast<int>(fcn->numval);
-    if (dbg || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
+    if (trace || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
         checkcall(fcn, ncall, ndef);
 
     // Slots [base, base+ndef) are the parameters; [base+ndef, base+ndef+nsrc)
@@ -284,12 +285,12 @@ Cell *callvalue(Node **a, double *pnum)
 
     int i = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
-        if (dbg) [[unlikely]]
+        if (trace) [[unlikely]]
             printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
-        if (x->nkind == NODEEXPR && isarith(x->opcode) && i < ndef && !dbg) {
+        if (x->nkind == NODEEXPR && isarith(x->opcode) && i < ndef && !trace) {
             // Arithmetic (f(n-1)) yields a number: the parameter's cell is
             // made with it, as the adopted temporary would be.
-            double d = arithvalue(x);
+            double d = arithinline(x);
             Cell *t = gettemp();
             t->subkind = SUBCOPY;
             t->flags = NUM | DONTFREE;
@@ -300,7 +301,7 @@ Cell *callvalue(Node **a, double *pnum)
             continue;
         }
         Cell *y = eval(x);
-        if (dbg) [[unlikely]]
+        if (trace) [[unlikely]]
             printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y),
                    y->flags);
         if (y->flags & FCN) [[unlikely]]
@@ -343,16 +344,16 @@ Cell *callvalue(Node **a, double *pnum)
     f->callee = fcn;
     f->argcells = argstack + base;
 
-    if (dbg) [[unlikely]]
+    if (trace) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     Cell *y;
-    if (onereturn(fcn->fbody)) {
+    if (!trace && onereturn(fcn->fbody)) {
         y = quickreturn(fcn->fbody, pnum);
     } else {
         f->returncell = gettemp();
         y = execute(fcn->fbody);
     }
-    if (dbg) [[unlikely]]
+    if (trace) [[unlikely]]
         printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // Decided now: cleaning up may free the Cell y is (an element of a local).
     bool yfree = istemp(y);
@@ -378,7 +379,7 @@ Cell *callvalue(Node **a, double *pnum)
     if (yfree)
         tfreecell(y);
     Cell *r = frp->returncell;   // null when the number went to *pnum
-    if (dbg) [[unlikely]]
+    if (trace) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
     return r;
 }

@@ -55,7 +55,7 @@ double ipow(double x, int n) {
 // x ^ y: repeated multiplication for exponents that are whole numbers in
 // the int range, the library's pow for everything else (negative or
 // fractional exponents, and integral ones too large for an int).
-static double power(double x, double y) {
+double power(double x, double y) {
     double ip;
     if (y >= 0 && modf(y, &ip) == 0.0 && y <= INT_MAX)
         return ipow(x, static_cast<int>(y));
@@ -63,38 +63,9 @@ static double power(double x, double y) {
     return errcheck(pow(x, y), "pow");
 }
 
-// The operation n of arith on the numbers i and j (j is not used by the
-// unary ones).
-static inline double arithop(int n, double i, double j) {
-    switch (n) {
-    case ADD:
-        return i + j;
-    case MINUS:
-        return i - j;
-    case MULT:
-        return i * j;
-    case DIVIDE:
-        if (j == 0)
-            FATAL("division by zero");
-        return i / j;
-    case MOD:
-        if (j == 0)
-            FATAL("division by zero in mod");
-        return i - j * trunc(i / j);
-    case UMINUS:
-        return -i;
-    case UPLUS:
-        return i;
-    case POWER:
-        return power(i, j);
-    default:
-        FATAL("illegal arithmetic operator %d", n);
-    }
-}
-
 // The number of the result cell x of a call: eval's field step, then num,
 // the cell released.
-[[gnu::noinline]] static double callresult(Cell *x) {
+double callresult(Cell *x) {
     if (x->flags & (FLD | REC)) {
         if ((x->flags & FLD) && !donefld)
             fldbld();
@@ -111,7 +82,7 @@ static inline double arithop(int n, double i, double j) {
 // reached without dispatch, and arithmetic yields its number without a
 // temporary in between; with -d everything takes the general way, for
 // its trace.
-[[gnu::noinline]] static double operandslow(Node *p) {
+double operandslow(Node *p) {
     if (p != nullptr && !dbg) {
         if (p->opcode == 0) {
             if (p->nkind == NODEVAL) {
@@ -149,48 +120,8 @@ static inline double arithop(int n, double i, double j) {
     return d;
 }
 
-// The same, inline for a variable, constant or parameter that holds its
-// number.
-[[gnu::always_inline]] static inline double operandnum(Node *p) {
-    if (p != nullptr && !dbg) {
-        Cell *x = nullptr;
-        if (p->opcode == 0) {
-            if (p->nkind == NODEVAL)
-                x = reinterpret_cast<Cell *>(p->opnd[0]);
-        } else if (p->opcode == ARG) {
-            int i = ptoi(p->opnd[0]);
-            if (i >= 0 && i < frp->nargs)
-                x = frp->argcells[i];
-        }
-        if (x != nullptr && (x->flags & (NUM | FLD | REC)) == NUM) {
-            curnode = p;
-            double d = x->numval;
-            tempfree(x);
-            return d;
-        }
-        if (p->opcode == CALL && p->nkind == NODEEXPR) {
-            // A call that hands over a plain number; eval's steps first.
-            curnode = p;
-            if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-                evalfault(CALL);
-            double d;
-            Cell *c = callvalue(p->opnd, &d);
-            if (c == nullptr)
-                return d;
-            return callresult(c);
-        }
-    }
-    return operandslow(p);
-}
-
 double arithvalue(Node *p) {
-    curnode = p;
-    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-        evalfault(p->opcode);
-    int n = p->opcode;
-    double i = operandnum(p->opnd[0]);
-    double j = n != UMINUS && n != UPLUS ? operandnum(p->opnd[1]) : 0;
-    return arithop(n, i, j);
+    return arithinline(p);
 }
 
 Cell *arith(Node **a, int n) {
