@@ -124,7 +124,8 @@ inline bool isarith(int op) {
 }
 // The number arith would yield for the expression node p of one of its
 // operations, with no temporary made for it or for the arithmetic below
-// it; p is visited as eval visits it (curnode, the nesting guard).
+// it; p is visited as eval visits it (curnode, the nesting guard). Only
+// without -d, whose trace needs the general way.
 double arithvalue(Node *p);
 double ipow(double x, int n);
 Cell *assign(Node **a, int n);

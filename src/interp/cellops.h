@@ -230,9 +230,10 @@ inline double arithop(int n, double i, double j) {
 }
 
 // operandslow, inline for a variable, constant or parameter that holds its
-// number and for a call that hands over a plain number.
+// number and for a call that hands over a plain number. Only without -d
+// (the caller checks, once).
 [[gnu::always_inline]] inline double operandnum(Node *p) {
-    if (p != nullptr && !dbg) {
+    if (p != nullptr) {
         Cell *x = nullptr;
         if (p->opcode == 0) {
             if (p->nkind == NODEVAL)
@@ -264,7 +265,8 @@ inline double arithop(int n, double i, double j) {
 }
 
 // arithvalue, inline: the number arith would yield for the expression
-// node p of one of its operations, p visited as eval visits it.
+// node p of one of its operations, p visited as eval visits it. Only
+// without -d.
 [[gnu::always_inline]] inline double arithinline(Node *p) {
     curnode = p;
     if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))

@@ -121,12 +121,20 @@ double operandslow(Node *p) {
 }
 
 double arithvalue(Node *p) {
-    return arithinline(p);
+    return arithinline(p);   // reached only without -d
 }
 
 Cell *arith(Node **a, int n) {
-    double i = operandnum(a[0]);
-    double j = n != UMINUS && n != UPLUS ? operandnum(a[1]) : 0;
+    double i, j = 0;
+    if (dbg) {
+        i = operandslow(a[0]);
+        if (n != UMINUS && n != UPLUS)
+            j = operandslow(a[1]);
+    } else {
+        i = operandnum(a[0]);
+        if (n != UMINUS && n != UPLUS)
+            j = operandnum(a[1]);
+    }
     return tempnum(arithop(n, i, j));
 }
 
