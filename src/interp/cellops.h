@@ -147,14 +147,20 @@ bool comparison(Node **a, int n);
                 if (y != nullptr && (y->flags & NUM)) {
                     curnode = p;
                     double d = x->numval - y->numval;   // NaN: equal, as in relop
-                    switch (p->opcode) {
-                    case EQ: return !(d < 0 || d > 0);
-                    case NE: return d < 0 || d > 0;
-                    case LT: return d < 0;
-                    case LE: return !(d > 0);
-                    case GT: return d > 0;
-                    default: return !(d < 0);
-                    }
+                    // Tests in a row rather than a jump table: the
+                    // indirect branch costs more than a few compares.
+                    int op = p->opcode;
+                    if (op == LT)
+                        return d < 0;
+                    if (op == LE)
+                        return !(d > 0);
+                    if (op == GT)
+                        return d > 0;
+                    if (op == GE)
+                        return !(d < 0);
+                    if (op == EQ)
+                        return !(d < 0 || d > 0);
+                    return d < 0 || d > 0;   // NE
                 }
             }
         }
@@ -201,8 +207,15 @@ double callresult(Cell *x);
 double operandslow(Node *p);
 
 // The operation n of arith on the numbers i and j (j is not used by the
-// unary ones).
+// unary ones). The common three are tested first, without the jump table
+// of the switch and its indirect branch.
 inline double arithop(int n, double i, double j) {
+    if (n == ADD)
+        return i + j;
+    if (n == MINUS)
+        return i - j;
+    if (n == MULT)
+        return i * j;
     switch (n) {
     case ADD:
         return i + j;

@@ -163,3 +163,10 @@ awk: division by zero
 awk: function f called with 2 args, uses only 1
  source line number 1
 .
+
+=== each comparison picks the right branch of a one-return body and of if
+args: 'function c(a, b) { return (a < b ? "<" : "") (a <= b ? "le" : "") (a > b ? ">" : "") (a >= b ? "ge" : "") (a == b ? "=" : "") (a != b ? "!" : "") } function t(a, b) { return a < b ? 1 : a > b ? 2 : a == b ? 3 : a != b ? 4 : 5 } BEGIN { print c(1, 2), c(2, 1), c(2, 2), c(-0.5, -1), t(1, 2), t(2, 1), t(2, 2); for (i = 0; i <= 2; i++) { if (i <= 1) a = a "le"; if (i >= 1) a = a "ge"; if (i != 1) a = a "ne"; if (i == 1) a = a "eq"; if (i > 1) a = a "gt"; if (i < 1) a = a "lt" } print a }'
+stdout:
+<le! >ge! lege= >ge! 1 2 3
+leneltlegeeqgenegt
+.
