@@ -347,16 +347,18 @@ Cell *callvalue(Node **a, double *pnum)
     if (trace) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     Cell *y;
+    bool yfree;
     if (!trace && onereturn(fcn->fbody)) {
-        y = quickreturn(fcn->fbody, pnum);
+        y = quickreturn(fcn->fbody, pnum);   // jret, never a temporary
+        yfree = false;
     } else {
         f->returncell = gettemp();
         y = execute(fcn->fbody);
+        if (trace) [[unlikely]]
+            printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
+        // Decided now: cleaning up may free the Cell y is (an element of a local).
+        yfree = istemp(y);
     }
-    if (trace) [[unlikely]]
-        printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
-    // Decided now: cleaning up may free the Cell y is (an element of a local).
-    bool yfree = istemp(y);
 
     // The body may have grown the frame or argument stacks: re-read them.
     Cell **args = argstack + base;
