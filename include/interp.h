@@ -99,7 +99,9 @@ struct Frame {
     int nargs;          // parameters the definition declares
     Cell *callee;       // the function's Cell
     Cell **argcells;    // one Cell per parameter
-    Cell *returncell;   // receives the return value
+    Cell *returncell;   // receives the return value; for a one-return body made
+                        // once the value is known, or left null when the number
+                        // went straight to the caller (callvalue)
 };
 extern Frame *frame;    // the frame stack
 extern int nframe;      // its size
