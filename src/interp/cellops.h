@@ -203,7 +203,7 @@ double power(double x, double y);   // x ^ y, as arith computes it
 double callresult(Cell *x);
 // The number arith reads from its operand p, by the general rule:
 // operand() and num(), the operand's temporary released at once, with
-// arithmetic and calls below reached without dispatch (see ops.cpp).
+// arithmetic below reached without dispatch (see ops.cpp).
 double operandslow(Node *p);
 
 // The operation n of arith on the numbers i and j (j is not used by the

@@ -78,42 +78,13 @@ double callresult(Cell *x) {
 }
 
 // The number arith reads from its operand p: operand() and num(), the
-// operand's temporary released at once. Arithmetic and calls below are
-// reached without dispatch, and arithmetic yields its number without a
-// temporary in between; with -d everything takes the general way, for
+// operand's temporary released at once. operandnum has taken the shapes
+// it reads inline; arithmetic below yields its number without a
+// temporary in between. With -d everything takes the general way, for
 // its trace.
 double operandslow(Node *p) {
-    if (p != nullptr && !dbg) {
-        if (p->opcode == 0) {
-            if (p->nkind == NODEVAL) {
-                Cell *x = reinterpret_cast<Cell *>(p->opnd[0]);
-                if (!(x->flags & (FLD | REC))) {
-                    curnode = p;
-                    return num(x);
-                }
-            }
-        } else if (p->nkind == NODEEXPR && isarith(p->opcode)) {
-            // No negative zero, as in the temporary arith would make:
-            // (0 * -1) ^ -1 must stay +inf.
-            return arithvalue(p) + 0.0;
-        } else if (p->nkind == NODEEXPR && p->opcode == CALL) {
-            // eval's steps for the call, whose result (if any cell) is a
-            // temporary that is never a field.
-            curnode = p;
-            if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-                evalfault(CALL);
-            double d;
-            Cell *x = callvalue(p->opnd, &d);
-            if (x == nullptr)
-                return d;
-            return callresult(x);
-        } else if (Cell *x = simplecell(p)) {
-            curnode = p;
-            double d = num(x);
-            tempfree(x);
-            return d;
-        }
-    }
+    if (p != nullptr && !dbg && p->nkind == NODEEXPR && isarith(p->opcode))
+        return arithvalue(p) + 0.0;   // no negative zero, as in arith's temporary
     Cell *x = operand(p);
     double d = num(x);
     tempfree(x);
