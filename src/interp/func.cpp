@@ -207,6 +207,21 @@ Cell *quickreturn(Node *body, double *pnum)
             d = arithinline(b);
             goto number;
         }
+        // A parameter or variable that holds a plain number, read inline.
+        Cell *x = nullptr;
+        if (b->opcode == ARG) {
+            int i = ptoi(b->opnd[0]);
+            if (i >= 0 && i < frp->nargs)
+                x = frp->argcells[i];
+        } else if (b->opcode == 0 && b->nkind == NODEVAL) {
+            x = reinterpret_cast<Cell *>(b->opnd[0]);
+        }
+        if (x != nullptr && (x->flags & (NUM | STR | FLD | REC)) == NUM) {
+            curnode = b;
+            d = x->numval;
+            tempfree(x);
+            goto number;
+        }
         v = operand(b);
     } else if (e->nkind == NODEEXPR && isarith(e->opcode)) {
         d = arithinline(e);
