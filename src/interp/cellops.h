@@ -244,7 +244,8 @@ inline double arithop(int n, double i, double j) {
 
 // operandslow, inline for a variable, constant or parameter that holds its
 // number and for a call that hands over a plain number. Only without -d
-// (the caller checks, once).
+// (the caller checks, once). GUARDED as for arithinline.
+template <bool GUARDED = false>
 [[gnu::always_inline]] inline double operandnum(Node *p) {
     if (p != nullptr) {
         Cell *x = nullptr;
@@ -265,7 +266,7 @@ inline double arithop(int n, double i, double j) {
         if (p->opcode == CALL && p->nkind == NODEEXPR) {
             // eval's steps first.
             curnode = p;
-            if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+            if (!GUARDED && stackposition() < reinterpret_cast<uintptr_t>(evallimit))
                 evalfault(CALL);
             double d;
             Cell *c = callvalue(p->opnd, &d);
@@ -279,13 +280,16 @@ inline double arithop(int n, double i, double j) {
 
 // arithvalue, inline: the number arith would yield for the expression
 // node p of one of its operations, p visited as eval visits it. Only
-// without -d.
+// without -d. GUARDED: the code runs in call's own frame, which has
+// passed call's stack check; that limit lies above eval's, so eval's
+// nesting guard is left out (for p and its inline operands).
+template <bool GUARDED = false>
 [[gnu::always_inline]] inline double arithinline(Node *p) {
     curnode = p;
-    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+    if (!GUARDED && stackposition() < reinterpret_cast<uintptr_t>(evallimit))
         evalfault(p->opcode);
     int n = p->opcode;
-    double i = operandnum(p->opnd[0]);
-    double j = n != UMINUS && n != UPLUS ? operandnum(p->opnd[1]) : 0;
+    double i = operandnum<GUARDED>(p->opnd[0]);
+    double j = n != UMINUS && n != UPLUS ? operandnum<GUARDED>(p->opnd[1]) : 0;
     return arithop(n, i, j);
 }

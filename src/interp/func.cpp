@@ -49,6 +49,11 @@ void setstacklimit()
         stacklimit = static_cast<char *>(lo) + margin;
     }
     pthread_attr_destroy(&attr);
+    // Never below the evaluator's limit (twice its margin when both are
+    // known): the arithmetic a call evaluates inline in its own frame
+    // relies on this one check.
+    if (reinterpret_cast<uintptr_t>(stacklimit) < reinterpret_cast<uintptr_t>(evallimit))
+        stacklimit = const_cast<char *>(evallimit);
 }
 
 // Room for n more slots; may move the stack.
@@ -204,7 +209,7 @@ Cell *quickreturn(Node *body, double *pnum)
         curnode = e;
         Node *b = holds(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
         if (b->nkind == NODEEXPR && isarith(b->opcode)) {
-            d = arithinline(b);
+            d = arithinline<true>(b);
             goto number;
         }
         // A parameter or variable that holds a plain number, read inline.
@@ -224,7 +229,7 @@ Cell *quickreturn(Node *body, double *pnum)
         }
         v = operand(b);
     } else if (e->nkind == NODEEXPR && isarith(e->opcode)) {
-        d = arithinline(e);
+        d = arithinline<true>(e);
         goto number;
     } else {
         v = eval(e);
@@ -305,7 +310,7 @@ Cell *callvalue(Node **a, double *pnum)
         if (x->nkind == NODEEXPR && isarith(x->opcode) && i < ndef && !trace) {
             // Arithmetic (f(n-1)) yields a number: the parameter's cell is
             // made with it, as the adopted temporary would be.
-            double d = arithinline(x);
+            double d = arithinline<true>(x);
             Cell *t = gettemp();
             t->subkind = SUBCOPY;
             t->flags = NUM | DONTFREE;
