@@ -217,12 +217,6 @@ inline double arithop(int n, double i, double j) {
     if (n == MULT)
         return i * j;
     switch (n) {
-    case ADD:
-        return i + j;
-    case MINUS:
-        return i - j;
-    case MULT:
-        return i * j;
     case DIVIDE:
         if (j == 0)
             FATAL("division by zero");
