@@ -137,10 +137,11 @@ bool comparison(Node **a, int n);
 // decided here with relop's rule; other comparisons, among them the test
 // against the null constant that wraps a bare pattern or condition, go to
 // comparison without dispatch; anything else is evaluated, and a result
-// other than True released.
+// other than True released. NODEBUG: the caller knows -d is off.
+template <bool NODEBUG = false>
 [[gnu::always_inline]] inline bool holds(Node *p) {
     if (static_cast<unsigned>(p->opcode - EQ) <= NE - EQ) {
-        if (!dbg) {
+        if (NODEBUG || !dbg) {
             Cell *x = simplecell(p->opnd[0]);
             if (x != nullptr && (x->flags & NUM)) {
                 Cell *y = simplecell(p->opnd[1]);

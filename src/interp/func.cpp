@@ -207,7 +207,7 @@ Cell *quickreturn(Node *body, double *pnum)
     double d;
     if (e->opcode == CONDEXPR) {
         curnode = e;
-        Node *b = holds(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
+        Node *b = holds<true>(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
         if (b->nkind == NODEEXPR && isarith(b->opcode)) {
             d = arithinline<true>(b);
             goto number;
