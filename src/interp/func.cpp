@@ -56,11 +56,9 @@ void setstacklimit()
         stacklimit = const_cast<char *>(evallimit);
 }
 
-// Room for n more slots; may move the stack.
-void argreserve(int n, const char *fname)
+// Room for n more slots, the stack moved to a larger block.
+[[gnu::noinline, gnu::cold]] void growargs(int n, const char *fname)
 {
-    if (argtop + n <= argstacksize)
-        return;
     int nsize = argstacksize < 1024 ? 1024 : argstacksize;
     while (nsize < argtop + n)
         nsize *= 2;
@@ -75,6 +73,13 @@ void argreserve(int n, const char *fname)
     free(argstack);
     argstack = ns;
     argstacksize = nsize;
+}
+
+// Room for n more slots; may move the stack.
+inline void argreserve(int n, const char *fname)
+{
+    if (argtop + n > argstacksize) [[unlikely]]
+        growargs(n, fname);
 }
 
 // Built-in variables are reached through handles to their string or number
@@ -275,7 +280,10 @@ Cell *call(Node **a, int)
     return callvalue(a, nullptr);
 }
 
-Cell *callvalue(Node **a, double *pnum)
+// The call itself, made twice over: with -d, for its trace, and without,
+// where none of the tracing is tested for.
+template <bool TRACE>
+static Cell *invoke(Node **a, double *pnum)
 {
     // The grammar always puts the function's leaf here; read it directly.
     Cell *fcn = a[0]->nkind == NODEVAL ? reinterpret_cast<Cell *>(a[0]->opnd[0]) : execute(a[0]);
@@ -287,7 +295,7 @@ Cell *callvalue(Node **a, double *pnum)
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
         FATAL("out of space for stack frames in %s", fcn->name);
 
-    const bool trace = dbg != 0;   // read once; it cannot change during the call
+    constexpr bool trace = TRACE;
     int ncall = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink)
         ncall++;
@@ -404,6 +412,11 @@ Cell *callvalue(Node **a, double *pnum)
     if (trace) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
     return r;
+}
+
+Cell *callvalue(Node **a, double *pnum)
+{
+    return dbg ? invoke<true>(a, pnum) : invoke<false>(a, pnum);
 }
 
 Cell *arg(Node **a, int)
