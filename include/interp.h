@@ -99,7 +99,9 @@ struct Frame {
     int nargs;          // parameters the definition declares
     Cell *callee;       // the function's Cell
     Cell **argcells;    // one Cell per parameter
-    Cell *returncell;   // receives the return value
+    Cell *returncell;   // receives the return value; for a one-return body made
+                        // once the value is known, or left null when the number
+                        // went straight to the caller (callvalue)
 };
 extern Frame *frame;    // the frame stack
 extern int nframe;      // its size
@@ -110,10 +112,23 @@ extern int argtop;      // slots in use
 extern char *stacklimit; // call refuses to nest deeper once the C++ stack passes this
 constexpr int MAXARGS = 50; // arguments given plus parameters declared, per call
 Cell *call(Node **a, int n);
+// call for a caller that reads only the number of the result: when that
+// is a plain number it may be stored in *pnum instead, and null returned.
+Cell *callvalue(Node **a, double *pnum);
 Cell *arg(Node **a, int n);
 
 // ---- operators ----
 Cell *arith(Node **a, int n);
+// One of the operations arith does.
+inline bool isarith(int op) {
+    return static_cast<unsigned>(op - ADD) <= MOD - ADD || op == UMINUS || op == UPLUS ||
+           op == POWER;
+}
+// The number arith would yield for the expression node p of one of its
+// operations, with no temporary made for it or for the arithmetic below
+// it; p is visited as eval visits it (curnode, the nesting guard). Only
+// without -d, whose trace needs the general way.
+double arithvalue(Node *p);
 double ipow(double x, int n);
 Cell *assign(Node **a, int n);
 Cell *incrdecr(Node **a, int n);

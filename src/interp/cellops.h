@@ -4,6 +4,7 @@
 // reading operands that need no routine, and testing conditions.
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -154,24 +155,31 @@ bool comparison(Node **a, int n);
 // decided here with relop's rule; other comparisons, among them the test
 // against the null constant that wraps a bare pattern or condition, go to
 // comparison without dispatch; anything else is evaluated, and a result
-// other than True released.
+// other than True released. NODEBUG: the caller knows -d is off.
+template <bool NODEBUG = false>
 [[gnu::always_inline]] inline bool holds(Node *p) {
     if (static_cast<unsigned>(p->opcode - EQ) <= NE - EQ) {
-        if (!dbg) {
+        if (NODEBUG || !dbg) {
             Cell *x = simplecell(p->opnd[0]);
             if (x != nullptr && (x->flags & NUM)) {
                 Cell *y = simplecell(p->opnd[1]);
                 if (y != nullptr && (y->flags & NUM)) {
                     curnode = p;
                     double d = x->numval - y->numval;   // NaN: equal, as in relop
-                    switch (p->opcode) {
-                    case EQ: return !(d < 0 || d > 0);
-                    case NE: return d < 0 || d > 0;
-                    case LT: return d < 0;
-                    case LE: return !(d > 0);
-                    case GT: return d > 0;
-                    default: return !(d < 0);
-                    }
+                    // Tests in a row rather than a jump table: the
+                    // indirect branch costs more than a few compares.
+                    int op = p->opcode;
+                    if (op == LT)
+                        return d < 0;
+                    if (op == LE)
+                        return !(d > 0);
+                    if (op == GT)
+                        return d > 0;
+                    if (op == GE)
+                        return !(d < 0);
+                    if (op == EQ)
+                        return !(d < 0 || d > 0);
+                    return d < 0 || d > 0;   // NE
                 }
             }
         }
@@ -252,4 +260,96 @@ inline double recordlength(Node *ref) {
         return static_cast<double>(recordlen);
     }
     return static_cast<double>(strlen(recordtext(ref)));
+}
+
+// ---- arithmetic on plain numbers ----
+double power(double x, double y);   // x ^ y, as arith computes it
+// The number of the result cell x of a call, as arith reads it: eval's
+// field step, then num; the cell is released.
+double callresult(Cell *x);
+// The number arith reads from its operand p, by the general rule:
+// operand() and num(), the operand's temporary released at once, with
+// arithmetic below reached without dispatch (see ops.cpp).
+double operandslow(Node *p);
+
+// The operation n of arith on the numbers i and j (j is not used by the
+// unary ones). The common three are tested first, without the jump table
+// of the switch and its indirect branch.
+inline double arithop(int n, double i, double j) {
+    if (n == ADD)
+        return i + j;
+    if (n == MINUS)
+        return i - j;
+    if (n == MULT)
+        return i * j;
+    switch (n) {
+    case DIVIDE:
+        if (j == 0)
+            FATAL("division by zero");
+        return i / j;
+    case MOD:
+        if (j == 0)
+            FATAL("division by zero in mod");
+        return i - j * trunc(i / j);
+    case UMINUS:
+        return -i;
+    case UPLUS:
+        return i;
+    case POWER:
+        return power(i, j);
+    default:
+        FATAL("illegal arithmetic operator %d", n);
+    }
+}
+
+// operandslow, inline for a variable, constant or parameter that holds its
+// number and for a call that hands over a plain number. Only without -d
+// (the caller checks, once). GUARDED as for arithinline.
+template <bool GUARDED = false>
+[[gnu::always_inline]] inline double operandnum(Node *p) {
+    if (p != nullptr) {
+        Cell *x = nullptr;
+        if (p->opcode == 0) {
+            if (p->nkind == NODEVAL)
+                x = reinterpret_cast<Cell *>(p->opnd[0]);
+        } else if (p->opcode == ARG) {
+            int i = ptoi(p->opnd[0]);
+            if (i >= 0 && i < frp->nargs)
+                x = frp->argcells[i];
+        }
+        if (x != nullptr && (x->flags & (NUM | FLD | REC)) == NUM) {
+            curnode = p;
+            double d = x->numval;
+            tempfree(x);
+            return d;
+        }
+        if (p->opcode == CALL && p->nkind == NODEEXPR) {
+            // eval's steps first.
+            curnode = p;
+            if (!GUARDED && stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+                evalfault(CALL);
+            double d;
+            Cell *c = callvalue(p->opnd, &d);
+            if (c == nullptr)
+                return d;
+            return callresult(c);
+        }
+    }
+    return operandslow(p);
+}
+
+// arithvalue, inline: the number arith would yield for the expression
+// node p of one of its operations, p visited as eval visits it. Only
+// without -d. GUARDED: the code runs in call's own frame, which has
+// passed call's stack check; that limit lies above eval's, so eval's
+// nesting guard is left out (for p and its inline operands).
+template <bool GUARDED = false>
+[[gnu::always_inline]] inline double arithinline(Node *p) {
+    curnode = p;
+    if (!GUARDED && stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        evalfault(p->opcode);
+    int n = p->opcode;
+    double i = operandnum<GUARDED>(p->opnd[0]);
+    double j = n != UMINUS && n != UPLUS ? operandnum<GUARDED>(p->opnd[1]) : 0;
+    return arithop(n, i, j);
 }

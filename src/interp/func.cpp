@@ -49,13 +49,16 @@ void setstacklimit()
         stacklimit = static_cast<char *>(lo) + margin;
     }
     pthread_attr_destroy(&attr);
+    // Never below the evaluator's limit (twice its margin when both are
+    // known): the arithmetic a call evaluates inline in its own frame
+    // relies on this one check.
+    if (reinterpret_cast<uintptr_t>(stacklimit) < reinterpret_cast<uintptr_t>(evallimit))
+        stacklimit = const_cast<char *>(evallimit);
 }
 
-// Room for n more slots; may move the stack.
-void argreserve(int n, const char *fname)
+// Room for n more slots, the stack moved to a larger block.
+[[gnu::noinline, gnu::cold]] void growargs(int n, const char *fname)
 {
-    if (argtop + n <= argstacksize)
-        return;
     int nsize = argstacksize < 1024 ? 1024 : argstacksize;
     while (nsize < argtop + n)
         nsize *= 2;
@@ -70,6 +73,13 @@ void argreserve(int n, const char *fname)
     free(argstack);
     argstack = ns;
     argstacksize = nsize;
+}
+
+// Room for n more slots; may move the stack.
+inline void argreserve(int n, const char *fname)
+{
+    if (argtop + n > argstacksize) [[unlikely]]
+        growargs(n, fname);
 }
 
 // Built-in variables are reached through handles to their string or number
@@ -183,38 +193,81 @@ struct Popframe {
 // statement had returned jret. With -d the statement runs as usual.
 inline bool onereturn(const Node *body)
 {
-    return !dbg && body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
+    return body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
            body->opcode == RETURN && body->opnd[0] != nullptr;
 }
 
-Cell *quickreturn(Node *body, Cell *r)
+// The return cell is made once the value is known, in the current frame
+// (frp again by then; the stack may have moved meanwhile). A caller that reads
+// only the number of the result (pnum not null: arithmetic) is given a
+// plain number in *pnum instead, and no return cell is made at all.
+Cell *quickreturn(Node *body, double *pnum)
 {
     curnode = body;
     // "return c ? x : y", the usual shape of a recursive definition, picks
-    // its value here, as condexpr would.
+    // its value here, as condexpr would; arithmetic, chosen or alone,
+    // yields its number without a temporary of its own.
     Node *e = body->opnd[0];
     Cell *v;
+    double d;
     if (e->opcode == CONDEXPR) {
         curnode = e;
-        v = holds(e->opnd[0]) ? operand(e->opnd[1]) : operand(e->opnd[2]);
+        Node *b = holds<true>(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
+        if (b->nkind == NODEEXPR && isarith(b->opcode)) {
+            d = arithinline<true>(b);
+            goto number;
+        }
+        // A parameter or variable that holds a plain number, read inline.
+        Cell *x = nullptr;
+        if (b->opcode == ARG) {
+            int i = ptoi(b->opnd[0]);
+            if (i >= 0 && i < frp->nargs)
+                x = frp->argcells[i];
+        } else if (b->opcode == 0 && b->nkind == NODEVAL) {
+            x = reinterpret_cast<Cell *>(b->opnd[0]);
+        }
+        if (x != nullptr && (x->flags & (NUM | STR | FLD | REC)) == NUM) {
+            curnode = b;
+            d = x->numval;
+            tempfree(x);
+            goto number;
+        }
+        v = operand(b);
+    } else if (e->nkind == NODEEXPR && isarith(e->opcode)) {
+        d = arithinline<true>(e);
+        goto number;
     } else {
         v = eval(e);
     }
-    unsigned fl = v->flags & (NUM | STR);
-    if (fl == NUM) {
-        numresult(r, v->numval);   // r is still the fresh temporary call took
-    } else if (fl == (NUM | STR)) {
-        // A numeric string stays one: its text, then its number.
-        double d = getfval(v);
-        setsval(r, getsval(v));
-        r->numval = d;
-        r->flags |= NUM;
-    } else if (fl == STR) {
-        setsval(r, getsval(v));
-    } else {
-        FATAL("bad type variable %d", v->flags);
+    {
+        unsigned fl = v->flags & (NUM | STR);
+        if (fl == NUM) {
+            d = v->numval;
+            tempfree(v);
+            goto number;
+        }
+        Cell *r = frp->returncell = gettemp();
+        if (fl == (NUM | STR)) {
+            // A numeric string stays one: its text, then its number.
+            double n = getfval(v);
+            setsval(r, getsval(v));
+            r->numval = n;
+            r->flags |= NUM;
+        } else if (fl == STR) {
+            setsval(r, getsval(v));
+        } else {
+            FATAL("bad type variable %d", v->flags);
+        }
+        tempfree(v);
+        return jret;
     }
-    tempfree(v);
+number:
+    if (pnum != nullptr) {
+        *pnum = d + 0.0;   // what the caller would read from the cell: no -0
+        frp->returncell = nullptr;
+    } else {
+        numresult(frp->returncell = gettemp(), d);
+    }
     return jret;
 }
 
@@ -224,21 +277,30 @@ Cell *quickreturn(Node *body, Cell *r)
 // recursion too deep for it ends with a report instead of a crash.
 Cell *call(Node **a, int)
 {
+    return callvalue(a, nullptr);
+}
+
+// The call itself, made twice over: with -d, for its trace, and without,
+// where none of the tracing is tested for.
+template <bool TRACE>
+static Cell *invoke(Node **a, double *pnum)
+{
     // The grammar always puts the function's leaf here; read it directly.
     Cell *fcn = a[0]->nkind == NODEVAL ? reinterpret_cast<Cell *>(a[0]->opnd[0]) : execute(a[0]);
     if (!(fcn->flags & FCN)) [[unlikely]]
         FATAL("calling undefined function %s", fcn->name);
     if (frame == nullptr) [[unlikely]]
         firstframes(fcn);
-    if (stacklimit != nullptr && static_cast<char *>(__builtin_frame_address(0)) < stacklimit)
-        [[unlikely]]
+    // (No limit, null, is below every position.)
+    if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
         FATAL("out of space for stack frames in %s", fcn->name);
 
+    constexpr bool trace = TRACE;
     int ncall = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink)
         ncall++;
     int ndef = static_cast<int>(fcn->numval);
-    if (dbg || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
+    if (trace || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
         checkcall(fcn, ncall, ndef);
 
     // Slots [base, base+ndef) are the parameters; [base+ndef, base+ndef+nsrc)
@@ -251,10 +313,23 @@ Cell *call(Node **a, int)
 
     int i = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
-        if (dbg) [[unlikely]]
+        if (trace) [[unlikely]]
             printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
+        if (x->nkind == NODEEXPR && isarith(x->opcode) && i < ndef && !trace) {
+            // Arithmetic (f(n-1)) yields a number: the parameter's cell is
+            // made with it, as the adopted temporary would be.
+            double d = arithinline<true>(x);
+            Cell *t = gettemp();
+            t->subkind = SUBCOPY;
+            t->flags = NUM | DONTFREE;
+            t->numval = d + 0.0;
+            Cell **slots = argstack + base;
+            slots[i] = t;
+            slots[ndef + i] = nullptr;
+            continue;
+        }
         Cell *y = eval(x);
-        if (dbg) [[unlikely]]
+        if (trace) [[unlikely]]
             printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y),
                    y->flags);
         if (y->flags & FCN) [[unlikely]]
@@ -296,16 +371,22 @@ Cell *call(Node **a, int)
     f->nargs = ndef;
     f->callee = fcn;
     f->argcells = argstack + base;
-    f->returncell = gettemp();
 
-    if (dbg) [[unlikely]]
+    if (trace) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
-    Cell *y = onereturn(fcn->fbody) ? quickreturn(fcn->fbody, f->returncell)
-                                     : execute(fcn->fbody);
-    if (dbg) [[unlikely]]
-        printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
-    // Decided now: cleaning up may free the Cell y is (an element of a local).
-    bool yfree = istemp(y);
+    Cell *y;
+    bool yfree;
+    if (!trace && onereturn(fcn->fbody)) {
+        y = quickreturn(fcn->fbody, pnum);   // jret, never a temporary
+        yfree = false;
+    } else {
+        f->returncell = gettemp();
+        y = execute(fcn->fbody);
+        if (trace) [[unlikely]]
+            printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
+        // Decided now: cleaning up may free the Cell y is (an element of a local).
+        yfree = istemp(y);
+    }
 
     // The body may have grown the frame or argument stacks: re-read them.
     Cell **args = argstack + base;
@@ -327,10 +408,15 @@ Cell *call(Node **a, int)
     tempfree(fcn);
     if (yfree)
         tfreecell(y);
-    Cell *r = frp->returncell;
-    if (dbg) [[unlikely]]
+    Cell *r = frp->returncell;   // null when the number went to *pnum
+    if (trace) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
     return r;
+}
+
+Cell *callvalue(Node **a, double *pnum)
+{
+    return dbg ? invoke<true>(a, pnum) : invoke<false>(a, pnum);
 }
 
 Cell *arg(Node **a, int)

@@ -38,7 +38,7 @@ double ipow(double x, int n) {
 // x ^ y: repeated multiplication for exponents that are whole numbers in
 // the int range, the library's pow for everything else (negative or
 // fractional exponents, and integral ones too large for an int).
-static double power(double x, double y) {
+double power(double x, double y) {
     double ip;
     if (y >= 0 && modf(y, &ip) == 0.0 && y <= INT_MAX)
         return ipow(x, static_cast<int>(y));
@@ -46,55 +46,50 @@ static double power(double x, double y) {
     return errcheck(pow(x, y), "pow");
 }
 
+// The number of the result cell x of a call: eval's field step, then num,
+// the cell released.
+double callresult(Cell *x) {
+    if (x->flags & (FLD | REC)) {
+        if ((x->flags & FLD) && !donefld)
+            fldbld();
+        else if ((x->flags & REC) && !donerec)
+            recbld();
+    }
+    double d = num(x);
+    tempfree(x);
+    return d;
+}
+
+// The number arith reads from its operand p: operand() and num(), the
+// operand's temporary released at once. operandnum has taken the shapes
+// it reads inline; arithmetic below yields its number without a
+// temporary in between. With -d everything takes the general way, for
+// its trace.
+double operandslow(Node *p) {
+    if (p != nullptr && !dbg && p->nkind == NODEEXPR && isarith(p->opcode))
+        return arithvalue(p) + 0.0;   // no negative zero, as in arith's temporary
+    Cell *x = operand(p);
+    double d = num(x);
+    tempfree(x);
+    return d;
+}
+
+double arithvalue(Node *p) {
+    return arithinline(p);   // reached only without -d
+}
+
 Cell *arith(Node **a, int n) {
-    Cell *x = operand(a[0]);
-    double i = num(x);
-    Cell *z = nullptr;   // x itself, kept to hold the result
-    if (reusable(x))
-        z = x;
-    else
-        tempfree(x);
-    double j = 0;
-    if (n != UMINUS && n != UPLUS) {
-        Cell *y = operand(a[1]);
-        j = num(y);
-        if (z == nullptr && reusable(y))
-            z = y;
-        else
-            tempfree(y);
+    double i, j = 0;
+    if (dbg) {
+        i = operandslow(a[0]);
+        if (n != UMINUS && n != UPLUS)
+            j = operandslow(a[1]);
+    } else {
+        i = operandnum(a[0]);
+        if (n != UMINUS && n != UPLUS)
+            j = operandnum(a[1]);
     }
-    switch (n) {
-    case ADD:
-        i += j;
-        break;
-    case MINUS:
-        i -= j;
-        break;
-    case MULT:
-        i *= j;
-        break;
-    case DIVIDE:
-        if (j == 0)
-            FATAL("division by zero");
-        i /= j;
-        break;
-    case MOD:
-        if (j == 0)
-            FATAL("division by zero in mod");
-        i = i - j * trunc(i / j);
-        break;
-    case UMINUS:
-        i = -i;
-        break;
-    case UPLUS:
-        break;
-    case POWER:
-        i = power(i, j);
-        break;
-    default:
-        FATAL("illegal arithmetic operator %d", n);
-    }
-    return z != nullptr ? renum(z, i) : tempnum(i);
+    return tempnum(arithop(n, i, j));
 }
 
 // ---- assignment ----

@@ -390,3 +390,32 @@ l1 1 0
 next b 2
 end c
 .
+
+
+=== calls in arithmetic take the number of any kind of result; arithmetic arguments become plain numbers
+args: 'function s() { return "3x" } function f(t) { split(t, a); return a[1] } function g(n) { if (n) return n * 2; return "7" } function h() { return } function d(n) { return n ? 1 + d(n - 1) : 0 } function m(x) { return x * -1 } function p(x, y) { return y "" x } BEGIN { x = f(" 10 "); print s() + 1, (x < 9), x + 1, g(3) + g(0), h() + 1, length(h()), d(300) - 1; print m(0), -m(0), p(1 + 1, 2 * 3), p(m(2)) + 1, length(p(0 * -1)) }'
+stdout:
+4 0 11 13 1 0 299
+0 0 62 -1 1
+.
+
+=== a fault in an arithmetic argument or a chosen arithmetic branch names its line; extra arguments are still evaluated
+cmd: printf 'function f(x, y) { return x + y }\nBEGIN { z = 0; y = f(1, 1) f(1,\n 2 / z) }\n' > p.awk && $AWK -f p.awk; printf 'function g(n) { return n ? 1 / (n - n) : 0 }\nBEGIN { x = 1\n print 1 + g(0) + g(3) }\n' > q.awk && $AWK -f q.awk; $AWK 'function f(a) { return a } BEGIN { print f(1 + 1, i++ * 3), i }'
+stdout:
+2 1
+.
+stderr:
+awk: division by zero
+ source line number 3
+awk: division by zero
+ source line number 1
+awk: function f called with 2 args, uses only 1
+ source line number 1
+.
+
+=== each comparison picks the right branch of a one-return body and of if
+args: 'function c(a, b) { return (a < b ? "<" : "") (a <= b ? "le" : "") (a > b ? ">" : "") (a >= b ? "ge" : "") (a == b ? "=" : "") (a != b ? "!" : "") } function t(a, b) { return a < b ? 1 : a > b ? 2 : a == b ? 3 : a != b ? 4 : 5 } BEGIN { print c(1, 2), c(2, 1), c(2, 2), c(-0.5, -1), t(1, 2), t(2, 1), t(2, 2); for (i = 0; i <= 2; i++) { if (i <= 1) a = a "le"; if (i >= 1) a = a "ge"; if (i != 1) a = a "ne"; if (i == 1) a = a "eq"; if (i > 1) a = a "gt"; if (i < 1) a = a "lt" } print a }'
+stdout:
+<le! >ge! lege= >ge! 1 2 3
+leneltlegeeqgenegt
+.
