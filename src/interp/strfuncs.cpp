@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -550,7 +551,7 @@ struct Regex {
 // occurrence of the text itself, all of one non-zero length, so the
 // leftmost-longest match is simply the leftmost occurrence and no empty
 // match or anchor can arise.
-size_t literallen(const Dfa *pfa) {
+size_t scanliteral(const Dfa *pfa) {
     const char *p = pfa->text;
     if (p == nullptr)
         return 0;
@@ -562,6 +563,22 @@ size_t literallen(const Dfa *pfa) {
             return 0;
         }
     return n;
+}
+
+// scanliteral, remembered for the automaton last asked about: a gsub per
+// record asks about the same one every time. While dfaevictions is
+// unchanged no automaton has been freed, so an equal address is the same
+// automaton (those compiled with the program are never freed).
+size_t literallen(const Dfa *pfa) {
+    static const Dfa *lastfa;
+    static unsigned long lastevictions;
+    static size_t lastlen;
+    if (pfa != lastfa || dfaevictions != lastevictions) {
+        lastlen = scanliteral(pfa);
+        lastfa = pfa;
+        lastevictions = dfaevictions;
+    }
+    return lastlen;
 }
 
 // Does an occurrence of lit (len bytes, len >= 2, first and last already
@@ -655,6 +672,59 @@ const char *findtext(const char *s, const char *end, const char *lit, size_t len
 // an assignment, getline) might change the target and free its string.
 bool pure(Node *n) { return n != nullptr && n->nkind == NODEVAL; }
 
+// Is p the field reference $0 written with a constant (as the parser makes
+// it for a left-out target)?
+bool isrecordref(const Node *p) {
+    if (p->opcode != INDIRECT)
+        return false;
+    const Node *k = p->opnd[0];
+    if (k->opcode != 0 || k->nkind != NODEVAL)
+        return false;
+    const Cell *c = reinterpret_cast<const Cell *>(k->opnd[0]);
+    return (c->flags & (CON | NUM)) == (CON | NUM) && c->numval == 0;
+}
+
+// The target of sub or gsub. $0 is taken as it stands, without the number
+// test that handing it out as a value makes: that test waits for a user
+// that needs it, and is dropped if the substitution replaces the record.
+// With -d the value routines trace, so the ordinary path is taken.
+Cell *target(Node *p) {
+    if (!dbg && isrecordref(p)) {
+        curnode = p->opnd[0];
+        Cell *x = fldtab[0];
+        x->kind = CELLVAL;
+        x->subkind = SUBFIELD;
+        return x;
+    }
+    return execute(p);
+}
+
+// Store the finished text of w in x. For $0 the working buffer becomes the
+// record buffer and the record buffer the working buffer, so the result is
+// not copied again; the effects are those of assigning $0: the fields are
+// split from the new text when next needed, with FS as it is now.
+void settarget(Cell *x, Workbuf &w) {
+    w.text();
+    if (x != fldtab[0] || dbg || !(x->flags & (NUM | STR))) {
+        if (x == fldtab[0])
+            recnumtest = nullptr;
+        setsval(x, w.buf);
+        return;
+    }
+    donefld = false;
+    donerec = true;
+    savefs();
+    if ((x->flags & (STR | DONTFREE)) == STR)
+        free(x->strval);
+    std::swap(record, w.buf);
+    std::swap(recsize, w.size);
+    w.pb = w.buf;
+    x->strval = record;
+    x->flags = (x->flags & ~(NUM | CONVC | CONVO)) | STR | DONTFREE;
+    x->cvtfmt = nullptr;
+    recnumtest = nullptr;
+}
+
 // Every leftmost-longest match of pfa in t, in order, as gsub sees them:
 // after the first match "^" cannot match again, and an empty match right
 // after a non-empty one is not a match. Each match is handed to
@@ -697,7 +767,7 @@ void scanmatches(Workbuf &w, Dfa *pfa, const char *t, F onmatch) {
 } // namespace
 
 Cell *sub(Node **a, int) {
-    Cell *x = execute(a[3]);
+    Cell *x = target(a[3]);
     bool safe_target = a[0] == nullptr || pure(a[1]);
     safe_target = safe_target && pure(a[2]);
     char *copy = safe_target ? nullptr : tostring(getsval(x));
@@ -725,7 +795,7 @@ Cell *sub(Node **a, int) {
         putrepl(w, r, mbeg, mlen);
         const char *rest = mbeg + mlen;
         w.put(rest, end != nullptr ? static_cast<size_t>(end - rest) : strlen(rest));
-        setsval(x, w.text());
+        settarget(x, w);
         result = True;
     }
     free(copy);
@@ -735,7 +805,7 @@ Cell *sub(Node **a, int) {
 }
 
 Cell *gsub(Node **a, int) {
-    Cell *x = execute(a[3]);
+    Cell *x = target(a[3]);
     bool safe_target = (a[0] == nullptr || pure(a[1])) && pure(a[2]);
     char *copy = safe_target ? nullptr : tostring(getsval(x));
     Regex re(a, !pure(a[2]));
@@ -764,7 +834,7 @@ Cell *gsub(Node **a, int) {
                 count += static_cast<int>(k);
             } while (k == 64 && (k = findtexts(&scan, end, lit, litlen, found, 64)) > 0);
             w.put(s, static_cast<size_t>(end - s));
-            setsval(x, w.text());
+            settarget(x, w);
         }
     } else if (pmatch(pfa, t)) {
         Workbuf w("gsub");
@@ -773,7 +843,7 @@ Cell *gsub(Node **a, int) {
             count++;
             return true;
         });
-        setsval(x, w.text());
+        settarget(x, w);
     }
     free(copy);
     tempfree(x);
