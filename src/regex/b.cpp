@@ -1514,6 +1514,7 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
             }
             assert(t < nstates);
             if (t == 1) break;
+            bool loops = t == s;
             s = t;
             if (c == 0) {
                 if (acc[s]) plen = static_cast<int>(q - p);
@@ -1523,6 +1524,15 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
                 int &m = memo.seen[q - p0];
                 if (m == s) break;
                 m = s;
+            } else if (loops) {
+                // A state that loops on this byte (inside a run of
+                // [0-9]+): while it loops on the next bytes too, the run
+                // stays in s and only where that ends matters. The row
+                // stays the same, so each byte costs one lookup that does
+                // not wait for the one before.
+                const int *row = tr[s];
+                while (q[1] != 0 && row[static_cast<uschar>(q[1])] == s)
+                    q++;
             }
             q++;
         }

@@ -42,6 +42,89 @@ stdout:
 1 2 aB_Xx
 .
 
+=== a substitution into the record takes over its buffer: fields, numbers, getline, FS, long records
+args: -f p.awk long
+file p.awk:
+BEGIN { while (i++ < 900) a = a "aaaaaaaaaa"; print a a " x" > "long"; print "short a line" > "long"; print a > "long"; close("long") }
+{ n = gsub(/a/, "bb"); print NR, n, length($0), NF, substr($0, length($0) - 3) }
+NR == 2 { m = sub(/line/, "LINE"); print m, $0, $3 }
+END { k = gsub(/b/, "c"); print k, length($0), substr($0, 1, 3) }
+.
+stdout:
+1 18000 36002 2 bb x
+2 1 13 3 line
+1 short bb LINE LINE
+3 9000 18000 1 bbbb
+18000 18000 ccc
+.
+
+=== a substitution into the record: the record as a number, a second substitution, getline, FS at the time
+args: -f p.awk
+file p.awk:
+NR == 1 { x = $0; n = gsub(/o/, "0"); print n, $0, NF, $2, x; $3 = "Z"; print; n = gsub(/Z/, "zz"); print n, $0, NF }
+NR == 2 { gsub(/x/, "y"); print ($0 < 9); gsub(/1/, "2"); print ($0 < 9), $0 }
+NR == 3 { gsub(/1/, "1"); gsub(/2/, "2"); print ($0 < 9); getline; print; FS = ","; gsub(/x/, "y"); FS = " "; print $1, NF; getline; print $1 }
+END { $0 = "foo bar"; gsub(/o/, "0"); print NF, $2; print gsub(/x*/, "-"), $0; print sub(/^/, "<"), $0 }
+.
+stdin:
+one two
+10
+12
+a,x b
+foo
+.
+stdout:
+2 0ne tw0 2 tw0 one two
+0ne tw0 Z
+1 0ne tw0 zz 3
+0
+1 20
+1
+a,x b
+a 2
+foo
+2 bar
+8 -f-0-0- -b-a-r-
+1 <-f-0-0- -b-a-r-
+.
+
+=== leftmost-longest matches through states that loop on a run of bytes
+args: -f p.awk
+file p.awk:
+BEGIN {
+    print match("aaa123bbb", /[0-9]+/), RSTART, RLENGTH
+    print match("xx999", /9+$/), RSTART, RLENGTH
+    print match("aaaa", /a+b/), RSTART, RLENGTH
+    print match("aaaac aaab", /a+b/), RSTART, RLENGTH
+    print match("singing along", /[a-z]+ing/), RSTART, RLENGTH
+    print match("abababx", /(ab)+/), RSTART, RLENGTH
+    print match("aaaa", /a*a/), RSTART, RLENGTH
+    print match("xyz", /q*/), RSTART, RLENGTH
+    s = "ip 10.0.255.1 - [01/Jan/2025:00:00:00] 200 4711"; print gsub(/[0-9]+/, "#", s), s
+    s = "12345678901234567890x"; print gsub(/[0-9]+x?/, "<&>", s), s
+    s = "aXbXXcXXX"; print gsub(/X+/, "-", s), s
+    s = "a  b   c"; print gsub(/ *b */, "_", s), s
+    s = "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"; print gsub(/z+$/, "!", s), s
+    s = "abcabc"; print gsub(/[a-c]*/, "-", s), s
+}
+.
+stdout:
+4 4 3
+3 3 3
+0 0 -1
+7 7 4
+1 1 7
+1 1 6
+1 1 4
+1 1 0
+11 ip #.#.#.# - [#/Jan/#:#:#:#] # #
+1 <12345678901234567890x>
+3 a-b-c-
+1 a_c
+1 !
+1 -
+.
+
 === split called while the separator of another split is evaluated
 args: 'function sep() { split("p-q-r", Z, "-"); return ":" } BEGIN { n = split("a:b:c", A, sep()); print n, A[1], A[3], Z[3] }'
 stdout:
