@@ -381,6 +381,33 @@ char *sparebuf;
 int sparesize;
 constexpr int KEEPMAX = 1 << 20;
 
+// memcpy, with the short copies of a gsub's many small pieces (the text
+// between matches, a short replacement) made inline; only [s, s + n) is
+// read and [d, d + n) written.
+inline void copyshort(char *d, const char *s, size_t n) {
+    if (n >= 8) {
+        if (n > 16) {
+            memcpy(d, s, n);
+            return;
+        }
+        uint64_t a, b;
+        memcpy(&a, s, 8);
+        memcpy(&b, s + n - 8, 8);
+        memcpy(d, &a, 8);
+        memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        memcpy(&a, s, 4);
+        memcpy(&b, s + n - 4, 4);
+        memcpy(d, &a, 4);
+        memcpy(d + n - 4, &b, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
 // The working buffer of a substitution: grown in quanta of recsize through
 // adjbuf, under the name of the routine for the out-of-memory report.
 struct Workbuf {
@@ -424,7 +451,7 @@ struct Workbuf {
     }
     void put(const char *s, size_t n) {
         need(n);
-        memcpy(pb, s, n);
+        copyshort(pb, s, n);
         pb += n;
     }
     void putc(char c) {
