@@ -715,15 +715,27 @@ bool isrecordref(const Node *p) {
 // test that handing it out as a value makes: that test waits for a user
 // that needs it, and is dropped if the substitution replaces the record.
 // With -d the value routines trace, so the ordinary path is taken.
-Cell *target(Node *p) {
+inline Cell *target(Node *p) {
     if (!dbg && isrecordref(p)) {
         curnode = p->opnd[0];
         Cell *x = fldtab[0];
         x->kind = CELLVAL;
         x->subkind = SUBFIELD;
+        if (!donerec)
+            recbld();
         return x;
     }
-    return execute(p);
+    return eval(p);
+}
+
+// getsval, inline for a string that needs no conversion and no update from
+// the record or the fields (the record, a constant replacement).
+inline char *textof(Cell *x) {
+    unsigned fl = x->flags;
+    if (!dbg && (fl & (STR | CONVC | CONVO)) == STR && (!(fl & REC) || donerec) &&
+        (!(fl & FLD) || donefld))
+        return x->strval;
+    return getsval(x);
 }
 
 // Store the finished text of w in x. For $0 the working buffer becomes the
@@ -799,10 +811,10 @@ Cell *sub(Node **a, int) {
     safe_target = safe_target && pure(a[2]);
     char *copy = safe_target ? nullptr : tostring(getsval(x));
     Regex re(a, !pure(a[2]));
-    Cell *y = execute(a[2]);
+    Cell *y = eval(a[2]);
     Dfa *pfa = re.get();
-    const char *t = copy ? copy : getsval(x);
-    Repl r = makerepl(getsval(y));
+    const char *t = copy ? copy : textof(x);
+    Repl r = makerepl(textof(y));
     Cell *result = False;
     size_t litlen = literallen(pfa);
     const char *end = nullptr;
@@ -836,10 +848,10 @@ Cell *gsub(Node **a, int) {
     bool safe_target = (a[0] == nullptr || pure(a[1])) && pure(a[2]);
     char *copy = safe_target ? nullptr : tostring(getsval(x));
     Regex re(a, !pure(a[2]));
-    Cell *y = execute(a[2]);
+    Cell *y = eval(a[2]);
     Dfa *pfa = re.get();
-    const char *t = copy ? copy : getsval(x);
-    Repl r = makerepl(getsval(y));
+    const char *t = copy ? copy : textof(x);
+    Repl r = makerepl(textof(y));
     int count = 0;
     if (size_t litlen = literallen(pfa); litlen > 0) {
         // Successive occurrences of the text, each search starting after
