@@ -473,7 +473,7 @@ struct Repl {
     bool plain;
 };
 
-Repl makerepl(const char *s) {
+inline Repl makerepl(const char *s) {
     bool plain = true;
     size_t n = 0;
     for (; s[n] != '\0'; n++)
@@ -561,7 +561,10 @@ struct Regex {
             text = tostring(s);
         tempfree(x);
     }
-    ~Regex() { free(text); }
+    ~Regex() {
+        if (text != nullptr)
+            free(text);
+    }
     Regex(const Regex &) = delete;
     Regex &operator=(const Regex &) = delete;
 
@@ -617,29 +620,24 @@ inline bool middleequal(const char *p, const char *lit, size_t len) {
     return true;
 }
 
-// Up to max occurrences of lit (len bytes, len > 0) in [*ps, end), left
-// to right, every search resuming after the occurrence found, into found;
-// returns how many, and leaves *ps where the search resumes. Sixteen
-// candidate starts at a time are tested on their first, second and last
-// byte together (which decides a text of up to three bytes), and only the
-// survivors compared in full; the final block overlaps the one before it
-// rather than reading past end.
-size_t findtexts(const char **ps, const char *end, const char *lit, size_t len,
-                 const char **found, size_t max) {
-    const char *s = *ps;
-    size_t k = 0;
+// Every occurrence of lit (len bytes, len > 0) in [s, end), left to right,
+// each search resuming after the occurrence found, handed to found(at),
+// which returns false to end the search. Sixteen candidate starts at a
+// time are tested on their first, second and last byte together (which
+// decides a text of up to three bytes), and only the survivors compared in
+// full; the final block overlaps the one before it rather than reading
+// past end.
+template <typename F>
+inline void eachtext(const char *s, const char *end, const char *lit, size_t len, F found) {
     size_t n = static_cast<size_t>(end - s);
-    if (n < len) {
-        *ps = end;
-        return 0;
-    }
+    if (n < len)
+        return;
     if (len == 1) {
         const char *p = s;
-        while (k < max &&
-               (p = static_cast<const char *>(memchr(p, lit[0], static_cast<size_t>(end - p)))) != nullptr)
-            found[k++] = p++;
-        *ps = p != nullptr ? p : end;
-        return k;
+        while ((p = static_cast<const char *>(memchr(p, lit[0], static_cast<size_t>(end - p)))) != nullptr)
+            if (!found(p++))
+                return;
+        return;
     }
     const size_t starts = n - len + 1;     // candidate starts: [0, starts)
     size_t i = 0;                          // the first start still allowed
@@ -648,7 +646,7 @@ size_t findtexts(const char **ps, const char *end, const char *lit, size_t len,
         const __m128i first = _mm_set1_epi8(lit[0]);
         const __m128i second = _mm_set1_epi8(lit[1]);
         const __m128i last = _mm_set1_epi8(lit[len - 1]);
-        while (i < starts && k < max) {
+        while (i < starts) {
             size_t at = i + 16 <= starts ? i : starts - 16;
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
             __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 1));
@@ -664,8 +662,9 @@ size_t findtexts(const char **ps, const char *end, const char *lit, size_t len,
                     mask &= mask - 1;
                     continue;
                 }
-                found[k++] = s + q;
-                if (q + len >= at + 16 || k == max) {
+                if (!found(s + q))
+                    return;
+                if (q + len >= at + 16) {
                     next = q + len;
                     break;
                 }
@@ -673,26 +672,28 @@ size_t findtexts(const char **ps, const char *end, const char *lit, size_t len,
             }
             i = next;
         }
-        *ps = s + (i < starts ? i : n);
-        return k;
+        return;
     }
 #endif
-    while (i < starts && k < max) {
+    while (i < starts) {
         if (s[i] == lit[0] && s[i + len - 1] == lit[len - 1] && middleequal(s + i, lit, len)) {
-            found[k++] = s + i;
+            if (!found(s + i))
+                return;
             i += len;
         } else {
             i++;
         }
     }
-    *ps = s + (i < starts ? i : n);
-    return k;
 }
 
 // The leftmost occurrence of lit (len bytes, len > 0) in [s, end), or null.
 const char *findtext(const char *s, const char *end, const char *lit, size_t len) {
     const char *r = nullptr;
-    return findtexts(&s, end, lit, len, &r, 1) == 1 ? r : nullptr;
+    eachtext(s, end, lit, len, [&](const char *at) {
+        r = at;
+        return false;
+    });
+    return r;
 }
 
 // Evaluating a value leaf cannot run program code; anything else (a call,
@@ -752,7 +753,14 @@ void settarget(Cell *x, Workbuf &w) {
     }
     donefld = false;
     donerec = true;
-    savefs();
+    // savefs, without its call when FS is plainly the saved copy (mostly
+    // both are one byte long).
+    const char *fs = (fsloc->flags & (STR | NUM)) == STR ? fsloc->strval : nullptr;
+    const char *in = inputFS;
+    bool same = fs != nullptr && in != nullptr && fs[0] == in[0] &&
+                (fs[0] == '\0' || (fs[1] == in[1] && (fs[1] == '\0' || strcmp(fs + 2, in + 2) == 0)));
+    if (!same)
+        savefs();
     if ((x->flags & (STR | DONTFREE)) == STR)
         free(x->strval);
     std::swap(record, w.buf);
@@ -837,7 +845,8 @@ Cell *sub(Node **a, int) {
         settarget(x, w);
         result = True;
     }
-    free(copy);
+    if (copy != nullptr)
+        free(copy);
     tempfree(x);
     tempfree(y);
     return result;
@@ -856,22 +865,17 @@ Cell *gsub(Node **a, int) {
     if (size_t litlen = literallen(pfa); litlen > 0) {
         // Successive occurrences of the text, each search starting after
         // the previous occurrence.
-        const char *lit = pfa->text;
         const char *end = t + strlen(t);
-        const char *found[64];
-        const char *scan = t;
-        size_t k = findtexts(&scan, end, lit, litlen, found, 64);
-        if (k > 0) {
-            Workbuf w("gsub");
-            const char *s = t;
-            do {
-                for (size_t j = 0; j < k; j++) {
-                    w.put(s, static_cast<size_t>(found[j] - s));
-                    putrepl(w, r, found[j], static_cast<int>(litlen));
-                    s = found[j] + litlen;
-                }
-                count += static_cast<int>(k);
-            } while (k == 64 && (k = findtexts(&scan, end, lit, litlen, found, 64)) > 0);
+        Workbuf w("gsub");
+        const char *s = t;
+        eachtext(t, end, pfa->text, litlen, [&](const char *at) {
+            w.put(s, static_cast<size_t>(at - s));
+            putrepl(w, r, at, static_cast<int>(litlen));
+            s = at + litlen;
+            count++;
+            return true;
+        });
+        if (count > 0) {
             w.put(s, static_cast<size_t>(end - s));
             settarget(x, w);
         }
@@ -884,7 +888,8 @@ Cell *gsub(Node **a, int) {
         });
         settarget(x, w);
     }
-    free(copy);
+    if (copy != nullptr)
+        free(copy);
     tempfree(x);
     tempfree(y);
     return numtemp(count);
