@@ -622,11 +622,12 @@ inline bool middleequal(const char *p, const char *lit, size_t len) {
 
 // Every occurrence of lit (len bytes, len > 0) in [s, end), left to right,
 // each search resuming after the occurrence found, handed to found(at),
-// which returns false to end the search. Sixteen candidate starts at a
-// time are tested on their first, second and last byte together (which
-// decides a text of up to three bytes), and only the survivors compared in
-// full; the final block overlaps the one before it rather than reading
-// past end.
+// which returns false to end the search. Candidate starts are tested
+// sixteen at a time on their first, second and last byte together (which
+// decides a text of up to three bytes), the results of up to four such
+// blocks gathered in one mask of 64 starts, and only the survivors
+// compared in full. A final block overlaps the one before it rather than
+// reading past end.
 template <typename F>
 inline void eachtext(const char *s, const char *end, const char *lit, size_t len, F found) {
     size_t n = static_cast<size_t>(end - s);
@@ -646,31 +647,31 @@ inline void eachtext(const char *s, const char *end, const char *lit, size_t len
         const __m128i first = _mm_set1_epi8(lit[0]);
         const __m128i second = _mm_set1_epi8(lit[1]);
         const __m128i last = _mm_set1_epi8(lit[len - 1]);
-        while (i < starts) {
-            size_t at = i + 16 <= starts ? i : starts - 16;
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
-            __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 1));
-            __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + len - 1));
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, second)),
-                              _mm_cmpeq_epi8(z, last))));
-            mask &= 0xffffu << (i - at);
-            size_t next = at + 16;
-            while (mask != 0) {
-                size_t q = at + static_cast<size_t>(__builtin_ctz(mask));
+        for (size_t base = 0; base < starts; base += 64) {
+            uint64_t m = 0;                // bit k: start base + k may match
+            for (size_t j = 0; j < 64 && base + j < starts; j += 16) {
+                size_t at = base + j + 16 <= starts ? base + j : starts - 16;
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
+                __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 1));
+                __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + len - 1));
+                uint64_t b = static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, second)),
+                                  _mm_cmpeq_epi8(z, last))));
+                m |= at >= base ? b << (at - base) : b >> (base - at);
+            }
+            if (i > base)
+                m = i - base >= 64 ? 0 : m & (~0ULL << (i - base));
+            while (m != 0) {
+                size_t q = base + static_cast<size_t>(__builtin_ctzll(m));
                 if (len > 3 && !middleequal(s + q, lit, len)) {
-                    mask &= mask - 1;
+                    m &= m - 1;
                     continue;
                 }
                 if (!found(s + q))
                     return;
-                if (q + len >= at + 16) {
-                    next = q + len;
-                    break;
-                }
-                mask &= 0xffffu << (q + len - at);
+                i = q + len;
+                m = i - base >= 64 ? 0 : m & (~0ULL << (i - base));
             }
-            i = next;
         }
         return;
     }
