@@ -804,6 +804,22 @@ void scanmatches(Workbuf &w, Dfa *pfa, const char *t, F onmatch) {
             afternonempty = true;
             if (!go)
                 break;
+            // The non-empty matches that follow come in batches; an empty
+            // one ending a batch is handled above.
+            const char *begs[32];
+            int lens[32];
+            int more = 2;
+            while (go && more == 2) {
+                int k = pmatchrun(pfa, s, begs, lens, 32, &more);
+                for (int j = 0; j < k && go; j++) {
+                    w.put(s, static_cast<size_t>(begs[j] - s));
+                    go = onmatch(begs[j], lens[j]);
+                    s = begs[j] + lens[j];
+                }
+            }
+            if (!go || more == 0)
+                break;
+            continue;
         }
         if (!pmatch(pfa, s))
             break;

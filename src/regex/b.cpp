@@ -1448,17 +1448,18 @@ struct RunMemo {
     void clear() { memset(seen, 0, n * sizeof(int)); }
 };
 
-// pmatch (nonempty false) and nematch (nonempty true). The length of the
-// match found so far lives in a local while the runs go on (for nematch it
-// carries over from one start to the next, as patlen would) and reaches
-// patlen on every return.
-int locate(Dfa *f, const char *p0, bool nonempty) {
+// pmatch (nonempty false) and nematch (nonempty true), the first run begun
+// in state start. The length of the match found so far lives in a local
+// while the runs go on (for nematch it carries over from one start to the
+// next, as patlen would) and reaches patlen on every return. Inline in
+// each matcher, so that pmatchrun's loop over it makes no call per match.
+[[gnu::always_inline]] inline int locate(Dfa *f, const char *p0, bool nonempty, int start) {
     patbeg = p0;
     patlen = -1;
     if (nonempty && *p0 == 0) return 0;
     const Engine *e = eng(f);
     const char *p = p0;
-    int s = f->initstate;
+    int s = start;
     const char *next = nullptr;   // the next occurrence of the literal
     if (e->lit != nullptr) {
         next = findlit(e, p0);
@@ -1555,9 +1556,30 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
 
 } // namespace
 
-int pmatch(Dfa *f, const char *p) { return locate(f, p, false); }
+int pmatch(Dfa *f, const char *p) { return locate(f, p, false, f->initstate); }
 
-int nematch(Dfa *f, const char *p) { return locate(f, p, true); }
+int nematch(Dfa *f, const char *p) { return locate(f, p, true, f->initstate); }
+
+int pmatchrun(Dfa *f, const char *p, const char **beg, int *len, int max, int *more) {
+    int k = 0;
+    *more = 0;
+    while (k < max) {
+        if (!locate(f, p, false, 2))
+            return k;
+        if (patlen == 0) {
+            *more = 1;
+            return k;
+        }
+        beg[k] = patbeg;
+        len[k] = patlen;
+        k++;
+        p = patbeg + patlen;
+        if (*p == 0)
+            return k;
+    }
+    *more = 2;
+    return k;
+}
 
 namespace {
 
