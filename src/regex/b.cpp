@@ -1415,7 +1415,7 @@ namespace {
 
 // The next position at which a match can begin (or the end; skip[0] is
 // false).
-const char *skipstarts(const Engine *e, const char *p) {
+[[gnu::always_inline]] inline const char *skipstarts(const Engine *e, const char *p) {
     if (e->single >= 0) return strchrnul(p, e->single);
     const bool *skip = e->skip;
     for (;;) {
