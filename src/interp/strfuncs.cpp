@@ -649,7 +649,10 @@ inline void eachtext(const char *s, const char *end, const char *lit, size_t len
         const __m128i last = _mm_set1_epi8(lit[len - 1]);
         for (size_t base = 0; base < starts; base += 64) {
             uint64_t m = 0;                // bit k: start base + k may match
-            for (size_t j = 0; j < 64 && base + j < starts; j += 16) {
+            // Always four blocks, the ones beyond the last start repeating
+            // the final one: a fixed count, where a count that varies with
+            // the length would be guessed wrong on many subjects.
+            for (size_t j = 0; j < 64; j += 16) {
                 size_t at = base + j + 16 <= starts ? base + j : starts - 16;
                 __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
                 __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 1));
