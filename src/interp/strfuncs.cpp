@@ -599,7 +599,7 @@ size_t scanliteral(const Dfa *pfa) {
 // record asks about the same one every time. While dfaevictions is
 // unchanged no automaton has been freed, so an equal address is the same
 // automaton (those compiled with the program are never freed).
-size_t literallen(const Dfa *pfa) {
+inline size_t literallen(const Dfa *pfa) {
     static const Dfa *lastfa;
     static unsigned long lastevictions;
     static size_t lastlen;
@@ -743,6 +743,22 @@ inline char *textof(Cell *x) {
     return getsval(x);
 }
 
+// makerepl for the string of the replacement y. A string constant's is
+// remembered: its text never changes, and a gsub per record passes the
+// same constant every time.
+inline Repl replof(Cell *y) {
+    static const Cell *lastcon;
+    static Repl last;
+    if (y == lastcon && y->strval == last.s && !dbg)
+        return last;
+    Repl r = makerepl(textof(y));
+    if ((y->flags & (CON | STR | NUM)) == (CON | STR)) {
+        lastcon = y;
+        last = r;
+    }
+    return r;
+}
+
 // Store the finished text of w in x. For $0 the working buffer becomes the
 // record buffer and the record buffer the working buffer, so the result is
 // not copied again; the effects are those of assigning $0: the fields are
@@ -842,7 +858,7 @@ Cell *sub(Node **a, int) {
     Cell *y = eval(a[2]);
     Dfa *pfa = re.get();
     const char *t = copy ? copy : textof(x);
-    Repl r = makerepl(textof(y));
+    Repl r = replof(y);
     Cell *result = False;
     size_t litlen = literallen(pfa);
     const char *end = nullptr;
@@ -880,7 +896,7 @@ Cell *gsub(Node **a, int) {
     Cell *y = eval(a[2]);
     Dfa *pfa = re.get();
     const char *t = copy ? copy : textof(x);
-    Repl r = makerepl(textof(y));
+    Repl r = replof(y);
     int count = 0;
     if (size_t litlen = literallen(pfa); litlen > 0) {
         // Successive occurrences of the text, each search starting after
