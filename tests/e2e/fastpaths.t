@@ -88,6 +88,21 @@ foo
 1 <-f-0-0- -b-a-r-
 .
 
+=== a replacement that changes between records, beside constant ones with & at the same call sites
+args: '{ r = (NR % 2) ? "<&>" : "\\&"; n = gsub(/a/, r); m = gsub("b", "[&]"); k = gsub(/[0-9]/, "#&"); print n, m, k, $0 }'
+stdin:
+a1
+ba2
+aa3
+b
+.
+stdout:
+1 0 1 <a>#1
+1 1 1 [b]&#2
+2 0 1 <a><a>#3
+0 1 0 [b]
+.
+
 === leftmost-longest matches through states that loop on a run of bytes
 args: -f p.awk
 file p.awk:
