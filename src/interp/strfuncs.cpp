@@ -903,18 +903,30 @@ Cell *gsub(Node **a, int) {
         // the previous occurrence.
         const char *end = t + strlen(t);
         Workbuf w("gsub");
-        const char *s = t;
-        eachtext(t, end, pfa->text, litlen, [&](const char *at) {
-            w.put(s, static_cast<size_t>(at - s));
-            putrepl(w, r, at, static_cast<int>(litlen));
-            s = at + litlen;
-            count++;
-            return true;
-        });
-        if (count > 0) {
-            w.put(s, static_cast<size_t>(end - s));
-            settarget(x, w);
+        if (r.plain && r.len == litlen) {
+            // A replacement as long as the text: the result is the target
+            // copied whole, with each occurrence overwritten in place.
+            size_t n = static_cast<size_t>(end - t);
+            eachtext(t, end, pfa->text, litlen, [&](const char *at) {
+                if (count++ == 0)
+                    w.put(t, n);
+                copyshort(w.buf + (at - t), r.s, litlen);
+                return true;
+            });
+        } else {
+            const char *s = t;
+            eachtext(t, end, pfa->text, litlen, [&](const char *at) {
+                w.put(s, static_cast<size_t>(at - s));
+                putrepl(w, r, at, static_cast<int>(litlen));
+                s = at + litlen;
+                count++;
+                return true;
+            });
+            if (count > 0)
+                w.put(s, static_cast<size_t>(end - s));
         }
+        if (count > 0)
+            settarget(x, w);
     } else if (pmatch(pfa, t)) {
         Workbuf w("gsub");
         scanmatches(w, pfa, t, [&](const char *mbeg, int mlen) {

@@ -88,6 +88,31 @@ foo
 1 <-f-0-0- -b-a-r-
 .
 
+=== plain text replaced by text of the same length: ends, runs, chunk boundaries, the record
+args: -f p.awk
+file p.awk:
+BEGIN {
+    s = "aaaaa"; n = gsub(/aa/, "bb", s); print n, s
+    s = "the end is the"; n = gsub(/the/, "THE", s); print n, s
+    s = ""; for (i = 0; i < 40; i++) s = s "xy" (i % 7 == 0 ? "-" : "")
+    n = gsub(/xy-x/, "ZZZZ", s); print n, s
+    s = "a,b,,c"; n = gsub(/,/, ";", s); print n, s
+}
+{ n = gsub(/o/, "0"); print n, $0, NF, $2 }
+.
+stdin:
+foo boo
+xyz
+.
+stdout:
+2 bbbba
+2 THE end is THE
+6 ZZZZyxyxyxyxyxyZZZZyxyxyxyxyxyZZZZyxyxyxyxyxyZZZZyxyxyxyxyxyZZZZyxyxyxyxyxyZZZZyxyxyxy
+3 a;b;;c
+4 f00 b00 2 b00
+0 xyz 1 
+.
+
 === a replacement that changes between records, beside constant ones with & at the same call sites
 args: '{ r = (NR % 2) ? "<&>" : "\\&"; n = gsub(/a/, r); m = gsub("b", "[&]"); k = gsub(/[0-9]/, "#&"); print n, m, k, $0 }'
 stdin:
