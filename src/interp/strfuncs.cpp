@@ -3,6 +3,7 @@
 // replacement strings, and mapcase for toupper and tolower.
 #include "awk.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <climits>
@@ -624,10 +625,9 @@ inline bool middleequal(const char *p, const char *lit, size_t len) {
 // each search resuming after the occurrence found, handed to found(at),
 // which returns false to end the search. Candidate starts are tested
 // sixteen at a time on their first, second and last byte together (which
-// decides a text of up to three bytes), the results of up to four such
-// blocks gathered in one mask of 64 starts, and only the survivors
-// compared in full. A final block overlaps the one before it rather than
-// reading past end.
+// decides a text of up to three bytes), the results of four such blocks
+// gathered in one mask of 64 starts, and only the survivors compared in
+// full. No block reads past end: the last ones overlap those before them.
 template <typename F>
 inline void eachtext(const char *s, const char *end, const char *lit, size_t len, F found) {
     size_t n = static_cast<size_t>(end - s);
@@ -647,25 +647,29 @@ inline void eachtext(const char *s, const char *end, const char *lit, size_t len
         const __m128i first = _mm_set1_epi8(lit[0]);
         const __m128i second = _mm_set1_epi8(lit[1]);
         const __m128i last = _mm_set1_epi8(lit[len - 1]);
-        for (size_t base = 0; base < starts; base += 64) {
-            uint64_t m = 0;                // bit k: start base + k may match
-            // Always four blocks, the ones beyond the last start repeating
-            // the final one: a fixed count, where a count that varies with
-            // the length would be guessed wrong on many subjects.
+        // Windows of 64 starts, each tested as four blocks; the last
+        // window ends at the last start (reaching back over starts already
+        // done, which are masked off), and in a subject of fewer than 64
+        // starts its blocks past the end repeat the final one. So every
+        // window takes exactly four blocks, whatever the length.
+        for (size_t base = 0;; base += 64) {
+            bool final = base + 64 >= starts;
+            size_t wb = !final ? base : starts >= 64 ? starts - 64 : 0;
+            uint64_t m = 0;                // bit k: start wb + k may match
             for (size_t j = 0; j < 64; j += 16) {
-                size_t at = base + j + 16 <= starts ? base + j : starts - 16;
+                size_t at = std::min(wb + j, starts - 16);
                 __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
                 __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 1));
                 __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + len - 1));
                 uint64_t b = static_cast<unsigned>(_mm_movemask_epi8(
                     _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, second)),
                                   _mm_cmpeq_epi8(z, last))));
-                m |= at >= base ? b << (at - base) : b >> (base - at);
+                m |= b << (at - wb);
             }
-            if (i > base)
-                m = i - base >= 64 ? 0 : m & (~0ULL << (i - base));
+            size_t from = std::max(i, base) - wb;
+            m = from >= 64 ? 0 : m & (~0ULL << from);
             while (m != 0) {
-                size_t q = base + static_cast<size_t>(__builtin_ctzll(m));
+                size_t q = wb + static_cast<size_t>(__builtin_ctzll(m));
                 if (len > 3 && !middleequal(s + q, lit, len)) {
                     m &= m - 1;
                     continue;
@@ -673,8 +677,10 @@ inline void eachtext(const char *s, const char *end, const char *lit, size_t len
                 if (!found(s + q))
                     return;
                 i = q + len;
-                m = i - base >= 64 ? 0 : m & (~0ULL << (i - base));
+                m = i - wb >= 64 ? 0 : m & (~0ULL << (i - wb));
             }
+            if (final)
+                break;
         }
         return;
     }
