@@ -113,6 +113,41 @@ stdout:
 0 xyz 1 
 .
 
+=== plain-text gsub over subjects around the lengths of one and two 64-byte windows
+args: -f p.awk
+file p.awk:
+BEGIN {
+    split("15 16 17 18 63 64 65 66 67 79 80 81 127 128 129 130 131", lens, " ")
+    for (k = 1; k in lens; k++) {
+        L = lens[k]; s = ""
+        while (length(s) < L) s = s "ab"
+        s = substr(s, 1, L)
+        a = s; na = gsub("ab", "X", a); b = s; nb = gsub("ba", "Y", b); c = s; nc = gsub("aba", "Z", c)
+        d = s; nd = gsub("b", "BB", d); e = s; ne = gsub("abab", "WXYZ", e)
+        print L, na, nb, nc, nd, ne, length(a), length(b), length(c), length(d), substr(c, length(c) - 5), substr(e, length(e) - 4)
+    }
+}
+.
+stdout:
+15 7 7 4 7 3 8 8 7 22 bZbZbZ YZaba
+16 8 7 4 8 4 8 9 8 24 ZbZbZb ZWXYZ
+17 8 8 4 8 4 9 9 9 25 bZbZba WXYZa
+18 9 8 4 9 4 9 10 10 27 ZbZbab XYZab
+63 31 31 16 31 15 32 32 31 94 bZbZbZ YZaba
+64 32 31 16 32 16 32 33 32 96 ZbZbZb ZWXYZ
+65 32 32 16 32 16 33 33 33 97 bZbZba WXYZa
+66 33 32 16 33 16 33 34 34 99 ZbZbab XYZab
+67 33 33 17 33 16 34 34 33 100 bZbZbZ YZaba
+79 39 39 20 39 19 40 40 39 118 bZbZbZ YZaba
+80 40 39 20 40 20 40 41 40 120 ZbZbZb ZWXYZ
+81 40 40 20 40 20 41 41 41 121 bZbZba WXYZa
+127 63 63 32 63 31 64 64 63 190 bZbZbZ YZaba
+128 64 63 32 64 32 64 65 64 192 ZbZbZb ZWXYZ
+129 64 64 32 64 32 65 65 65 193 bZbZba WXYZa
+130 65 64 32 65 32 65 66 66 195 ZbZbab XYZab
+131 65 65 33 65 32 66 66 65 196 bZbZbZ YZaba
+.
+
 === a replacement that changes between records, beside constant ones with & at the same call sites
 args: '{ r = (NR % 2) ? "<&>" : "\\&"; n = gsub(/a/, r); m = gsub("b", "[&]"); k = gsub(/[0-9]/, "#&"); print n, m, k, $0 }'
 stdin:
