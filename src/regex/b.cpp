@@ -1496,7 +1496,7 @@ struct RunMemo {
         }
         int **tr = f->trans;
         const uschar *acc = f->accepting;
-        int nstates = f->state_count;
+        [[maybe_unused]] int nstates = f->state_count;   // for the asserts
         assert(s < nstates);
         const char *q = p;
         for (;;) {
