@@ -1530,10 +1530,17 @@ struct RunMemo {
                 // [0-9]+): while it loops on the next bytes too, the run
                 // stays in s and only where that ends matters. The row
                 // stays the same, so each byte costs one lookup that does
-                // not wait for the one before.
+                // not wait for the one before. A byte on which s dies
+                // (known already) ends the run here.
                 const int *row = tr[s];
-                while (q[1] != 0 && row[static_cast<uschar>(q[1])] == s)
+                int u = 0;
+                while (q[1] != 0 && (u = row[static_cast<uschar>(q[1])]) == s)
                     q++;
+                if (u == 1 && q[1] != 0) {
+                    q++;
+                    if (acc[s]) plen = static_cast<int>(q - p);
+                    break;
+                }
             }
             q++;
         }

@@ -181,6 +181,10 @@ BEGIN {
     s = "a  b   c"; print gsub(/ *b */, "_", s), s
     s = "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"; print gsub(/z+$/, "!", s), s
     s = "abcabc"; print gsub(/[a-c]*/, "-", s), s
+    print match("aaab", /a+/), RSTART, RLENGTH
+    print match("xaaa", /a+$/), RSTART, RLENGTH
+    print match("aaaa!b", /a+!?/), RSTART, RLENGTH
+    s = "baaac aa"; print gsub(/a+/, "-", s), s
 }
 .
 stdout:
@@ -198,6 +202,10 @@ stdout:
 1 a_c
 1 !
 1 -
+1 1 3
+2 2 3
+1 1 5
+2 b-c -
 .
 
 === split called while the separator of another split is evaluated
