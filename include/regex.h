@@ -49,6 +49,14 @@ const bool *startskips(Dfa *f);
 int match(Dfa *f, const char *p);            // 1 if p contains a match
 int pmatch(Dfa *f, const char *p);           // leftmost-longest; sets patbeg/patlen
 int nematch(Dfa *f, const char *p);          // same, non-empty matches only
+// The matches gsub makes after a non-empty one, from p on: leftmost-longest
+// matches begun in state 2 (so "^" does not match), each search starting
+// where the match before it ended. Up to max non-empty ones go into beg[]
+// and len[], and their number is returned. The run ends early after a
+// match that reaches the end of the subject or when no match is left
+// (*more = 0), and at an empty match, left in patbeg/patlen (*more = 1);
+// *more = 2 when max were stored (the next search starts after the last).
+int pmatchrun(Dfa *f, const char *p, const char **beg, int *len, int max, int *more);
 // Non-empty match read from a stream into *pbuf (record reading with a
 // regular-expression RS); read-ahead beyond the match is given back to s.
 int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, int quantum);

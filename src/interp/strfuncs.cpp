@@ -3,6 +3,7 @@
 // replacement strings, and mapcase for toupper and tolower.
 #include "awk.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <climits>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -462,6 +464,33 @@ char *sparebuf;
 int sparesize;
 constexpr int KEEPMAX = 1 << 20;
 
+// memcpy, with the short copies of a gsub's many small pieces (the text
+// between matches, a short replacement) made inline; only [s, s + n) is
+// read and [d, d + n) written.
+inline void copyshort(char *d, const char *s, size_t n) {
+    if (n >= 8) {
+        if (n > 16) {
+            memcpy(d, s, n);
+            return;
+        }
+        uint64_t a, b;
+        memcpy(&a, s, 8);
+        memcpy(&b, s + n - 8, 8);
+        memcpy(d, &a, 8);
+        memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        memcpy(&a, s, 4);
+        memcpy(&b, s + n - 4, 4);
+        memcpy(d, &a, 4);
+        memcpy(d + n - 4, &b, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
 // The working buffer of a substitution: grown in quanta of recsize through
 // adjbuf, under the name of the routine for the out-of-memory report.
 struct Workbuf {
@@ -505,7 +534,7 @@ struct Workbuf {
     }
     void put(const char *s, size_t n) {
         need(n);
-        memcpy(pb, s, n);
+        copyshort(pb, s, n);
         pb += n;
     }
     void putc(char c) {
@@ -527,7 +556,7 @@ struct Repl {
     bool plain;
 };
 
-Repl makerepl(const char *s) {
+inline Repl makerepl(const char *s) {
     bool plain = true;
     size_t n = 0;
     for (; s[n] != '\0'; n++)
@@ -615,7 +644,10 @@ struct Regex {
             text = tostring(s);
         tempfree(x);
     }
-    ~Regex() { free(text); }
+    ~Regex() {
+        if (text != nullptr)
+            free(text);
+    }
     Regex(const Regex &) = delete;
     Regex &operator=(const Regex &) = delete;
 
@@ -632,7 +664,7 @@ struct Regex {
 // occurrence of the text itself, all of one non-zero length, so the
 // leftmost-longest match is simply the leftmost occurrence and no empty
 // match or anchor can arise.
-size_t literallen(const Dfa *pfa) {
+size_t scanliteral(const Dfa *pfa) {
     const char *p = pfa->text;
     if (p == nullptr)
         return 0;
@@ -646,6 +678,22 @@ size_t literallen(const Dfa *pfa) {
     return n;
 }
 
+// scanliteral, remembered for the automaton last asked about: a gsub per
+// record asks about the same one every time. While dfaevictions is
+// unchanged no automaton has been freed, so an equal address is the same
+// automaton (those compiled with the program are never freed).
+inline size_t literallen(const Dfa *pfa) {
+    static const Dfa *lastfa;
+    static unsigned long lastevictions;
+    static size_t lastlen;
+    if (pfa != lastfa || dfaevictions != lastevictions) {
+        lastlen = scanliteral(pfa);
+        lastfa = pfa;
+        lastevictions = dfaevictions;
+    }
+    return lastlen;
+}
+
 // Does an occurrence of lit (len bytes, len >= 2, first and last already
 // equal) start at p?
 inline bool middleequal(const char *p, const char *lit, size_t len) {
@@ -655,29 +703,24 @@ inline bool middleequal(const char *p, const char *lit, size_t len) {
     return true;
 }
 
-// Up to max occurrences of lit (len bytes, len > 0) in [*ps, end), left
-// to right, every search resuming after the occurrence found, into found;
-// returns how many, and leaves *ps where the search resumes. Sixteen
-// candidate starts at a time are tested on their first, second and last
-// byte together (which decides a text of up to three bytes), and only the
-// survivors compared in full; the final block overlaps the one before it
-// rather than reading past end.
-size_t findtexts(const char **ps, const char *end, const char *lit, size_t len,
-                 const char **found, size_t max) {
-    const char *s = *ps;
-    size_t k = 0;
+// Every occurrence of lit (len bytes, len > 0) in [s, end), left to right,
+// each search resuming after the occurrence found, handed to found(at),
+// which returns false to end the search. Candidate starts are tested
+// sixteen at a time on their first, second and last byte together (which
+// decides a text of up to three bytes), the results of four such blocks
+// gathered in one mask of 64 starts, and only the survivors compared in
+// full. No block reads past end: the last ones overlap those before them.
+template <typename F>
+inline void eachtext(const char *s, const char *end, const char *lit, size_t len, F found) {
     size_t n = static_cast<size_t>(end - s);
-    if (n < len) {
-        *ps = end;
-        return 0;
-    }
+    if (n < len)
+        return;
     if (len == 1) {
         const char *p = s;
-        while (k < max &&
-               (p = static_cast<const char *>(memchr(p, lit[0], static_cast<size_t>(end - p)))) != nullptr)
-            found[k++] = p++;
-        *ps = p != nullptr ? p : end;
-        return k;
+        while ((p = static_cast<const char *>(memchr(p, lit[0], static_cast<size_t>(end - p)))) != nullptr)
+            if (!found(p++))
+                return;
+        return;
     }
     const size_t starts = n - len + 1;     // candidate starts: [0, starts)
     size_t i = 0;                          // the first start still allowed
@@ -686,56 +729,156 @@ size_t findtexts(const char **ps, const char *end, const char *lit, size_t len,
         const __m128i first = _mm_set1_epi8(lit[0]);
         const __m128i second = _mm_set1_epi8(lit[1]);
         const __m128i last = _mm_set1_epi8(lit[len - 1]);
-        while (i < starts && k < max) {
-            size_t at = i + 16 <= starts ? i : starts - 16;
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
-            __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 1));
-            __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + len - 1));
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, second)),
-                              _mm_cmpeq_epi8(z, last))));
-            mask &= 0xffffu << (i - at);
-            size_t next = at + 16;
-            while (mask != 0) {
-                size_t q = at + static_cast<size_t>(__builtin_ctz(mask));
+        // Windows of 64 starts, each tested as four blocks; the last
+        // window ends at the last start (reaching back over starts already
+        // done, which are masked off), and in a subject of fewer than 64
+        // starts its blocks past the end repeat the final one. So every
+        // window takes exactly four blocks, whatever the length.
+        for (size_t base = 0;; base += 64) {
+            bool final = base + 64 >= starts;
+            size_t wb = !final ? base : starts >= 64 ? starts - 64 : 0;
+            uint64_t m = 0;                // bit k: start wb + k may match
+            for (size_t j = 0; j < 64; j += 16) {
+                size_t at = std::min(wb + j, starts - 16);
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
+                __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 1));
+                __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + len - 1));
+                uint64_t b = static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, second)),
+                                  _mm_cmpeq_epi8(z, last))));
+                m |= b << (at - wb);
+            }
+            size_t from = std::max(i, base) - wb;
+            m = from >= 64 ? 0 : m & (~0ULL << from);
+            while (m != 0) {
+                size_t q = wb + static_cast<size_t>(__builtin_ctzll(m));
                 if (len > 3 && !middleequal(s + q, lit, len)) {
-                    mask &= mask - 1;
+                    m &= m - 1;
                     continue;
                 }
-                found[k++] = s + q;
-                if (q + len >= at + 16 || k == max) {
-                    next = q + len;
-                    break;
-                }
-                mask &= 0xffffu << (q + len - at);
+                if (!found(s + q))
+                    return;
+                i = q + len;
+                m = i - wb >= 64 ? 0 : m & (~0ULL << (i - wb));
             }
-            i = next;
+            if (final)
+                break;
         }
-        *ps = s + (i < starts ? i : n);
-        return k;
+        return;
     }
 #endif
-    while (i < starts && k < max) {
+    while (i < starts) {
         if (s[i] == lit[0] && s[i + len - 1] == lit[len - 1] && middleequal(s + i, lit, len)) {
-            found[k++] = s + i;
+            if (!found(s + i))
+                return;
             i += len;
         } else {
             i++;
         }
     }
-    *ps = s + (i < starts ? i : n);
-    return k;
 }
 
 // The leftmost occurrence of lit (len bytes, len > 0) in [s, end), or null.
 const char *findtext(const char *s, const char *end, const char *lit, size_t len) {
     const char *r = nullptr;
-    return findtexts(&s, end, lit, len, &r, 1) == 1 ? r : nullptr;
+    eachtext(s, end, lit, len, [&](const char *at) {
+        r = at;
+        return false;
+    });
+    return r;
 }
 
 // Evaluating a value leaf cannot run program code; anything else (a call,
 // an assignment, getline) might change the target and free its string.
 bool pure(Node *n) { return n != nullptr && n->nkind == NODEVAL; }
+
+// Is p the field reference $0 written with a constant (as the parser makes
+// it for a left-out target)?
+bool isrecordref(const Node *p) {
+    if (p->opcode != INDIRECT)
+        return false;
+    const Node *k = p->opnd[0];
+    if (k->opcode != 0 || k->nkind != NODEVAL)
+        return false;
+    const Cell *c = reinterpret_cast<const Cell *>(k->opnd[0]);
+    return (c->flags & (CON | NUM)) == (CON | NUM) && c->numval == 0;
+}
+
+// The target of sub or gsub. $0 is taken as it stands, without the number
+// test that handing it out as a value makes: that test waits for a user
+// that needs it, and is dropped if the substitution replaces the record.
+// With -d the value routines trace, so the ordinary path is taken.
+inline Cell *target(Node *p) {
+    if (!dbg && isrecordref(p)) {
+        curnode = p->opnd[0];
+        Cell *x = fldtab[0];
+        x->kind = CELLVAL;
+        x->subkind = SUBFIELD;
+        if (!donerec)
+            recbld();
+        return x;
+    }
+    return eval(p);
+}
+
+// getsval, inline for a string that needs no conversion and no update from
+// the record or the fields (the record, a constant replacement).
+inline char *textof(Cell *x) {
+    unsigned fl = x->flags;
+    if (!dbg && (fl & (STR | CONVC | CONVO)) == STR && (!(fl & REC) || donerec) &&
+        (!(fl & FLD) || donefld))
+        return x->strval;
+    return getsval(x);
+}
+
+// makerepl for the string of the replacement y. A string constant's is
+// remembered: its text never changes, and a gsub per record passes the
+// same constant every time.
+inline Repl replof(Cell *y) {
+    static const Cell *lastcon;
+    static Repl last;
+    if (y == lastcon && y->strval == last.s && !dbg)
+        return last;
+    Repl r = makerepl(textof(y));
+    if ((y->flags & (CON | STR | NUM)) == (CON | STR)) {
+        lastcon = y;
+        last = r;
+    }
+    return r;
+}
+
+// Store the finished text of w in x. For $0 the working buffer becomes the
+// record buffer and the record buffer the working buffer, so the result is
+// not copied again; the effects are those of assigning $0: the fields are
+// split from the new text when next needed, with FS as it is now.
+void settarget(Cell *x, Workbuf &w) {
+    w.text();
+    if (x != fldtab[0] || dbg || !(x->flags & (NUM | STR))) {
+        if (x == fldtab[0])
+            recnumtest = nullptr;
+        setsval(x, w.buf);
+        return;
+    }
+    donefld = false;
+    donerec = true;
+    // savefs, without its call when FS is plainly the saved copy (mostly
+    // both are one byte long).
+    const char *fs = (fsloc->flags & (STR | NUM)) == STR ? fsloc->strval : nullptr;
+    const char *in = inputFS;
+    bool same = fs != nullptr && in != nullptr && fs[0] == in[0] &&
+                (fs[0] == '\0' || (fs[1] == in[1] && (fs[1] == '\0' || strcmp(fs + 2, in + 2) == 0)));
+    if (!same)
+        savefs();
+    if ((x->flags & (STR | DONTFREE)) == STR)
+        free(x->strval);
+    std::swap(record, w.buf);
+    std::swap(recsize, w.size);
+    w.pb = w.buf;
+    x->strval = record;
+    x->flags = (x->flags & ~(NUM | CONVC | CONVO)) | STR | DONTFREE;
+    x->cvtfmt = nullptr;
+    recnumtest = nullptr;
+}
 
 // Every leftmost-longest match of pfa in t, in order, as gsub sees them:
 // after the first match "^" cannot match again, and an empty match right
@@ -768,6 +911,22 @@ void scanmatches(Workbuf &w, Dfa *pfa, const char *t, F onmatch) {
             afternonempty = true;
             if (!go)
                 break;
+            // The non-empty matches that follow come in batches; an empty
+            // one ending a batch is handled above.
+            const char *begs[32];
+            int lens[32];
+            int more = 2;
+            while (go && more == 2) {
+                int k = pmatchrun(pfa, s, begs, lens, 32, &more);
+                for (int j = 0; j < k && go; j++) {
+                    w.put(s, static_cast<size_t>(begs[j] - s));
+                    go = onmatch(begs[j], lens[j]);
+                    s = begs[j] + lens[j];
+                }
+            }
+            if (!go || more == 0)
+                break;
+            continue;
         }
         if (!pmatch(pfa, s))
             break;
@@ -779,15 +938,15 @@ void scanmatches(Workbuf &w, Dfa *pfa, const char *t, F onmatch) {
 } // namespace
 
 Cell *sub(Node **a, int) {
-    Cell *x = execute(a[3]);
+    Cell *x = target(a[3]);
     bool safe_target = a[0] == nullptr || pure(a[1]);
     safe_target = safe_target && pure(a[2]);
     char *copy = safe_target ? nullptr : tostring(getsval(x));
     Regex re(a, !pure(a[2]));
-    Cell *y = execute(a[2]);
+    Cell *y = eval(a[2]);
     Dfa *pfa = re.get();
-    const char *t = copy ? copy : getsval(x);
-    Repl r = makerepl(getsval(y));
+    const char *t = copy ? copy : textof(x);
+    Repl r = replof(y);
     Cell *result = False;
     size_t litlen = literallen(pfa);
     const char *end = nullptr;
@@ -807,47 +966,55 @@ Cell *sub(Node **a, int) {
         putrepl(w, r, mbeg, mlen);
         const char *rest = mbeg + mlen;
         w.put(rest, end != nullptr ? static_cast<size_t>(end - rest) : strlen(rest));
-        setsval(x, w.text());
+        settarget(x, w);
         result = True;
     }
-    free(copy);
+    if (copy != nullptr)
+        free(copy);
     tempfree(x);
     tempfree(y);
     return result;
 }
 
 Cell *gsub(Node **a, int) {
-    Cell *x = execute(a[3]);
+    Cell *x = target(a[3]);
     bool safe_target = (a[0] == nullptr || pure(a[1])) && pure(a[2]);
     char *copy = safe_target ? nullptr : tostring(getsval(x));
     Regex re(a, !pure(a[2]));
-    Cell *y = execute(a[2]);
+    Cell *y = eval(a[2]);
     Dfa *pfa = re.get();
-    const char *t = copy ? copy : getsval(x);
-    Repl r = makerepl(getsval(y));
+    const char *t = copy ? copy : textof(x);
+    Repl r = replof(y);
     int count = 0;
     if (size_t litlen = literallen(pfa); litlen > 0) {
         // Successive occurrences of the text, each search starting after
         // the previous occurrence.
-        const char *lit = pfa->text;
         const char *end = t + strlen(t);
-        const char *found[64];
-        const char *scan = t;
-        size_t k = findtexts(&scan, end, lit, litlen, found, 64);
-        if (k > 0) {
-            Workbuf w("gsub");
+        Workbuf w("gsub");
+        if (r.plain && r.len == litlen) {
+            // A replacement as long as the text: the result is the target
+            // copied whole, with each occurrence overwritten in place.
+            size_t n = static_cast<size_t>(end - t);
+            eachtext(t, end, pfa->text, litlen, [&](const char *at) {
+                if (count++ == 0)
+                    w.put(t, n);
+                copyshort(w.buf + (at - t), r.s, litlen);
+                return true;
+            });
+        } else {
             const char *s = t;
-            do {
-                for (size_t j = 0; j < k; j++) {
-                    w.put(s, static_cast<size_t>(found[j] - s));
-                    putrepl(w, r, found[j], static_cast<int>(litlen));
-                    s = found[j] + litlen;
-                }
-                count += static_cast<int>(k);
-            } while (k == 64 && (k = findtexts(&scan, end, lit, litlen, found, 64)) > 0);
-            w.put(s, static_cast<size_t>(end - s));
-            setsval(x, w.text());
+            eachtext(t, end, pfa->text, litlen, [&](const char *at) {
+                w.put(s, static_cast<size_t>(at - s));
+                putrepl(w, r, at, static_cast<int>(litlen));
+                s = at + litlen;
+                count++;
+                return true;
+            });
+            if (count > 0)
+                w.put(s, static_cast<size_t>(end - s));
         }
+        if (count > 0)
+            settarget(x, w);
     } else if (pmatch(pfa, t)) {
         Workbuf w("gsub");
         scanmatches(w, pfa, t, [&](const char *mbeg, int mlen) {
@@ -855,9 +1022,10 @@ Cell *gsub(Node **a, int) {
             count++;
             return true;
         });
-        setsval(x, w.text());
+        settarget(x, w);
     }
-    free(copy);
+    if (copy != nullptr)
+        free(copy);
     tempfree(x);
     tempfree(y);
     return numtemp(count);

@@ -1415,7 +1415,7 @@ namespace {
 
 // The next position at which a match can begin (or the end; skip[0] is
 // false).
-const char *skipstarts(const Engine *e, const char *p) {
+[[gnu::always_inline]] inline const char *skipstarts(const Engine *e, const char *p) {
     if (e->single >= 0) return strchrnul(p, e->single);
     const bool *skip = e->skip;
     for (;;) {
@@ -1448,17 +1448,18 @@ struct RunMemo {
     void clear() { memset(seen, 0, n * sizeof(int)); }
 };
 
-// pmatch (nonempty false) and nematch (nonempty true). The length of the
-// match found so far lives in a local while the runs go on (for nematch it
-// carries over from one start to the next, as patlen would) and reaches
-// patlen on every return.
-int locate(Dfa *f, const char *p0, bool nonempty) {
+// pmatch (nonempty false) and nematch (nonempty true), the first run begun
+// in state start. The length of the match found so far lives in a local
+// while the runs go on (for nematch it carries over from one start to the
+// next, as patlen would) and reaches patlen on every return. Inline in
+// each matcher, so that pmatchrun's loop over it makes no call per match.
+[[gnu::always_inline]] inline int locate(Dfa *f, const char *p0, bool nonempty, int start) {
     patbeg = p0;
     patlen = -1;
     if (nonempty && *p0 == 0) return 0;
     const Engine *e = eng(f);
     const char *p = p0;
-    int s = f->initstate;
+    int s = start;
     const char *next = nullptr;   // the next occurrence of the literal
     if (e->lit != nullptr) {
         next = findlit(e, p0);
@@ -1495,7 +1496,7 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
         }
         int **tr = f->trans;
         const uschar *acc = f->accepting;
-        int nstates = f->state_count;
+        [[maybe_unused]] int nstates = f->state_count;   // for the asserts
         assert(s < nstates);
         const char *q = p;
         for (;;) {
@@ -1514,6 +1515,7 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
             }
             assert(t < nstates);
             if (t == 1) break;
+            bool loops = t == s;
             s = t;
             if (c == 0) {
                 if (acc[s]) plen = static_cast<int>(q - p);
@@ -1523,6 +1525,22 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
                 int &m = memo.seen[q - p0];
                 if (m == s) break;
                 m = s;
+            } else if (loops) {
+                // A state that loops on this byte (inside a run of
+                // [0-9]+): while it loops on the next bytes too, the run
+                // stays in s and only where that ends matters. The row
+                // stays the same, so each byte costs one lookup that does
+                // not wait for the one before. A byte on which s dies
+                // (known already) ends the run here.
+                const int *row = tr[s];
+                int u = 0;
+                while (q[1] != 0 && (u = row[static_cast<uschar>(q[1])]) == s)
+                    q++;
+                if (u == 1 && q[1] != 0) {
+                    q++;
+                    if (acc[s]) plen = static_cast<int>(q - p);
+                    break;
+                }
             }
             q++;
         }
@@ -1545,9 +1563,30 @@ int locate(Dfa *f, const char *p0, bool nonempty) {
 
 } // namespace
 
-int pmatch(Dfa *f, const char *p) { return locate(f, p, false); }
+int pmatch(Dfa *f, const char *p) { return locate(f, p, false, f->initstate); }
 
-int nematch(Dfa *f, const char *p) { return locate(f, p, true); }
+int nematch(Dfa *f, const char *p) { return locate(f, p, true, f->initstate); }
+
+int pmatchrun(Dfa *f, const char *p, const char **beg, int *len, int max, int *more) {
+    int k = 0;
+    *more = 0;
+    while (k < max) {
+        if (!locate(f, p, false, 2))
+            return k;
+        if (patlen == 0) {
+            *more = 1;
+            return k;
+        }
+        beg[k] = patbeg;
+        len[k] = patlen;
+        k++;
+        p = patbeg + patlen;
+        if (*p == 0)
+            return k;
+    }
+    *more = 2;
+    return k;
+}
 
 namespace {
 

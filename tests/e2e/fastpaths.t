@@ -42,6 +42,172 @@ stdout:
 1 2 aB_Xx
 .
 
+=== a substitution into the record takes over its buffer: fields, numbers, getline, FS, long records
+args: -f p.awk long
+file p.awk:
+BEGIN { while (i++ < 900) a = a "aaaaaaaaaa"; print a a " x" > "long"; print "short a line" > "long"; print a > "long"; close("long") }
+{ n = gsub(/a/, "bb"); print NR, n, length($0), NF, substr($0, length($0) - 3) }
+NR == 2 { m = sub(/line/, "LINE"); print m, $0, $3 }
+END { k = gsub(/b/, "c"); print k, length($0), substr($0, 1, 3) }
+.
+stdout:
+1 18000 36002 2 bb x
+2 1 13 3 line
+1 short bb LINE LINE
+3 9000 18000 1 bbbb
+18000 18000 ccc
+.
+
+=== a substitution into the record: the record as a number, a second substitution, getline, FS at the time
+args: -f p.awk
+file p.awk:
+NR == 1 { x = $0; n = gsub(/o/, "0"); print n, $0, NF, $2, x; $3 = "Z"; print; n = gsub(/Z/, "zz"); print n, $0, NF }
+NR == 2 { gsub(/x/, "y"); print ($0 < 9); gsub(/1/, "2"); print ($0 < 9), $0 }
+NR == 3 { gsub(/1/, "1"); gsub(/2/, "2"); print ($0 < 9); getline; print; FS = ","; gsub(/x/, "y"); FS = " "; print $1, NF; getline; print $1 }
+END { $0 = "foo bar"; gsub(/o/, "0"); print NF, $2; print gsub(/x*/, "-"), $0; print sub(/^/, "<"), $0 }
+.
+stdin:
+one two
+10
+12
+a,x b
+foo
+.
+stdout:
+2 0ne tw0 2 tw0 one two
+0ne tw0 Z
+1 0ne tw0 zz 3
+0
+1 20
+1
+a,x b
+a 2
+foo
+2 bar
+8 -f-0-0- -b-a-r-
+1 <-f-0-0- -b-a-r-
+.
+
+=== plain text replaced by text of the same length: ends, runs, chunk boundaries, the record
+args: -f p.awk
+file p.awk:
+BEGIN {
+    s = "aaaaa"; n = gsub(/aa/, "bb", s); print n, s
+    s = "the end is the"; n = gsub(/the/, "THE", s); print n, s
+    s = ""; for (i = 0; i < 40; i++) s = s "xy" (i % 7 == 0 ? "-" : "")
+    n = gsub(/xy-x/, "ZZZZ", s); print n, s
+    s = "a,b,,c"; n = gsub(/,/, ";", s); print n, s
+}
+{ n = gsub(/o/, "0"); print n, $0, NF, $2 }
+.
+stdin:
+foo boo
+xyz
+.
+stdout:
+2 bbbba
+2 THE end is THE
+6 ZZZZyxyxyxyxyxyZZZZyxyxyxyxyxyZZZZyxyxyxyxyxyZZZZyxyxyxyxyxyZZZZyxyxyxyxyxyZZZZyxyxyxy
+3 a;b;;c
+4 f00 b00 2 b00
+0 xyz 1 
+.
+
+=== plain-text gsub over subjects around the lengths of one and two 64-byte windows
+args: -f p.awk
+file p.awk:
+BEGIN {
+    split("15 16 17 18 63 64 65 66 67 79 80 81 127 128 129 130 131", lens, " ")
+    for (k = 1; k in lens; k++) {
+        L = lens[k]; s = ""
+        while (length(s) < L) s = s "ab"
+        s = substr(s, 1, L)
+        a = s; na = gsub("ab", "X", a); b = s; nb = gsub("ba", "Y", b); c = s; nc = gsub("aba", "Z", c)
+        d = s; nd = gsub("b", "BB", d); e = s; ne = gsub("abab", "WXYZ", e)
+        print L, na, nb, nc, nd, ne, length(a), length(b), length(c), length(d), substr(c, length(c) - 5), substr(e, length(e) - 4)
+    }
+}
+.
+stdout:
+15 7 7 4 7 3 8 8 7 22 bZbZbZ YZaba
+16 8 7 4 8 4 8 9 8 24 ZbZbZb ZWXYZ
+17 8 8 4 8 4 9 9 9 25 bZbZba WXYZa
+18 9 8 4 9 4 9 10 10 27 ZbZbab XYZab
+63 31 31 16 31 15 32 32 31 94 bZbZbZ YZaba
+64 32 31 16 32 16 32 33 32 96 ZbZbZb ZWXYZ
+65 32 32 16 32 16 33 33 33 97 bZbZba WXYZa
+66 33 32 16 33 16 33 34 34 99 ZbZbab XYZab
+67 33 33 17 33 16 34 34 33 100 bZbZbZ YZaba
+79 39 39 20 39 19 40 40 39 118 bZbZbZ YZaba
+80 40 39 20 40 20 40 41 40 120 ZbZbZb ZWXYZ
+81 40 40 20 40 20 41 41 41 121 bZbZba WXYZa
+127 63 63 32 63 31 64 64 63 190 bZbZbZ YZaba
+128 64 63 32 64 32 64 65 64 192 ZbZbZb ZWXYZ
+129 64 64 32 64 32 65 65 65 193 bZbZba WXYZa
+130 65 64 32 65 32 65 66 66 195 ZbZbab XYZab
+131 65 65 33 65 32 66 66 65 196 bZbZbZ YZaba
+.
+
+=== a replacement that changes between records, beside constant ones with & at the same call sites
+args: '{ r = (NR % 2) ? "<&>" : "\\&"; n = gsub(/a/, r); m = gsub("b", "[&]"); k = gsub(/[0-9]/, "#&"); print n, m, k, $0 }'
+stdin:
+a1
+ba2
+aa3
+b
+.
+stdout:
+1 0 1 <a>#1
+1 1 1 [b]&#2
+2 0 1 <a><a>#3
+0 1 0 [b]
+.
+
+=== leftmost-longest matches through states that loop on a run of bytes
+args: -f p.awk
+file p.awk:
+BEGIN {
+    print match("aaa123bbb", /[0-9]+/), RSTART, RLENGTH
+    print match("xx999", /9+$/), RSTART, RLENGTH
+    print match("aaaa", /a+b/), RSTART, RLENGTH
+    print match("aaaac aaab", /a+b/), RSTART, RLENGTH
+    print match("singing along", /[a-z]+ing/), RSTART, RLENGTH
+    print match("abababx", /(ab)+/), RSTART, RLENGTH
+    print match("aaaa", /a*a/), RSTART, RLENGTH
+    print match("xyz", /q*/), RSTART, RLENGTH
+    s = "ip 10.0.255.1 - [01/Jan/2025:00:00:00] 200 4711"; print gsub(/[0-9]+/, "#", s), s
+    s = "12345678901234567890x"; print gsub(/[0-9]+x?/, "<&>", s), s
+    s = "aXbXXcXXX"; print gsub(/X+/, "-", s), s
+    s = "a  b   c"; print gsub(/ *b */, "_", s), s
+    s = "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"; print gsub(/z+$/, "!", s), s
+    s = "abcabc"; print gsub(/[a-c]*/, "-", s), s
+    print match("aaab", /a+/), RSTART, RLENGTH
+    print match("xaaa", /a+$/), RSTART, RLENGTH
+    print match("aaaa!b", /a+!?/), RSTART, RLENGTH
+    s = "baaac aa"; print gsub(/a+/, "-", s), s
+}
+.
+stdout:
+4 4 3
+3 3 3
+0 0 -1
+7 7 4
+1 1 7
+1 1 6
+1 1 4
+1 1 0
+11 ip #.#.#.# - [#/Jan/#:#:#:#] # #
+1 <12345678901234567890x>
+3 a-b-c-
+1 a_c
+1 !
+1 -
+1 1 3
+2 2 3
+1 1 5
+2 b-c -
+.
+
 === split called while the separator of another split is evaluated
 args: 'function sep() { split("p-q-r", Z, "-"); return ":" } BEGIN { n = split("a:b:c", A, sep()); print n, A[1], A[3], Z[3] }'
 stdout:
