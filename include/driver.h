@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdlib>
 
 // Report, print the error context, and end the process with status 2
 // (abort at debug level 2 or more).
@@ -23,6 +24,37 @@ double errcheck(double x, const char *s); // math errno -> WARNING, returns 1.0 
 // whatrtn is null (FATAL "out of memory in %s" otherwise).
 int adjbuf(char **pbuf, int *psiz, int minlen, int quantum, char **pbptr,
            const char *whatrtn);
+// A buffer kept between uses by a routine run once a record (getline,
+// printf, substitutions), so that it does not allocate every time. take
+// hands out the spare, or a fresh buffer of start bytes when there is none
+// (a nested use holds it); give keeps a buffer for the next use unless one
+// huge text grew it beyond 1 MiB and beyond start, and frees it then.
+struct SpareBuf {
+    char *buf = nullptr;
+    int size = 0;
+    void take(char **pbuf, int *psize, int start, const char *who) {
+        if (buf != nullptr) {
+            *pbuf = buf;
+            *psize = size;
+            buf = nullptr;
+            return;
+        }
+        *pbuf = static_cast<char *>(std::malloc(static_cast<size_t>(start)));
+        if (*pbuf == nullptr)
+            FATAL("out of memory in %s", who);
+        *psize = start;
+    }
+    void give(char *b, int bsize, int start) {
+        if (b == nullptr)
+            return;
+        if (buf == nullptr && (bsize <= (1 << 20) || bsize <= start)) {
+            buf = b;
+            size = bsize;
+        } else {
+            std::free(b);
+        }
+    }
+};
 [[noreturn]] void fpetrap(int signo, siginfo_t *si, void *ctx);
 
 int awkmain(int argc, char **argv);     // the whole start-up and run; the exit status

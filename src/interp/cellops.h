@@ -215,6 +215,19 @@ template <bool NODEBUG = false>
     return eval(p);
 }
 
+// Whether the comparison code n holds for the difference d of two numbers
+// (a NaN difference counts as equal, as in relop).
+inline bool numrelation(int n, double d) {
+    switch (n) {
+    case EQ: return !(d < 0 || d > 0);
+    case NE: return d < 0 || d > 0;
+    case LT: return d < 0;
+    case LE: return !(d > 0);
+    case GT: return d > 0;
+    default: return !(d < 0);
+    }
+}
+
 // Is p the field reference $0 written with a constant, as the parser makes
 // it for a bare pattern and a left-out argument?
 inline bool isrecordref(const Node *p) {

@@ -208,38 +208,19 @@ void checkerror(const FileEntry &f) {
 }
 
 // A buffer of recsize bytes for getline, kept between calls so that a
-// getline loop does not allocate for every record. A nested getline (from
-// a function called while the target is evaluated) finds the spare taken
-// and allocates its own. A buffer grown beyond KEEPMAX by one huge record
-// is not kept.
-char *sparebuf;
-int sparesize;
-constexpr int KEEPMAX = 1 << 20;
+// getline loop does not allocate for every record (a nested getline, from
+// a function called while the target is evaluated, allocates its own).
+SpareBuf linespare;
 
 struct GetlineBuf {
     char *buf;
     int size;
     GetlineBuf() {
-        if (sparebuf != nullptr) {
-            buf = sparebuf;
-            size = sparesize;
-            sparebuf = nullptr;
-        } else {
-            size = recsize;
-            buf = static_cast<char *>(malloc(size));
-            if (buf == nullptr) FATAL("out of memory in getline");
-        }
+        linespare.take(&buf, &size, recsize, "getline");
         buf[0] = '\0';
     }
-    ~GetlineBuf() {
-        if (buf == nullptr) return;   // handed to the target (takeline)
-        if (sparebuf == nullptr && (size <= KEEPMAX || size <= recsize)) {
-            sparebuf = buf;
-            sparesize = size;
-        } else {
-            free(buf);
-        }
-    }
+    // A buffer handed to the target (takeline) is null here.
+    ~GetlineBuf() { linespare.give(buf, size, recsize); }
     GetlineBuf(const GetlineBuf &) = delete;
     GetlineBuf &operator=(const GetlineBuf &) = delete;
 };

@@ -400,33 +400,13 @@ struct FmtText {
 // The output buffer of printf and sprintf: 3 * recsize bytes, kept between
 // calls (a nested call made while arguments are evaluated allocates its
 // own).
-// A buffer grown beyond KEEPMAX by one huge result is not kept.
-char *sparebuf;
-int sparesize;
-constexpr int KEEPMAX = 1 << 20;
+SpareBuf outspare;
 
 struct OutBuf {
     char *buf;
     int size;
-    explicit OutBuf(const char *who) {
-        if (sparebuf != nullptr) {
-            buf = sparebuf;
-            size = sparesize;
-            sparebuf = nullptr;
-        } else {
-            size = 3 * recsize;
-            buf = static_cast<char *>(malloc(size));
-            if (buf == nullptr) FATAL("out of memory in %s", who);
-        }
-    }
-    ~OutBuf() {
-        if (sparebuf == nullptr && (size <= KEEPMAX || size <= 3 * recsize)) {
-            sparebuf = buf;
-            sparesize = size;
-        } else {
-            free(buf);
-        }
-    }
+    explicit OutBuf(const char *who) { outspare.take(&buf, &size, 3 * recsize, who); }
+    ~OutBuf() { outspare.give(buf, size, 3 * recsize); }
     OutBuf(const OutBuf &) = delete;
     OutBuf &operator=(const OutBuf &) = delete;
 };

@@ -325,16 +325,9 @@ bool comparison(Node **a, int n) {
         double len = recordlength(a[0]->opnd[1]);
         Cell *y = operand(a[1]);
         if (y->flags & NUM) {
-            double d = len - y->numval;   // NaN: equal, as below
+            double d = len - y->numval;
             tempfree(y);
-            switch (n) {
-            case EQ: return !(d < 0 || d > 0);
-            case NE: return d < 0 || d > 0;
-            case LT: return d < 0;
-            case LE: return !(d > 0);
-            case GT: return d > 0;
-            default: return !(d < 0);
-            }
+            return numrelation(n, d);
         }
         Cell *x = tempnum(len);
         int k = strcmp(str(x), str(y));

@@ -528,19 +528,6 @@ static inline Cell *leafcell(const Node *p) {
     return reinterpret_cast<Cell *>(p->opnd[0]);
 }
 
-// Whether the comparison code n holds for the difference d of two numbers
-// (a NaN difference counts as equal, as in relop).
-static inline bool numrelation(int n, double d) {
-    switch (n) {
-    case EQ: return !(d < 0 || d > 0);
-    case NE: return d < 0 || d > 0;
-    case LT: return d < 0;
-    case LE: return !(d > 0);
-    case GT: return d > 0;
-    default: return !(d < 0);
-    }
-}
-
 // The counting loop for (i = 0; i < n; i++) s += i, of leaves only, is
 // recognised once: its condition, body and step are then done inline as
 // long as the cells hold numbers, and the general way otherwise.

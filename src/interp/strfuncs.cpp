@@ -2,6 +2,7 @@
 // sub, gsub and gensub, with backsub for the backslash sequences of
 // replacement strings, and mapcase for toupper and tolower.
 #include "awk.h"
+#include "cellops.h"
 
 #include <algorithm>
 #include <array>
@@ -458,11 +459,8 @@ Cell *split(Node **a, int) {
 namespace {
 
 // A working buffer kept between substitutions, so that a gsub per record
-// does not allocate one each time; one grown beyond KEEPMAX by a huge
-// result is not kept.
-char *sparebuf;
-int sparesize;
-constexpr int KEEPMAX = 1 << 20;
+// does not allocate one each time.
+SpareBuf workspare;
 
 // memcpy, with the short copies of a gsub's many small pieces (the text
 // between matches, a short replacement) made inline; only [s, s + n) is
@@ -500,26 +498,10 @@ struct Workbuf {
     const char *who;    // "sub", "gsub" or "gensub"
 
     explicit Workbuf(const char *name) : who(name) {
-        if (sparebuf != nullptr) {
-            buf = sparebuf;
-            size = sparesize;
-            sparebuf = nullptr;
-        } else {
-            size = recsize;
-            buf = static_cast<char *>(malloc(static_cast<size_t>(size)));
-            if (buf == nullptr)
-                FATAL("out of memory in %s", who);
-        }
+        workspare.take(&buf, &size, recsize, who);
         pb = buf;
     }
-    ~Workbuf() {
-        if (sparebuf == nullptr && (size <= KEEPMAX || size <= recsize)) {
-            sparebuf = buf;
-            sparesize = size;
-        } else {
-            free(buf);
-        }
-    }
+    ~Workbuf() { workspare.give(buf, size, recsize); }
     Workbuf(const Workbuf &) = delete;
     Workbuf &operator=(const Workbuf &) = delete;
 
@@ -791,18 +773,6 @@ const char *findtext(const char *s, const char *end, const char *lit, size_t len
 // Evaluating a value leaf cannot run program code; anything else (a call,
 // an assignment, getline) might change the target and free its string.
 bool pure(Node *n) { return n != nullptr && n->nkind == NODEVAL; }
-
-// Is p the field reference $0 written with a constant (as the parser makes
-// it for a left-out target)?
-bool isrecordref(const Node *p) {
-    if (p->opcode != INDIRECT)
-        return false;
-    const Node *k = p->opnd[0];
-    if (k->opcode != 0 || k->nkind != NODEVAL)
-        return false;
-    const Cell *c = reinterpret_cast<const Cell *>(k->opnd[0]);
-    return (c->flags & (CON | NUM)) == (CON | NUM) && c->numval == 0;
-}
 
 // The target of sub or gsub. $0 is taken as it stands, without the number
 // test that handing it out as a value makes: that test waits for a user
