@@ -240,17 +240,24 @@ inline bool isrecordref(const Node *p) {
     return (c->flags & (CON | NUM)) == (CON | NUM) && c->numval == 0;
 }
 
-// The text of $0 for a routine that needs only the text, p being a
-// reference isrecordref accepts: the record is read in place, without the
-// number test that handing it out as a value makes; that test waits for a
-// user that needs it.
-inline const char *recordtext(Node *p) {
+// The cell of $0, rebuilt if the fields changed, p being a reference
+// isrecordref accepts: the record is taken as it stands, without the number
+// test that handing it out as a value makes; that test waits for a user
+// that needs it.
+inline Cell *recordcell(Node *p) {
     curnode = p->opnd[0];
     Cell *x = fldtab[0];
     x->kind = CELLVAL;
     x->subkind = SUBFIELD;
     if (!donerec)
         recbld();
+    return x;
+}
+
+// The text of $0 for a routine that needs only the text: the record is
+// read in place.
+inline const char *recordtext(Node *p) {
+    Cell *x = recordcell(p);
     return (x->flags & (STR | CONVC | CONVO)) == STR ? x->strval : getsval(x);
 }
 

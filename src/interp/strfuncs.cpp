@@ -779,15 +779,8 @@ bool pure(Node *n) { return n != nullptr && n->nkind == NODEVAL; }
 // that needs it, and is dropped if the substitution replaces the record.
 // With -d the value routines trace, so the ordinary path is taken.
 inline Cell *target(Node *p) {
-    if (!dbg && isrecordref(p)) {
-        curnode = p->opnd[0];
-        Cell *x = fldtab[0];
-        x->kind = CELLVAL;
-        x->subkind = SUBFIELD;
-        if (!donerec)
-            recbld();
-        return x;
-    }
+    if (!dbg && isrecordref(p))
+        return recordcell(p);
     return eval(p);
 }
 
