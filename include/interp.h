@@ -114,6 +114,7 @@ constexpr int MAXARGS = 50; // arguments given plus parameters declared, per cal
 Cell *call(Node **a, int n);
 // call for a caller that reads only the number of the result: when that
 // is a plain number it may be stored in *pnum instead, and null returned.
+// Only without -d.
 Cell *callvalue(Node **a, double *pnum);
 Cell *arg(Node **a, int n);
 

@@ -16,7 +16,9 @@ Frame *frp = nullptr;
 Cell **argstack = nullptr;
 int argstacksize = 0;
 int argtop = 0;
-char *stacklimit = nullptr;
+// Above every stack position until the first call has set up the frames:
+// the one test of the stack position then also catches that first call.
+char *stacklimit = reinterpret_cast<char *>(UINTPTR_MAX);
 
 // Argument slots live on a stack of their own rather than inside call's C++
 // frame, so that a recursion level costs the C++ stack only the few words of
@@ -39,6 +41,7 @@ constexpr size_t STACKMARGIN = 16u << 20;
 
 void setstacklimit()
 {
+    stacklimit = nullptr;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0)
         return;
@@ -130,14 +133,21 @@ struct Popframe {
 // The rare steps of a call, kept out of its path so that the common case
 // stays small.
 
-[[gnu::noinline, gnu::cold]] void firstframes(Cell *fcn)
+// A call whose stack position is below stacklimit: the first call, which
+// sets up the frames and the real limit, or one nested too deep.
+[[gnu::noinline, gnu::cold]] void stackcheck(Cell *fcn)
 {
-    frame = static_cast<Frame *>(calloc(100, sizeof(Frame)));
-    if (frame == nullptr)
-        FATAL("out of space for stack frames calling %s", fcn->name);
-    nframe = 100;
-    frp = frame;
-    setstacklimit();
+    if (frame == nullptr) {
+        frame = static_cast<Frame *>(calloc(100, sizeof(Frame)));
+        if (frame == nullptr)
+            FATAL("out of space for stack frames calling %s", fcn->name);
+        nframe = 100;
+        frp = frame;
+        setstacklimit();
+    }
+    // (No limit, null, is below every position.)
+    if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit))
+        FATAL("out of space for stack frames in %s", fcn->name);
 }
 
 // Room for one more frame, the stack grown if needed; returns the new frp.
@@ -273,13 +283,6 @@ number:
 
 } // namespace
 
-// Every call passes through here, so it also guards the C++ stack: a
-// recursion too deep for it ends with a report instead of a crash.
-Cell *call(Node **a, int)
-{
-    return callvalue(a, nullptr);
-}
-
 // The call itself, made twice over: with -d, for its trace, and without,
 // where none of the tracing is tested for.
 template <bool TRACE>
@@ -289,16 +292,11 @@ static Cell *invoke(Node **a, double *pnum)
     Cell *fcn = a[0]->nkind == NODEVAL ? reinterpret_cast<Cell *>(a[0]->opnd[0]) : execute(a[0]);
     if (!(fcn->flags & FCN)) [[unlikely]]
         FATAL("calling undefined function %s", fcn->name);
-    if (frame == nullptr) [[unlikely]]
-        firstframes(fcn);
-    // (No limit, null, is below every position.)
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
-        FATAL("out of space for stack frames in %s", fcn->name);
+        stackcheck(fcn);
 
     constexpr bool trace = TRACE;
-    int ncall = 0;
-    for (Node *x = a[1]; x != nullptr; x = x->nlink)
-        ncall++;
+    int ncall = ptoi(a[2]);   // counted by the parser
     int ndef = static_cast<int>(fcn->numval);
     if (trace || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
         checkcall(fcn, ncall, ndef);
@@ -414,9 +412,18 @@ static Cell *invoke(Node **a, double *pnum)
     return r;
 }
 
+// Every call passes through here, so it also guards the C++ stack: a
+// recursion too deep for it ends with a report instead of a crash.
+Cell *call(Node **a, int)
+{
+    return dbg ? invoke<true>(a, nullptr) : invoke<false>(a, nullptr);
+}
+
+// Its callers run only without -d, so a recursion through arithmetic goes
+// from one untraced call straight to the next.
 Cell *callvalue(Node **a, double *pnum)
 {
-    return dbg ? invoke<true>(a, pnum) : invoke<false>(a, pnum);
+    return invoke<false>(a, pnum);
 }
 
 Cell *arg(Node **a, int)
