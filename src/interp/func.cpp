@@ -121,11 +121,11 @@ const char *dbgval(const Cell *c)
 // Pops the frame and the argument slots of one call, also when exit unwinds
 // through it.
 struct Popframe {
-    int depth;
+    ptrdiff_t offset;   // of the caller's frame, in bytes: the stack may move
     int base;
     ~Popframe()
     {
-        frp = frame + depth - 1;
+        frp = reinterpret_cast<Frame *>(reinterpret_cast<char *>(frame) + offset);
         argtop = base;
     }
 };
@@ -201,16 +201,19 @@ struct Popframe {
 // the expression is evaluated and its value copied into the return cell
 // by the rule of the RETURN statement, and the call goes on as if that
 // statement had returned jret. With -d the statement runs as usual.
+// (RETURN is only ever a statement, so its opcode alone says what the
+// node is.)
 inline bool onereturn(const Node *body)
 {
-    return body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
-           body->opcode == RETURN && body->opnd[0] != nullptr;
+    return body != nullptr && body->opcode == RETURN && body->nlink == nullptr &&
+           body->opnd[0] != nullptr;
 }
 
-// The return cell is made once the value is known, in the current frame
-// (frp again by then; the stack may have moved meanwhile). A caller that reads
-// only the number of the result (pnum not null: arithmetic) is given a
-// plain number in *pnum instead, and no return cell is made at all.
+// Its result is the return cell, made once the value is known; the frame's
+// returncell is left alone, as nothing else reads it for such a body. A
+// caller that reads only the number of the result (pnum not null:
+// arithmetic) is given a plain number in *pnum instead, and null: no
+// return cell is made at all.
 Cell *quickreturn(Node *body, double *pnum)
 {
     curnode = body;
@@ -238,8 +241,7 @@ Cell *quickreturn(Node *body, double *pnum)
         }
         if (x != nullptr && (x->flags & (NUM | STR | FLD | REC)) == NUM) {
             curnode = b;
-            d = x->numval;
-            tempfree(x);
+            d = x->numval;   // (never a temporary)
             goto number;
         }
         v = operand(b);
@@ -256,7 +258,7 @@ Cell *quickreturn(Node *body, double *pnum)
             tempfree(v);
             goto number;
         }
-        Cell *r = frp->returncell = gettemp();
+        Cell *r = gettemp();
         if (fl == (NUM | STR)) {
             // A numeric string stays one: its text, then its number.
             double n = getfval(v);
@@ -269,16 +271,39 @@ Cell *quickreturn(Node *body, double *pnum)
             FATAL("bad type variable %d", v->flags);
         }
         tempfree(v);
-        return jret;
+        return r;
     }
 number:
     if (pnum != nullptr) {
         *pnum = d + 0.0;   // what the caller would read from the cell: no -0
-        frp->returncell = nullptr;
-    } else {
-        numresult(frp->returncell = gettemp(), d);
+        return nullptr;
     }
-    return jret;
+    return numresult(gettemp(), d);
+}
+
+// The parameter cells [0, ndef) of a call at its end. y is the Cell the
+// body yielded when it ran as statements, possibly one of them (VALUE;
+// else there is none); returns whether y was released with them.
+template <bool VALUE>
+inline bool dropparams(Cell **args, int ndef, int ncall, const Cell *y)
+{
+    bool dropped = false;
+    for (int i = 0; i < ndef; i++) {
+        Cell *t = args[i];
+        if (t->flags & ARR) {
+            Cell *src = i < ncall ? args[ndef + i] : nullptr;
+            if (src != t)           // else passed by reference: the caller's
+                droparray(t, src);
+        } else if (!VALUE || t != y) {
+            t->subkind = SUBTEMP;
+            tfreecell(t);
+        } else if (t->subkind == SUBCOPY) {
+            t->subkind = SUBTEMP;
+            tfreecell(t);
+            dropped = true;
+        }
+    }
+    return dropped;
 }
 
 } // namespace
@@ -307,7 +332,7 @@ static Cell *invoke(Node **a, double *pnum)
     argreserve(ndef + nsrc, fcn->name);
     int base = argtop;
     argtop += ndef + nsrc;
-    Popframe pop{static_cast<int>(frp - frame) + 1, base};
+    Popframe pop{reinterpret_cast<char *>(frp) - reinterpret_cast<char *>(frame), base};
 
     int i = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
@@ -372,41 +397,26 @@ static Cell *invoke(Node **a, double *pnum)
 
     if (trace) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
-    Cell *y;
-    bool yfree;
+    // The body may grow the frame or argument stacks: both are re-read after it.
+    Cell *r;
     if (!trace && onereturn(fcn->fbody)) {
-        y = quickreturn(fcn->fbody, pnum);   // jret, never a temporary
-        yfree = false;
+        r = quickreturn(fcn->fbody, pnum);   // null when the number went to *pnum
+        dropparams<false>(argstack + base, ndef, ncall, nullptr);
+        tempfree(fcn);
     } else {
         f->returncell = gettemp();
-        y = execute(fcn->fbody);
+        Cell *y = execute(fcn->fbody);
         if (trace) [[unlikely]]
             printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
         // Decided now: cleaning up may free the Cell y is (an element of a local).
-        yfree = istemp(y);
-    }
-
-    // The body may have grown the frame or argument stacks: re-read them.
-    Cell **args = argstack + base;
-    for (i = 0; i < ndef; i++) {
-        Cell *t = args[i];
-        if (t->flags & ARR) {
-            Cell *src = i < ncall ? args[ndef + i] : nullptr;
-            if (src != t)           // else passed by reference: the caller's
-                droparray(t, src);
-        } else if (t != y) {
-            t->subkind = SUBTEMP;
-            tfreecell(t);
-        } else if (t->subkind == SUBCOPY) {
-            t->subkind = SUBTEMP;
-            tfreecell(t);
+        bool yfree = istemp(y);
+        if (dropparams<true>(argstack + base, ndef, ncall, y))
             yfree = false;
-        }
+        tempfree(fcn);
+        if (yfree)
+            tfreecell(y);
+        r = frp->returncell;
     }
-    tempfree(fcn);
-    if (yfree)
-        tfreecell(y);
-    Cell *r = frp->returncell;   // null when the number went to *pnum
     if (trace) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
     return r;
