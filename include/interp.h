@@ -12,12 +12,18 @@ Cell *copycell(Cell *x);           // temporary-backed copy with subkind SUBCOPY
 extern Cell *tmps;                 // free list of temporaries, chained through next
 extern const Cell tempcell;        // what a temporary is reset to when handed out
 Cell *moretemps();                 // a new block of temporaries; returns the free list
-// A fresh temporary (SUBTEMP), inline: every computed value takes one.
-inline Cell *gettemp() {
+// A cell off the free list with its fields as they were left, for a
+// caller that sets every one of them.
+inline Cell *takecell() {
     Cell *x = tmps;
     if (x == nullptr) [[unlikely]]
         x = moretemps();
     tmps = x->next;
+    return x;
+}
+// A fresh temporary (SUBTEMP), inline: every computed value takes one.
+inline Cell *gettemp() {
+    Cell *x = takecell();
     *x = tempcell;
     return x;
 }
@@ -105,6 +111,7 @@ struct Frame {
 };
 extern Frame *frame;    // the frame stack
 extern int nframe;      // its size
+extern Frame *frameend; // frame + nframe
 extern Frame *frp;      // the current frame
 extern Cell **argstack; // argument slots of the active calls; argcells point into it
 extern int argstacksize; // its capacity

@@ -12,6 +12,7 @@
 
 Frame *frame = nullptr;
 int nframe = 0;
+Frame *frameend = nullptr;
 Frame *frp = nullptr;
 Cell **argstack = nullptr;
 int argstacksize = 0;
@@ -142,6 +143,7 @@ struct Popframe {
         if (frame == nullptr)
             FATAL("out of space for stack frames calling %s", fcn->name);
         nframe = 100;
+        frameend = frame + nframe;
         frp = frame;
         setstacklimit();
     }
@@ -163,6 +165,7 @@ struct Popframe {
     frame = nf;
     memset(frame + nframe, 0, grow * sizeof(Frame));
     nframe += grow;
+    frameend = frame + nframe;
     return frame + depth;
 }
 
@@ -313,8 +316,9 @@ inline bool dropparams(Cell **args, int ndef, int ncall, const Cell *y)
 template <bool TRACE>
 static Cell *invoke(Node **a, double *pnum)
 {
-    // The grammar always puts the function's leaf here; read it directly.
-    Cell *fcn = a[0]->nkind == NODEVAL ? reinterpret_cast<Cell *>(a[0]->opnd[0]) : execute(a[0]);
+    // The grammar always puts the function's leaf here (callnode), so the
+    // Cell is read directly and is never a temporary to release.
+    Cell *fcn = reinterpret_cast<Cell *>(a[0]->opnd[0]);
     if (!(fcn->flags & FCN)) [[unlikely]]
         FATAL("calling undefined function %s", fcn->name);
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
@@ -342,10 +346,8 @@ static Cell *invoke(Node **a, double *pnum)
             // Arithmetic (f(n-1)) yields a number: the parameter's cell is
             // made with it, as the adopted temporary would be.
             double d = arithinline<true>(x);
-            Cell *t = gettemp();
+            Cell *t = renum(takecell(), d);
             t->subkind = SUBCOPY;
-            t->flags = NUM | DONTFREE;
-            t->numval = d + 0.0;
             Cell **slots = argstack + base;
             slots[i] = t;
             slots[ndef + i] = nullptr;
@@ -388,7 +390,7 @@ static Cell *invoke(Node **a, double *pnum)
     }
 
     Frame *f = frp + 1;
-    if (f >= frame + nframe) [[unlikely]]
+    if (f >= frameend) [[unlikely]]
         f = growframes(fcn);
     frp = f;
     f->nargs = ndef;
@@ -402,7 +404,6 @@ static Cell *invoke(Node **a, double *pnum)
     if (!trace && onereturn(fcn->fbody)) {
         r = quickreturn(fcn->fbody, pnum);   // null when the number went to *pnum
         dropparams<false>(argstack + base, ndef, ncall, nullptr);
-        tempfree(fcn);
     } else {
         f->returncell = gettemp();
         Cell *y = execute(fcn->fbody);
@@ -412,7 +413,6 @@ static Cell *invoke(Node **a, double *pnum)
         bool yfree = istemp(y);
         if (dropparams<true>(argstack + base, ndef, ncall, y))
             yfree = false;
-        tempfree(fcn);
         if (yfree)
             tfreecell(y);
         r = frp->returncell;
