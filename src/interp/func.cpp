@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "awk.h"
 #include "cellops.h"
@@ -217,7 +218,18 @@ inline bool onereturn(const Node *body)
 // caller that reads only the number of the result (pnum not null:
 // arithmetic) is given a plain number in *pnum instead, and null: no
 // return cell is made at all.
-Cell *quickreturn(Node *body, double *pnum)
+inline Cell *numreturn(double d, double *pnum)
+{
+    if (pnum != nullptr) {
+        *pnum = d + 0.0;   // what the caller would read from the cell: no -0
+        return nullptr;
+    }
+    return numresult(gettemp(), d);
+}
+
+// Inline in invoke, whose frame it then shares: a recursion through it
+// takes one C++ frame per level.
+[[gnu::always_inline]] inline Cell *quickreturn(Node *body, double *pnum)
 {
     curnode = body;
     // "return c ? x : y", the usual shape of a recursive definition, picks
@@ -277,11 +289,7 @@ Cell *quickreturn(Node *body, double *pnum)
         return r;
     }
 number:
-    if (pnum != nullptr) {
-        *pnum = d + 0.0;   // what the caller would read from the cell: no -0
-        return nullptr;
-    }
-    return numresult(gettemp(), d);
+    return numreturn(d, pnum);
 }
 
 // The parameter cells [0, ndef) of a call at its end. y is the Cell the
@@ -309,6 +317,255 @@ inline bool dropparams(Cell **args, int ndef, int ncall, const Cell *y)
     return dropped;
 }
 
+// ---- numeric functions ----
+// A function whose body is "return e", e made only of its parameters,
+// numeric constants, arithmetic, a comparison choosing between two such
+// values, and calls of functions of the same kind with every parameter
+// given, computes a number from numbers and changes nothing else. Once a
+// call of one has plain numbers in all its parameters, the recursion below
+// it is evaluated by the routines here, on doubles: no frames, no
+// parameter cells. Each step of the general way that can be seen is taken
+// here too, in the same order: curnode (the line of a message), the
+// nesting and stack checks with their messages, the treatment of -0.
+// Constants appear only where their number alone is read, never as a
+// value handed on, since a constant gains a string once it is converted.
+
+constexpr int MAXNUMARGS = 4;   // parameters of such a function, at most
+
+// Is p arithmetic, as the evaluator's quick paths test it?
+inline bool isarithnode(const Node *p)
+{
+    return p->nkind == NODEEXPR && isarith(p->opcode);
+}
+
+// The parameter p of the function whose parameters are v.
+inline double paramvalue(const Node *p, const double *v)
+{
+    return v[ptoi(p->opnd[0])];
+}
+
+// A parameter or constant compared by holds.
+inline double sidevalue(const Node *p, const double *v)
+{
+    return p->opcode == ARG ? paramvalue(p, v) : reinterpret_cast<Cell *>(p->opnd[0])->numval;
+}
+
+// eval's nesting guard.
+inline void evalcheck(int opcode)
+{
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        evalfault(opcode);
+}
+
+double numcall(Node *q, const double *v);
+double numnested(Node *p, const double *v);
+
+// operandnum<GUARDED>, for the operand q of arithmetic.
+template <bool GUARDED>
+[[gnu::always_inline]] inline double numoperand(Node *q, const double *v)
+{
+    if (q->opcode == 0) {
+        curnode = q;
+        return reinterpret_cast<Cell *>(q->opnd[0])->numval;
+    }
+    if (q->opcode == ARG) {
+        curnode = q;
+        return paramvalue(q, v);
+    }
+    if (q->opcode == CALL) {
+        curnode = q;
+        if (!GUARDED)
+            evalcheck(CALL);
+        return numcall(q, v);
+    }
+    return numnested(q, v) + 0.0;   // operandslow
+}
+
+// arithinline<GUARDED>, for the arithmetic p.
+template <bool GUARDED>
+[[gnu::always_inline]] inline double numarithinline(Node *p, const double *v)
+{
+    curnode = p;
+    if (!GUARDED)
+        evalcheck(p->opcode);
+    int n = p->opcode;
+    double i = numoperand<GUARDED>(p->opnd[0], v);
+    double j = n != UMINUS && n != UPLUS ? numoperand<GUARDED>(p->opnd[1], v) : 0;
+    return arithop(n, i, j);
+}
+
+// Arithmetic as the operand of arithmetic: arithvalue.
+[[gnu::noinline]] double numnested(Node *p, const double *v)
+{
+    return numarithinline<false>(p, v);
+}
+
+// eval, for a parameter or a call.
+[[gnu::always_inline]] inline double numeval(Node *x, const double *v)
+{
+    curnode = x;
+    evalcheck(x->opcode);
+    if (x->opcode == ARG)
+        return paramvalue(x, v);
+    return numcall(x, v);
+}
+
+// quickreturn, up to the treatment of -0.
+[[gnu::always_inline]] inline double numbody(Node *body, const double *v)
+{
+    curnode = body;
+    Node *e = body->opnd[0];
+    if (e->opcode == CONDEXPR) {
+        curnode = e;
+        Node *c = e->opnd[0];
+        double d = sidevalue(c->opnd[0], v) - sidevalue(c->opnd[1], v);
+        curnode = c;
+        Node *b = numrelation(c->opcode, d) ? e->opnd[1] : e->opnd[2];
+        if (isarithnode(b))
+            return numarithinline<true>(b, v);
+        if (b->opcode == ARG) {
+            curnode = b;
+            return paramvalue(b, v);
+        }
+        return numeval(b, v);
+    }
+    if (isarithnode(e))
+        return numarithinline<true>(e, v);
+    return numeval(e, v);
+}
+
+// invoke, from its stack check on: its result as the caller reads it.
+[[gnu::noinline]] double numcall(Node *q, const double *v)
+{
+    Node **a = q->opnd;
+    Cell *fcn = reinterpret_cast<Cell *>(a[0]->opnd[0]);
+    if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
+        stackcheck(fcn);
+    double w[MAXNUMARGS];
+    int i = 0;
+    for (Node *x = a[1]; x != nullptr; x = x->nlink, i++)
+        w[i] = isarithnode(x) ? numarithinline<true>(x, v) + 0.0 : numeval(x, v);
+    return numbody(fcn->fbody, w) + 0.0;
+}
+
+// The checks that make a function fit for the routines above. nparam: the
+// number of parameters of the function the node belongs to.
+
+bool numfunction(const Cell *fcn, std::vector<const Cell *> &seen);
+
+bool numparam(const Node *p, int nparam)
+{
+    if (p->opcode != ARG)
+        return false;
+    int i = ptoi(p->opnd[0]);
+    return i >= 0 && i < nparam;
+}
+
+bool numconstant(const Node *p)
+{
+    if (p->opcode != 0 || p->nkind != NODEVAL)
+        return false;
+    unsigned fl = reinterpret_cast<const Cell *>(p->opnd[0])->flags;
+    return (fl & (CON | NUM)) == (CON | NUM) && !(fl & (FLD | REC | ARR | FCN));
+}
+
+// Is q a call of a numeric function with every parameter given, each
+// argument a value handed on?
+bool numcallnode(const Node *q, int nparam, std::vector<const Cell *> &seen);
+
+// A value handed on: an argument, a branch, the returned expression.
+bool numvalue(const Node *p, int nparam, std::vector<const Cell *> &seen);
+
+bool numoperandnode(const Node *p, int nparam, std::vector<const Cell *> &seen)
+{
+    if (numconstant(p) || numparam(p, nparam))
+        return true;
+    if (p->nkind != NODEEXPR)
+        return false;
+    if (p->opcode == CALL)
+        return numcallnode(p, nparam, seen);
+    if (!isarith(p->opcode))
+        return false;
+    int n = p->opcode;
+    return numoperandnode(p->opnd[0], nparam, seen) &&
+           (n == UMINUS || n == UPLUS || numoperandnode(p->opnd[1], nparam, seen));
+}
+
+bool numvalue(const Node *p, int nparam, std::vector<const Cell *> &seen)
+{
+    if (numparam(p, nparam))
+        return true;
+    if (p->nkind != NODEEXPR)
+        return false;
+    if (p->opcode == CALL)
+        return numcallnode(p, nparam, seen);
+    return isarith(p->opcode) && numoperandnode(p, nparam, seen);
+}
+
+bool numcallnode(const Node *q, int nparam, std::vector<const Cell *> &seen)
+{
+    const Node *leaf = q->opnd[0];
+    if (leaf->opcode != 0 || leaf->nkind != NODEVAL)
+        return false;
+    const Cell *fcn = reinterpret_cast<const Cell *>(leaf->opnd[0]);
+    if (!(fcn->flags & FCN) || ptoi(q->opnd[2]) != static_cast<int>(fcn->numval))
+        return false;
+    for (const Node *x = q->opnd[1]; x != nullptr; x = x->nlink)
+        if (!numvalue(x, nparam, seen))
+            return false;
+    return numfunction(fcn, seen);
+}
+
+// (A function met again while it is being checked is accepted: its own
+// check, under way, decides for it.)
+bool numfunction(const Cell *fcn, std::vector<const Cell *> &seen)
+{
+    for (const Cell *c : seen)
+        if (c == fcn)
+            return true;
+    seen.push_back(fcn);
+    const Node *body = fcn->fbody;
+    int nparam = static_cast<int>(fcn->numval);
+    if (!onereturn(body) || nparam > MAXNUMARGS || nparam != fcn->numval)
+        return false;
+    const Node *e = body->opnd[0];
+    if (e->opcode != CONDEXPR)
+        return numvalue(e, nparam, seen);
+    const Node *c = e->opnd[0];
+    auto side = [&](const Node *p) { return numconstant(p) || numparam(p, nparam); };
+    return static_cast<unsigned>(c->opcode - EQ) <= NE - EQ && side(c->opnd[0]) &&
+           side(c->opnd[1]) && numvalue(e->opnd[1], nparam, seen) &&
+           numvalue(e->opnd[2], nparam, seen);
+}
+
+// What the call a, of fcn, is known to be: its fourth operand, noted the
+// first time it is made. A numeric call is of a numeric function, with
+// every parameter given and every argument arithmetic, so that its
+// parameters are sure to be plain numbers.
+enum { CALLUNKNOWN, CALLGENERAL, CALLNUMERIC };
+
+[[gnu::noinline, gnu::cold]] void classifycall(Node **a, Cell *fcn, int ncall)
+{
+    bool numeric = ncall == static_cast<int>(fcn->numval);
+    for (const Node *x = a[1]; numeric && x != nullptr; x = x->nlink)
+        numeric = isarithnode(x);
+    std::vector<const Cell *> seen;
+    a[3] = itonp(numeric && numfunction(fcn, seen) ? CALLNUMERIC : CALLGENERAL);
+}
+
+// The call a of fcn, a numeric function, whose arguments are all
+// arithmetic: invoke's steps after its checks, with the arguments
+// evaluated as invoke evaluates them, into plain numbers rather than
+// parameter cells, and the body run by the routines above.
+[[gnu::noinline]] Cell *numentry(Node **a, Cell *fcn, double *pnum)
+{
+    double w[MAXNUMARGS];
+    int i = 0;
+    for (Node *x = a[1]; x != nullptr; x = x->nlink, i++)
+        w[i] = arithinline<true>(x) + 0.0;
+    return numreturn(numbody(fcn->fbody, w), pnum);
+}
+
 } // namespace
 
 // The call itself, made twice over: with -d, for its trace, and without,
@@ -329,6 +586,12 @@ static Cell *invoke(Node **a, double *pnum)
     int ndef = static_cast<int>(fcn->numval);
     if (trace || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
         checkcall(fcn, ncall, ndef);
+    if (!trace && ptoi(a[3]) != CALLGENERAL) {
+        if (ptoi(a[3]) == CALLUNKNOWN) [[unlikely]]
+            classifycall(a, fcn, ncall);
+        if (ptoi(a[3]) == CALLNUMERIC)
+            return numentry(a, fcn, pnum);
+    }
 
     // Slots [base, base+ndef) are the parameters; [base+ndef, base+ndef+nsrc)
     // the sources of those that got an argument.
