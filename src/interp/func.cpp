@@ -480,6 +480,10 @@ bool numoperandnode(const Node *p, int nparam, std::vector<const Cell *> &seen)
 {
     if (numconstant(p) || numparam(p, nparam))
         return true;
+    // Arithmetic nested deeper than the stack allows is left to the general
+    // way, which reports it.
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        return false;
     if (p->nkind != NODEEXPR)
         return false;
     if (p->opcode == CALL)
