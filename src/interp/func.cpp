@@ -476,13 +476,18 @@ bool numcallnode(const Node *q, int nparam, std::vector<const Cell *> &seen);
 // A value handed on: an argument, a branch, the returned expression.
 bool numvalue(const Node *p, int nparam, std::vector<const Cell *> &seen);
 
+// Expressions nested deeper than the stack allows are left to the general
+// way, which reports them.
+inline bool nestedtoodeep()
+{
+    return stackposition() < reinterpret_cast<uintptr_t>(evallimit);
+}
+
 bool numoperandnode(const Node *p, int nparam, std::vector<const Cell *> &seen)
 {
     if (numconstant(p) || numparam(p, nparam))
         return true;
-    // Arithmetic nested deeper than the stack allows is left to the general
-    // way, which reports it.
-    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+    if (nestedtoodeep())
         return false;
     if (p->nkind != NODEEXPR)
         return false;
@@ -499,7 +504,7 @@ bool numvalue(const Node *p, int nparam, std::vector<const Cell *> &seen)
 {
     if (numparam(p, nparam))
         return true;
-    if (p->nkind != NODEEXPR)
+    if (p->nkind != NODEEXPR || nestedtoodeep())
         return false;
     if (p->opcode == CALL)
         return numcallnode(p, nparam, seen);
