@@ -105,9 +105,9 @@ struct Frame {
     int nargs;          // parameters the definition declares
     Cell *callee;       // the function's Cell
     Cell **argcells;    // one Cell per parameter
-    Cell *returncell;   // receives the return value; for a one-return body made
-                        // once the value is known, or left null when the number
-                        // went straight to the caller (callvalue)
+    Cell *returncell;   // receives the return value of a body run as statements
+                        // (a one-return body hands its result over directly,
+                        // and numeric calls take no frame at all)
 };
 extern Frame *frame;    // the frame stack
 extern int nframe;      // its size

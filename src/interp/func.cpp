@@ -213,11 +213,8 @@ inline bool onereturn(const Node *body)
            body->opnd[0] != nullptr;
 }
 
-// Its result is the return cell, made once the value is known; the frame's
-// returncell is left alone, as nothing else reads it for such a body. A
-// caller that reads only the number of the result (pnum not null:
-// arithmetic) is given a plain number in *pnum instead, and null: no
-// return cell is made at all.
+// The result of a call whose value is the number d, for its caller (pnum
+// as for quickreturn).
 inline Cell *numreturn(double d, double *pnum)
 {
     if (pnum != nullptr) {
@@ -227,8 +224,12 @@ inline Cell *numreturn(double d, double *pnum)
     return numresult(gettemp(), d);
 }
 
-// Inline in invoke, whose frame it then shares: a recursion through it
-// takes one C++ frame per level.
+// Its result is the return cell, made once the value is known; the frame's
+// returncell is left alone, as nothing else reads it for such a body. A
+// caller that reads only the number of the result (pnum not null:
+// arithmetic) is given a plain number in *pnum instead, and null: no
+// return cell is made at all. Inline in invoke, whose frame it then
+// shares: a recursion through it takes one C++ frame per level.
 [[gnu::always_inline]] inline Cell *quickreturn(Node *body, double *pnum)
 {
     curnode = body;
