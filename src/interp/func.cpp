@@ -596,6 +596,8 @@ static Cell *invoke(Node **a, double *pnum)
     int ndef = static_cast<int>(fcn->numval);
     if (trace || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
         checkcall(fcn, ncall, ndef);
+    // A numeric call is done on plain numbers from here on (numentry); what
+    // a call is, is found out the first time it is made.
     if (!trace && ptoi(a[3]) != CALLGENERAL) {
         if (ptoi(a[3]) == CALLUNKNOWN) [[unlikely]]
             classifycall(a, fcn, ncall);
