@@ -36,6 +36,7 @@ Node *op3(int a, Node *b, Node *c, Node *d);
 Node *op4(int a, Node *b, Node *c, Node *d, Node *e);
 Node *op5(int a, Node *b, Node *c, Node *d, Node *e, Node *f);
 Node *celltonode(Cell *a, int b);  // value leaf; sets the Cell's kind and subkind
+Node *callnode(Cell *f, Node *args); // CALL(leaf of f, args, argument count)
 Node *rectonode();                 // a new INDIRECT(literal0) node for $0
 Node *exptostat(Node *a);          // an expression used as a statement
 Node *notnull(Node *n);            // boolean node, or NE(n, nullnode)

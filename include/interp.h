@@ -12,12 +12,18 @@ Cell *copycell(Cell *x);           // temporary-backed copy with subkind SUBCOPY
 extern Cell *tmps;                 // free list of temporaries, chained through next
 extern const Cell tempcell;        // what a temporary is reset to when handed out
 Cell *moretemps();                 // a new block of temporaries; returns the free list
-// A fresh temporary (SUBTEMP), inline: every computed value takes one.
-inline Cell *gettemp() {
+// A cell off the free list with its fields as they were left, for a
+// caller that sets every one of them.
+inline Cell *takecell() {
     Cell *x = tmps;
     if (x == nullptr) [[unlikely]]
         x = moretemps();
     tmps = x->next;
+    return x;
+}
+// A fresh temporary (SUBTEMP), inline: every computed value takes one.
+inline Cell *gettemp() {
+    Cell *x = takecell();
     *x = tempcell;
     return x;
 }
@@ -99,12 +105,13 @@ struct Frame {
     int nargs;          // parameters the definition declares
     Cell *callee;       // the function's Cell
     Cell **argcells;    // one Cell per parameter
-    Cell *returncell;   // receives the return value; for a one-return body made
-                        // once the value is known, or left null when the number
-                        // went straight to the caller (callvalue)
+    Cell *returncell;   // receives the return value of a body run as statements
+                        // (a one-return body hands its result over directly,
+                        // and numeric calls take no frame at all)
 };
 extern Frame *frame;    // the frame stack
 extern int nframe;      // its size
+extern Frame *frameend; // frame + nframe
 extern Frame *frp;      // the current frame
 extern Cell **argstack; // argument slots of the active calls; argcells point into it
 extern int argstacksize; // its capacity
@@ -114,6 +121,7 @@ constexpr int MAXARGS = 50; // arguments given plus parameters declared, per cal
 Cell *call(Node **a, int n);
 // call for a caller that reads only the number of the result: when that
 // is a plain number it may be stored in *pnum instead, and null returned.
+// Only without -d.
 Cell *callvalue(Node **a, double *pnum);
 Cell *arg(Node **a, int n);
 

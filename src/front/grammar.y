@@ -343,8 +343,8 @@ arith_expr:
     | BLTIN '(' ')'                      { $$ = op2(BLTIN, itonp($1), rectonode()); }
     | BLTIN '(' expr_list ')'            { $$ = op2(BLTIN, itonp($1), $3); }
     | BLTIN                              { $$ = op2(BLTIN, itonp($1), rectonode()); }
-    | CALL '(' ')'                       { $$ = op2(CALL, celltonode($1, SUBVAR), NIL); }
-    | CALL '(' expr_list ')'             { $$ = op2(CALL, celltonode($1, SUBVAR), $3); }
+    | CALL '(' ')'                       { $$ = callnode($1, NIL); }
+    | CALL '(' expr_list ')'             { $$ = callnode($1, $3); }
     | CLOSE arith_expr                   { $$ = op1(CLOSE, $2); }
     | DECR lvalue                        { $$ = op1(PREDECR, $2); }
     | INCR lvalue                        { $$ = op1(PREINCR, $2); }

@@ -124,6 +124,16 @@ Node *op5(int a, Node *b, Node *c, Node *d, Node *e, Node *f)
     return kind(node5(a, b, c, d, e, f), NODEEXPR);
 }
 
+// The count of the arguments rides along in the third operand, so that a
+// call need not walk the list before it evaluates it.
+Node *callnode(Cell *f, Node *args)
+{
+    int n = 0;
+    for (Node *p = args; p != nullptr; p = p->nlink)
+        n++;
+    return op3(CALL, celltonode(f, SUBVAR), args, itonp(n));
+}
+
 Node *celltonode(Cell *a, int b)
 {
     a->kind = CELLVAL;

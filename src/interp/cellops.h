@@ -323,37 +323,35 @@ inline double arithop(int n, double i, double j) {
 }
 
 // operandslow, inline for a variable, constant or parameter that holds its
-// number and for a call that hands over a plain number. Only without -d
-// (the caller checks, once). GUARDED as for arithinline.
+// number (none of them is ever a temporary, to be released) and for a call
+// that hands over a plain number. p is an operand of arithmetic, never
+// null. Only without -d (the caller checks, once). GUARDED as for
+// arithinline.
 template <bool GUARDED = false>
 [[gnu::always_inline]] inline double operandnum(Node *p) {
-    if (p != nullptr) {
-        Cell *x = nullptr;
-        if (p->opcode == 0) {
-            if (p->nkind == NODEVAL)
-                x = reinterpret_cast<Cell *>(p->opnd[0]);
-        } else if (p->opcode == ARG) {
-            int i = ptoi(p->opnd[0]);
-            if (i >= 0 && i < frp->nargs)
-                x = frp->argcells[i];
-        }
-        if (x != nullptr && (x->flags & (NUM | FLD | REC)) == NUM) {
-            curnode = p;
-            double d = x->numval;
-            tempfree(x);
+    Cell *x = nullptr;
+    if (p->opcode == 0) {
+        if (p->nkind == NODEVAL)
+            x = reinterpret_cast<Cell *>(p->opnd[0]);
+    } else if (p->opcode == ARG) {
+        int i = ptoi(p->opnd[0]);
+        if (i >= 0 && i < frp->nargs)
+            x = frp->argcells[i];
+    }
+    if (x != nullptr && (x->flags & (NUM | FLD | REC)) == NUM) {
+        curnode = p;
+        return x->numval;
+    }
+    if (p->opcode == CALL && p->nkind == NODEEXPR) {
+        // eval's steps first.
+        curnode = p;
+        if (!GUARDED && stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+            evalfault(CALL);
+        double d;
+        Cell *c = callvalue(p->opnd, &d);
+        if (c == nullptr)
             return d;
-        }
-        if (p->opcode == CALL && p->nkind == NODEEXPR) {
-            // eval's steps first.
-            curnode = p;
-            if (!GUARDED && stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-                evalfault(CALL);
-            double d;
-            Cell *c = callvalue(p->opnd, &d);
-            if (c == nullptr)
-                return d;
-            return callresult(c);
-        }
+        return callresult(c);
     }
     return operandslow(p);
 }

@@ -6,17 +6,21 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "awk.h"
 #include "cellops.h"
 
 Frame *frame = nullptr;
 int nframe = 0;
+Frame *frameend = nullptr;
 Frame *frp = nullptr;
 Cell **argstack = nullptr;
 int argstacksize = 0;
 int argtop = 0;
-char *stacklimit = nullptr;
+// Above every stack position until the first call has set up the frames:
+// the one test of the stack position then also catches that first call.
+char *stacklimit = reinterpret_cast<char *>(UINTPTR_MAX);
 
 // Argument slots live on a stack of their own rather than inside call's C++
 // frame, so that a recursion level costs the C++ stack only the few words of
@@ -39,6 +43,7 @@ constexpr size_t STACKMARGIN = 16u << 20;
 
 void setstacklimit()
 {
+    stacklimit = nullptr;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) != 0)
         return;
@@ -118,11 +123,11 @@ const char *dbgval(const Cell *c)
 // Pops the frame and the argument slots of one call, also when exit unwinds
 // through it.
 struct Popframe {
-    int depth;
+    ptrdiff_t offset;   // of the caller's frame, in bytes: the stack may move
     int base;
     ~Popframe()
     {
-        frp = frame + depth - 1;
+        frp = reinterpret_cast<Frame *>(reinterpret_cast<char *>(frame) + offset);
         argtop = base;
     }
 };
@@ -130,14 +135,22 @@ struct Popframe {
 // The rare steps of a call, kept out of its path so that the common case
 // stays small.
 
-[[gnu::noinline, gnu::cold]] void firstframes(Cell *fcn)
+// A call whose stack position is below stacklimit: the first call, which
+// sets up the frames and the real limit, or one nested too deep.
+[[gnu::noinline, gnu::cold]] void stackcheck(Cell *fcn)
 {
-    frame = static_cast<Frame *>(calloc(100, sizeof(Frame)));
-    if (frame == nullptr)
-        FATAL("out of space for stack frames calling %s", fcn->name);
-    nframe = 100;
-    frp = frame;
-    setstacklimit();
+    if (frame == nullptr) {
+        frame = static_cast<Frame *>(calloc(100, sizeof(Frame)));
+        if (frame == nullptr)
+            FATAL("out of space for stack frames calling %s", fcn->name);
+        nframe = 100;
+        frameend = frame + nframe;
+        frp = frame;
+        setstacklimit();
+    }
+    // (No limit, null, is below every position.)
+    if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit))
+        FATAL("out of space for stack frames in %s", fcn->name);
 }
 
 // Room for one more frame, the stack grown if needed; returns the new frp.
@@ -153,6 +166,7 @@ struct Popframe {
     frame = nf;
     memset(frame + nframe, 0, grow * sizeof(Frame));
     nframe += grow;
+    frameend = frame + nframe;
     return frame + depth;
 }
 
@@ -191,17 +205,32 @@ struct Popframe {
 // the expression is evaluated and its value copied into the return cell
 // by the rule of the RETURN statement, and the call goes on as if that
 // statement had returned jret. With -d the statement runs as usual.
+// (RETURN is only ever a statement, so its opcode alone says what the
+// node is.)
 inline bool onereturn(const Node *body)
 {
-    return body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
-           body->opcode == RETURN && body->opnd[0] != nullptr;
+    return body != nullptr && body->opcode == RETURN && body->nlink == nullptr &&
+           body->opnd[0] != nullptr;
 }
 
-// The return cell is made once the value is known, in the current frame
-// (frp again by then; the stack may have moved meanwhile). A caller that reads
-// only the number of the result (pnum not null: arithmetic) is given a
-// plain number in *pnum instead, and no return cell is made at all.
-Cell *quickreturn(Node *body, double *pnum)
+// The result of a call whose value is the number d, for its caller (pnum
+// as for quickreturn).
+inline Cell *numreturn(double d, double *pnum)
+{
+    if (pnum != nullptr) {
+        *pnum = d + 0.0;   // what the caller would read from the cell: no -0
+        return nullptr;
+    }
+    return numresult(gettemp(), d);
+}
+
+// Its result is the return cell, made once the value is known; the frame's
+// returncell is left alone, as nothing else reads it for such a body. A
+// caller that reads only the number of the result (pnum not null:
+// arithmetic) is given a plain number in *pnum instead, and null: no
+// return cell is made at all. Inline in invoke, whose frame it then
+// shares: a recursion through it takes one C++ frame per level.
+[[gnu::always_inline]] inline Cell *quickreturn(Node *body, double *pnum)
 {
     curnode = body;
     // "return c ? x : y", the usual shape of a recursive definition, picks
@@ -228,8 +257,7 @@ Cell *quickreturn(Node *body, double *pnum)
         }
         if (x != nullptr && (x->flags & (NUM | STR | FLD | REC)) == NUM) {
             curnode = b;
-            d = x->numval;
-            tempfree(x);
+            d = x->numval;   // (never a temporary)
             goto number;
         }
         v = operand(b);
@@ -246,7 +274,7 @@ Cell *quickreturn(Node *body, double *pnum)
             tempfree(v);
             goto number;
         }
-        Cell *r = frp->returncell = gettemp();
+        Cell *r = gettemp();
         if (fl == (NUM | STR)) {
             // A numeric string stays one: its text, then its number.
             double n = getfval(v);
@@ -259,49 +287,323 @@ Cell *quickreturn(Node *body, double *pnum)
             FATAL("bad type variable %d", v->flags);
         }
         tempfree(v);
-        return jret;
+        return r;
     }
 number:
-    if (pnum != nullptr) {
-        *pnum = d + 0.0;   // what the caller would read from the cell: no -0
-        frp->returncell = nullptr;
-    } else {
-        numresult(frp->returncell = gettemp(), d);
+    return numreturn(d, pnum);
+}
+
+// The parameter cells [0, ndef) of a call at its end. y is the Cell the
+// body yielded when it ran as statements, possibly one of them (VALUE;
+// else there is none); returns whether y was released with them.
+template <bool VALUE>
+inline bool dropparams(Cell **args, int ndef, int ncall, const Cell *y)
+{
+    bool dropped = false;
+    for (int i = 0; i < ndef; i++) {
+        Cell *t = args[i];
+        if (t->flags & ARR) {
+            Cell *src = i < ncall ? args[ndef + i] : nullptr;
+            if (src != t)           // else passed by reference: the caller's
+                droparray(t, src);
+        } else if (!VALUE || t != y) {
+            t->subkind = SUBTEMP;
+            tfreecell(t);
+        } else if (t->subkind == SUBCOPY) {
+            t->subkind = SUBTEMP;
+            tfreecell(t);
+            dropped = true;
+        }
     }
-    return jret;
+    return dropped;
+}
+
+// ---- numeric functions ----
+// A function whose body is "return e", e made only of its parameters,
+// numeric constants, arithmetic, a comparison choosing between two such
+// values, and calls of functions of the same kind with every parameter
+// given, computes a number from numbers and changes nothing else. Once a
+// call of one has plain numbers in all its parameters, the recursion below
+// it is evaluated by the routines here, on doubles: no frames, no
+// parameter cells. Each step of the general way that can be seen is taken
+// here too, in the same order: curnode (the line of a message), the
+// nesting and stack checks with their messages, the treatment of -0.
+// Constants appear only where their number alone is read, never as a
+// value handed on, since a constant gains a string once it is converted.
+
+constexpr int MAXNUMARGS = 4;   // parameters of such a function, at most
+
+// Is p arithmetic, as the evaluator's quick paths test it?
+inline bool isarithnode(const Node *p)
+{
+    return p->nkind == NODEEXPR && isarith(p->opcode);
+}
+
+// The parameter p of the function whose parameters are v.
+inline double paramvalue(const Node *p, const double *v)
+{
+    return v[ptoi(p->opnd[0])];
+}
+
+// A parameter or constant compared by holds.
+inline double sidevalue(const Node *p, const double *v)
+{
+    return p->opcode == ARG ? paramvalue(p, v) : reinterpret_cast<Cell *>(p->opnd[0])->numval;
+}
+
+// eval's nesting guard.
+inline void evalcheck(int opcode)
+{
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        evalfault(opcode);
+}
+
+double numcall(Node *q, const double *v);
+double numnested(Node *p, const double *v);
+
+// operandnum<GUARDED>, for the operand q of arithmetic.
+template <bool GUARDED>
+[[gnu::always_inline]] inline double numoperand(Node *q, const double *v)
+{
+    if (q->opcode == 0) {
+        curnode = q;
+        return reinterpret_cast<Cell *>(q->opnd[0])->numval;
+    }
+    if (q->opcode == ARG) {
+        curnode = q;
+        return paramvalue(q, v);
+    }
+    if (q->opcode == CALL) {
+        curnode = q;
+        if (!GUARDED)
+            evalcheck(CALL);
+        return numcall(q, v);
+    }
+    return numnested(q, v) + 0.0;   // operandslow
+}
+
+// arithinline<GUARDED>, for the arithmetic p.
+template <bool GUARDED>
+[[gnu::always_inline]] inline double numarithinline(Node *p, const double *v)
+{
+    curnode = p;
+    if (!GUARDED)
+        evalcheck(p->opcode);
+    int n = p->opcode;
+    double i = numoperand<GUARDED>(p->opnd[0], v);
+    double j = n != UMINUS && n != UPLUS ? numoperand<GUARDED>(p->opnd[1], v) : 0;
+    return arithop(n, i, j);
+}
+
+// Arithmetic as the operand of arithmetic: arithvalue.
+[[gnu::noinline]] double numnested(Node *p, const double *v)
+{
+    return numarithinline<false>(p, v);
+}
+
+// eval, for a parameter or a call.
+[[gnu::always_inline]] inline double numeval(Node *x, const double *v)
+{
+    curnode = x;
+    evalcheck(x->opcode);
+    if (x->opcode == ARG)
+        return paramvalue(x, v);
+    return numcall(x, v);
+}
+
+// quickreturn, up to the treatment of -0.
+[[gnu::always_inline]] inline double numbody(Node *body, const double *v)
+{
+    curnode = body;
+    Node *e = body->opnd[0];
+    if (e->opcode == CONDEXPR) {
+        curnode = e;
+        Node *c = e->opnd[0];
+        double d = sidevalue(c->opnd[0], v) - sidevalue(c->opnd[1], v);
+        curnode = c;
+        Node *b = numrelation(c->opcode, d) ? e->opnd[1] : e->opnd[2];
+        if (isarithnode(b))
+            return numarithinline<true>(b, v);
+        if (b->opcode == ARG) {
+            curnode = b;
+            return paramvalue(b, v);
+        }
+        return numeval(b, v);
+    }
+    if (isarithnode(e))
+        return numarithinline<true>(e, v);
+    return numeval(e, v);
+}
+
+// invoke, from its stack check on: its result as the caller reads it.
+[[gnu::noinline]] double numcall(Node *q, const double *v)
+{
+    Node **a = q->opnd;
+    Cell *fcn = reinterpret_cast<Cell *>(a[0]->opnd[0]);
+    if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
+        stackcheck(fcn);
+    double w[MAXNUMARGS];
+    int i = 0;
+    for (Node *x = a[1]; x != nullptr; x = x->nlink, i++)
+        w[i] = isarithnode(x) ? numarithinline<true>(x, v) + 0.0 : numeval(x, v);
+    return numbody(fcn->fbody, w) + 0.0;
+}
+
+// The checks that make a function fit for the routines above. nparam: the
+// number of parameters of the function the node belongs to.
+
+bool numfunction(const Cell *fcn, std::vector<const Cell *> &seen);
+
+bool numparam(const Node *p, int nparam)
+{
+    if (p->opcode != ARG)
+        return false;
+    int i = ptoi(p->opnd[0]);
+    return i >= 0 && i < nparam;
+}
+
+bool numconstant(const Node *p)
+{
+    if (p->opcode != 0 || p->nkind != NODEVAL)
+        return false;
+    unsigned fl = reinterpret_cast<const Cell *>(p->opnd[0])->flags;
+    return (fl & (CON | NUM)) == (CON | NUM) && !(fl & (FLD | REC | ARR | FCN));
+}
+
+// Is q a call of a numeric function with every parameter given, each
+// argument a value handed on?
+bool numcallnode(const Node *q, int nparam, std::vector<const Cell *> &seen);
+
+// A value handed on: an argument, a branch, the returned expression.
+bool numvalue(const Node *p, int nparam, std::vector<const Cell *> &seen);
+
+// Expressions nested deeper than the stack allows are left to the general
+// way, which reports them.
+inline bool nestedtoodeep()
+{
+    return stackposition() < reinterpret_cast<uintptr_t>(evallimit);
+}
+
+bool numoperandnode(const Node *p, int nparam, std::vector<const Cell *> &seen)
+{
+    if (numconstant(p) || numparam(p, nparam))
+        return true;
+    if (nestedtoodeep())
+        return false;
+    if (p->nkind != NODEEXPR)
+        return false;
+    if (p->opcode == CALL)
+        return numcallnode(p, nparam, seen);
+    if (!isarith(p->opcode))
+        return false;
+    int n = p->opcode;
+    return numoperandnode(p->opnd[0], nparam, seen) &&
+           (n == UMINUS || n == UPLUS || numoperandnode(p->opnd[1], nparam, seen));
+}
+
+bool numvalue(const Node *p, int nparam, std::vector<const Cell *> &seen)
+{
+    if (numparam(p, nparam))
+        return true;
+    if (p->nkind != NODEEXPR || nestedtoodeep())
+        return false;
+    if (p->opcode == CALL)
+        return numcallnode(p, nparam, seen);
+    return isarith(p->opcode) && numoperandnode(p, nparam, seen);
+}
+
+bool numcallnode(const Node *q, int nparam, std::vector<const Cell *> &seen)
+{
+    const Node *leaf = q->opnd[0];
+    if (leaf->opcode != 0 || leaf->nkind != NODEVAL)
+        return false;
+    const Cell *fcn = reinterpret_cast<const Cell *>(leaf->opnd[0]);
+    if (!(fcn->flags & FCN) || ptoi(q->opnd[2]) != static_cast<int>(fcn->numval))
+        return false;
+    for (const Node *x = q->opnd[1]; x != nullptr; x = x->nlink)
+        if (!numvalue(x, nparam, seen))
+            return false;
+    return numfunction(fcn, seen);
+}
+
+// (A function met again while it is being checked is accepted: its own
+// check, under way, decides for it.)
+bool numfunction(const Cell *fcn, std::vector<const Cell *> &seen)
+{
+    for (const Cell *c : seen)
+        if (c == fcn)
+            return true;
+    seen.push_back(fcn);
+    const Node *body = fcn->fbody;
+    int nparam = static_cast<int>(fcn->numval);
+    if (!onereturn(body) || nparam > MAXNUMARGS || nparam != fcn->numval)
+        return false;
+    const Node *e = body->opnd[0];
+    if (e->opcode != CONDEXPR)
+        return numvalue(e, nparam, seen);
+    const Node *c = e->opnd[0];
+    auto side = [&](const Node *p) { return numconstant(p) || numparam(p, nparam); };
+    return static_cast<unsigned>(c->opcode - EQ) <= NE - EQ && side(c->opnd[0]) &&
+           side(c->opnd[1]) && numvalue(e->opnd[1], nparam, seen) &&
+           numvalue(e->opnd[2], nparam, seen);
+}
+
+// What the call a, of fcn, is known to be: its fourth operand, noted the
+// first time it is made. A numeric call is of a numeric function, with
+// every parameter given and every argument arithmetic, so that its
+// parameters are sure to be plain numbers.
+enum { CALLUNKNOWN, CALLGENERAL, CALLNUMERIC };
+
+[[gnu::noinline, gnu::cold]] void classifycall(Node **a, Cell *fcn, int ncall)
+{
+    bool numeric = ncall == static_cast<int>(fcn->numval);
+    for (const Node *x = a[1]; numeric && x != nullptr; x = x->nlink)
+        numeric = isarithnode(x);
+    std::vector<const Cell *> seen;
+    a[3] = itonp(numeric && numfunction(fcn, seen) ? CALLNUMERIC : CALLGENERAL);
+}
+
+// The call a of fcn, a numeric function, whose arguments are all
+// arithmetic: invoke's steps after its checks, with the arguments
+// evaluated as invoke evaluates them, into plain numbers rather than
+// parameter cells, and the body run by the routines above.
+[[gnu::noinline]] Cell *numentry(Node **a, Cell *fcn, double *pnum)
+{
+    double w[MAXNUMARGS];
+    int i = 0;
+    for (Node *x = a[1]; x != nullptr; x = x->nlink, i++)
+        w[i] = arithinline<true>(x) + 0.0;
+    return numreturn(numbody(fcn->fbody, w), pnum);
 }
 
 } // namespace
-
-// Every call passes through here, so it also guards the C++ stack: a
-// recursion too deep for it ends with a report instead of a crash.
-Cell *call(Node **a, int)
-{
-    return callvalue(a, nullptr);
-}
 
 // The call itself, made twice over: with -d, for its trace, and without,
 // where none of the tracing is tested for.
 template <bool TRACE>
 static Cell *invoke(Node **a, double *pnum)
 {
-    // The grammar always puts the function's leaf here; read it directly.
-    Cell *fcn = a[0]->nkind == NODEVAL ? reinterpret_cast<Cell *>(a[0]->opnd[0]) : execute(a[0]);
+    // The grammar always puts the function's leaf here (callnode), so the
+    // Cell is read directly and is never a temporary to release.
+    Cell *fcn = reinterpret_cast<Cell *>(a[0]->opnd[0]);
     if (!(fcn->flags & FCN)) [[unlikely]]
         FATAL("calling undefined function %s", fcn->name);
-    if (frame == nullptr) [[unlikely]]
-        firstframes(fcn);
-    // (No limit, null, is below every position.)
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
-        FATAL("out of space for stack frames in %s", fcn->name);
+        stackcheck(fcn);
 
     constexpr bool trace = TRACE;
-    int ncall = 0;
-    for (Node *x = a[1]; x != nullptr; x = x->nlink)
-        ncall++;
+    int ncall = ptoi(a[2]);   // counted by the parser
     int ndef = static_cast<int>(fcn->numval);
     if (trace || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
         checkcall(fcn, ncall, ndef);
+    // A numeric call is done on plain numbers from here on (numentry); what
+    // a call is, is found out the first time it is made.
+    if (!trace && ptoi(a[3]) != CALLGENERAL) {
+        if (ptoi(a[3]) == CALLUNKNOWN) [[unlikely]]
+            classifycall(a, fcn, ncall);
+        if (ptoi(a[3]) == CALLNUMERIC)
+            return numentry(a, fcn, pnum);
+    }
 
     // Slots [base, base+ndef) are the parameters; [base+ndef, base+ndef+nsrc)
     // the sources of those that got an argument.
@@ -309,7 +611,7 @@ static Cell *invoke(Node **a, double *pnum)
     argreserve(ndef + nsrc, fcn->name);
     int base = argtop;
     argtop += ndef + nsrc;
-    Popframe pop{static_cast<int>(frp - frame) + 1, base};
+    Popframe pop{reinterpret_cast<char *>(frp) - reinterpret_cast<char *>(frame), base};
 
     int i = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
@@ -319,10 +621,8 @@ static Cell *invoke(Node **a, double *pnum)
             // Arithmetic (f(n-1)) yields a number: the parameter's cell is
             // made with it, as the adopted temporary would be.
             double d = arithinline<true>(x);
-            Cell *t = gettemp();
+            Cell *t = renum(takecell(), d);
             t->subkind = SUBCOPY;
-            t->flags = NUM | DONTFREE;
-            t->numval = d + 0.0;
             Cell **slots = argstack + base;
             slots[i] = t;
             slots[ndef + i] = nullptr;
@@ -365,7 +665,7 @@ static Cell *invoke(Node **a, double *pnum)
     }
 
     Frame *f = frp + 1;
-    if (f >= frame + nframe) [[unlikely]]
+    if (f >= frameend) [[unlikely]]
         f = growframes(fcn);
     frp = f;
     f->nargs = ndef;
@@ -374,49 +674,41 @@ static Cell *invoke(Node **a, double *pnum)
 
     if (trace) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
-    Cell *y;
-    bool yfree;
+    // The body may grow the frame or argument stacks: both are re-read after it.
+    Cell *r;
     if (!trace && onereturn(fcn->fbody)) {
-        y = quickreturn(fcn->fbody, pnum);   // jret, never a temporary
-        yfree = false;
+        r = quickreturn(fcn->fbody, pnum);   // null when the number went to *pnum
+        dropparams<false>(argstack + base, ndef, ncall, nullptr);
     } else {
         f->returncell = gettemp();
-        y = execute(fcn->fbody);
+        Cell *y = execute(fcn->fbody);
         if (trace) [[unlikely]]
             printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
         // Decided now: cleaning up may free the Cell y is (an element of a local).
-        yfree = istemp(y);
-    }
-
-    // The body may have grown the frame or argument stacks: re-read them.
-    Cell **args = argstack + base;
-    for (i = 0; i < ndef; i++) {
-        Cell *t = args[i];
-        if (t->flags & ARR) {
-            Cell *src = i < ncall ? args[ndef + i] : nullptr;
-            if (src != t)           // else passed by reference: the caller's
-                droparray(t, src);
-        } else if (t != y) {
-            t->subkind = SUBTEMP;
-            tfreecell(t);
-        } else if (t->subkind == SUBCOPY) {
-            t->subkind = SUBTEMP;
-            tfreecell(t);
+        bool yfree = istemp(y);
+        if (dropparams<true>(argstack + base, ndef, ncall, y))
             yfree = false;
-        }
+        if (yfree)
+            tfreecell(y);
+        r = frp->returncell;
     }
-    tempfree(fcn);
-    if (yfree)
-        tfreecell(y);
-    Cell *r = frp->returncell;   // null when the number went to *pnum
     if (trace) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
     return r;
 }
 
+// Every call passes through here, so it also guards the C++ stack: a
+// recursion too deep for it ends with a report instead of a crash.
+Cell *call(Node **a, int)
+{
+    return dbg ? invoke<true>(a, nullptr) : invoke<false>(a, nullptr);
+}
+
+// Its callers run only without -d, so a recursion through arithmetic goes
+// from one untraced call straight to the next.
 Cell *callvalue(Node **a, double *pnum)
 {
-    return dbg ? invoke<true>(a, pnum) : invoke<false>(a, pnum);
+    return invoke<false>(a, pnum);
 }
 
 Cell *arg(Node **a, int)

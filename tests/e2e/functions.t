@@ -82,6 +82,52 @@ stdout:
 6765
 .
 
+=== functions of numbers alone, called with arithmetic, compute as any other
+# Such calls are evaluated on plain numbers, without frames: recursion,
+# mutual recursion, -0 made 0, infinities, side effects of the arguments,
+# and a global variable, which takes the function the general way.
+args: -f prog
+file prog:
+function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2) }
+function ev(n) { return n == 0 ? 1 + 0 : od(n - 1) }
+function od(n) { return n == 0 ? 0 * 1 : ev(n - 1) }
+function sq(x) { return x * x }
+function g(n) { return n < 1 ? -n : g(n - 1) }
+function q(n, d) { return d < 1 ? n : q(n + 1, d - 1) }
+function pw(x, y) { return y < 1 ? x : pw(x ^ 2, y - 1) }
+function k(n) { return n < 1 ? n + K : k(n - 1) }
+BEGIN {
+  print fib(20), fib(2.5 + 0), fib(-1 + 0)
+  print ev(10 + 0), od(7 + 0), ev(7 + 0)
+  i = 1; print sq(i++ + 0), i, sq("3x" + 0), sq(u + 0)
+  x = g(0 + 0); print x, g(2 + 0) + g(-3 + 0)
+  big = 1e308 * 10; print q(big, 2 + 0), q(-big, 2 + 0), pw(2 + 0, 3 + 0), q(1 + 0, 2.5 + 0)
+  K = 7; print k(2 + 0); K = "x"; print k(2 + 0)
+}
+.
+stdout:
+6765 2 -1
+1 1 0
+1 2 9 0
+0 3
++inf -inf 256 3
+7
+0
+.
+
+=== a division by zero deep in such a recursion is reported at its line
+args: -f prog
+file prog:
+function z(n, m) { return n < 0 ? m : z(n - 1,
+  1 / n) }
+BEGIN { print z(2 + 0, 0 + 0) }
+.
+status: 2
+stderr:
+awk: division by zero
+ source line number 2
+.
+
 === a naive recursive list walk 100000 deep works
 args: 'function len(i) { return (i in nxt) ? 1 + len(nxt[i]) : 0 } BEGIN { for (i = 1; i < 100000; i++) nxt[i] = i + 1; print len(1) }'
 stdout:
