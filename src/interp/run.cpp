@@ -224,6 +224,61 @@ static inline Cell *quickassign(Node *a) {
     return x;
 }
 
+// a[k]++, ++a[k], a[k]-- or --a[k] as a statement, for a global array a
+// and a subscript that is a variable or a field $v with v a variable
+// holding a non-negative number: the counting of `c[$i]++`. The effect of
+// incrdecr over array, subkey and indirect, in their order (the same
+// field is filled, the same element made, curnode left where they leave
+// it), without dispatch or temporaries. Null, with nothing evaluated,
+// for any other shape or state, which the general way then handles
+// (its messages included).
+[[gnu::noinline]] static Cell *quickelemincr(Node *a) {
+    Node *t = a->opnd[0];
+    Node *av = t->opnd[0], *list = t->opnd[1];
+    if (av->nkind != NODEVAL || list->nlink != nullptr || beyondlimit())
+        return nullptr;
+    Cell *x = reinterpret_cast<Cell *>(av->opnd[0]);
+    if (!(x->flags & ARR))
+        return nullptr;
+    Node *keynode;
+    Cell *k;
+    if (list->opcode == INDIRECT && list->nkind == NODEEXPR) {
+        keynode = list->opnd[0];
+        if (keynode->opcode != 0 || keynode->nkind != NODEVAL)
+            return nullptr;
+        Cell *v = reinterpret_cast<Cell *>(keynode->opnd[0]);
+        if ((v->flags & (NUM | FLD | REC)) != NUM || !(v->numval >= 0) ||
+            v->numval > 2147483647.0)
+            return nullptr;
+        curnode = keynode;
+        k = fieldadr(static_cast<int>(v->numval));
+        k->kind = CELLVAL;
+        k->subkind = SUBFIELD;
+        fieldsync(k);
+    } else if (list->opcode == 0 && list->nkind == NODEVAL) {
+        // Not a constant: array remembers the element a constant reached.
+        keynode = list;
+        k = reinterpret_cast<Cell *>(list->opnd[0]);
+        if (k->flags & (CON | FLD | REC | ARR | FCN))
+            return nullptr;
+        curnode = keynode;
+    } else {
+        return nullptr;
+    }
+    Cell *z = setsymtab(getsvalfast(k), "", 0.0, STR | NUM, x->arr);
+    z->kind = CELLVAL;
+    z->subkind = SUBVAR;
+    int op = a->opcode;
+    setnum(z, num(z) + (op == POSTINCR || op == PREINCR ? 1 : -1));
+    return z;
+}
+
+static inline bool iselemincr(const Node *a) {
+    int op = a->opcode;
+    return !dbg && (op == POSTINCR || op == PREINCR || op == POSTDECR || op == PREDECR) &&
+           a->opnd[0]->opcode == ARRAY;
+}
+
 // One statement of a list, up to the field consistency step: inline in
 // the list walk of execute, which every action and body goes through.
 [[gnu::always_inline]] static inline Cell *statementinline(Node *a) {
@@ -241,6 +296,8 @@ static inline Cell *quickassign(Node *a) {
     } else if (Cell *q = quickassign(a)) {
         x = q;
     } else if (Cell *q = quickincr(a)) {
+        x = q;
+    } else if (Cell *q = iselemincr(a) ? quickelemincr(a) : nullptr) {
         x = q;
     } else if (Cell *q = static_cast<unsigned>(a->opcode - ADDEQ) <= MULTEQ - ADDEQ
                              ? evalassign(a) : nullptr) {

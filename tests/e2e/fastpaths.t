@@ -585,3 +585,37 @@ stdout:
 <le! >ge! lege= >ge! 1 2 3
 leneltlegeeqgenegt
 .
+
+=== counting statements a[k]++ and a[k]--: fields, the record, fields past NF, numeric and string keys, string elements, a parameter array
+args: -f p.awk
+file p.awk:
+function g(a) { a[$1]++ }
+{ for (i = 1; i <= NF; i++) c[$i]++; for (i = NF; i > 0; i--) --d[$i] }
+NR == 1 { i = 1.7; e[$i]++; i = 5; e[$i]++; print NF, length(e[""]); e[$0]++; $2 = "dog"; e[$0]++ }
+NR == 2 { c["3"] = "2x"; c[$1]++; ++c[$2]; g(c); k = 0.33; f[k]++; CONVFMT = "%.1f"; f[k]++; k = 7; f[k]--; s = "s"; f[s]++ }
+END {
+    print c["the"], c["cat"], c["3"], c["x"], d["the"], d["cat"], d["3"], d["x"]
+    print e["the"], e[""], e["the cat the"], e["the dog the"], f["0.33"], f["0.3"], f["7"], f["s"], i
+}
+.
+stdin:
+the cat the
+3 x 3
+.
+stdout:
+3 1
+2 1 4 2 -2 -1 -2 -1
+1 1 1 1 1 1 -1 1 0
+.
+
+=== a counting statement with a negative field number is fatal
+args: '{ i = -1; c[$i]++ }'
+stdin:
+a
+.
+status: 2
+stderr~:
+awk: trying to access out of range field -1
+ input record number 1, file 
+ source line number 1
+.
