@@ -225,58 +225,89 @@ static inline Cell *quickassign(Node *a) {
 }
 
 // a[k]++, ++a[k], a[k]-- or --a[k] as a statement, for a global array a
-// and a subscript that is a variable or a field $v with v a variable
-// holding a non-negative number: the counting of `c[$i]++`. The effect of
-// incrdecr over array, subkey and indirect, in their order (the same
-// field is filled, the same element made, curnode left where they leave
-// it), without dispatch or temporaries. Null, with nothing evaluated,
-// for any other shape or state, which the general way then handles
-// (its messages included).
-[[gnu::noinline]] static Cell *quickelemincr(Node *a) {
-    Node *t = a->opnd[0];
-    Node *av = t->opnd[0], *list = t->opnd[1];
-    if (av->nkind != NODEVAL || list->nlink != nullptr || beyondlimit())
+// and a subscript that is a variable or a field $v with v a variable: the
+// counting of `c[$i]++`. Its parts are picked out of the nodes once
+// (countshape); countstep then has the effect of incrdecr over array,
+// subkey and indirect, in their order (the same field is filled, the same
+// element made, curnode left where they leave it), without dispatch or
+// temporaries, as long as a is an array and v holds a non-negative number.
+struct Counting {
+    Cell *arr;        // the array variable's cell
+    Node *keynode;    // the leaf of the subscript, or of v for $v
+    bool field;       // the subscript is $v
+    double d;         // 1 or -1
+};
+
+static inline bool countshape(const Node *a, Counting *c) {
+    int op = a->opcode;
+    if (dbg || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
+        return false;
+    const Node *t = a->opnd[0];
+    if (t->opcode != ARRAY)
+        return false;
+    const Node *av = t->opnd[0], *list = t->opnd[1];
+    if (av->nkind != NODEVAL || list->nlink != nullptr)
+        return false;
+    Node *k = list->opnd[0];
+    if (list->opcode == INDIRECT && list->nkind == NODEEXPR && k->opcode == 0 &&
+        k->nkind == NODEVAL) {
+        c->keynode = k;
+        c->field = true;
+    } else if (list->opcode == 0 && list->nkind == NODEVAL) {
+        // Not a constant (checked in countstep): array remembers the
+        // element a constant reached.
+        c->keynode = const_cast<Node *>(list);
+        c->field = false;
+    } else {
+        return false;
+    }
+    c->arr = reinterpret_cast<Cell *>(av->opnd[0]);
+    c->d = op == POSTINCR || op == PREINCR ? 1 : -1;
+    return true;
+}
+
+// The counting statement c, as the statement would do it; null, with
+// nothing evaluated, when the state is not the plain one (the general
+// way then handles it, its messages included).
+[[gnu::always_inline]] static inline Cell *countstep(const Counting &c) {
+    if (!(c.arr->flags & ARR))
         return nullptr;
-    Cell *x = reinterpret_cast<Cell *>(av->opnd[0]);
-    if (!(x->flags & ARR))
-        return nullptr;
-    Node *keynode;
-    Cell *k;
-    if (list->opcode == INDIRECT && list->nkind == NODEEXPR) {
-        keynode = list->opnd[0];
-        if (keynode->opcode != 0 || keynode->nkind != NODEVAL)
+    Cell *k = reinterpret_cast<Cell *>(c.keynode->opnd[0]);
+    if (c.field) {
+        if ((k->flags & (NUM | FLD | REC)) != NUM || !(k->numval >= 0) ||
+            k->numval > 2147483647.0)
             return nullptr;
-        Cell *v = reinterpret_cast<Cell *>(keynode->opnd[0]);
-        if ((v->flags & (NUM | FLD | REC)) != NUM || !(v->numval >= 0) ||
-            v->numval > 2147483647.0)
-            return nullptr;
-        curnode = keynode;
-        k = fieldadr(static_cast<int>(v->numval));
+        curnode = c.keynode;
+        k = fieldadr(static_cast<int>(k->numval));
         k->kind = CELLVAL;
         k->subkind = SUBFIELD;
         fieldsync(k);
-    } else if (list->opcode == 0 && list->nkind == NODEVAL) {
-        // Not a constant: array remembers the element a constant reached.
-        keynode = list;
-        k = reinterpret_cast<Cell *>(list->opnd[0]);
+    } else {
         if (k->flags & (CON | FLD | REC | ARR | FCN))
             return nullptr;
-        curnode = keynode;
-    } else {
-        return nullptr;
+        curnode = c.keynode;
     }
-    Cell *z = setsymtab(getsvalfast(k), "", 0.0, STR | NUM, x->arr);
+    Cell *z = elemcell(getsvalfast(k), c.arr->arr);
     z->kind = CELLVAL;
     z->subkind = SUBVAR;
-    int op = a->opcode;
-    setnum(z, num(z) + (op == POSTINCR || op == PREINCR ? 1 : -1));
+    if (z->flags & NUM)
+        setnumber(z, z->numval + c.d);
+    else
+        setnum(z, getfval(z) + c.d);
     return z;
 }
 
-static inline bool iselemincr(const Node *a) {
+static inline bool iscount(const Node *a) {
     int op = a->opcode;
-    return !dbg && (op == POSTINCR || op == PREINCR || op == POSTDECR || op == PREDECR) &&
+    return (op == POSTINCR || op == PREINCR || op == POSTDECR || op == PREDECR) &&
            a->opnd[0]->opcode == ARRAY;
+}
+
+[[gnu::noinline]] static Cell *quickcount(Node *a) {
+    Counting c;
+    if (!countshape(a, &c) || beyondlimit())
+        return nullptr;
+    return countstep(c);
 }
 
 // One statement of a list, up to the field consistency step: inline in
@@ -297,7 +328,7 @@ static inline bool iselemincr(const Node *a) {
         x = q;
     } else if (Cell *q = quickincr(a)) {
         x = q;
-    } else if (Cell *q = iselemincr(a) ? quickelemincr(a) : nullptr) {
+    } else if (Cell *q = iscount(a) ? quickcount(a) : nullptr) {
         x = q;
     } else if (Cell *q = static_cast<unsigned>(a->opcode - ADDEQ) <= MULTEQ - ADDEQ
                              ? evalassign(a) : nullptr) {
@@ -603,7 +634,10 @@ Cell *forstat(Node **a, int) {
                           (incr->opcode == POSTINCR || incr->opcode == PREINCR ||
                            incr->opcode == POSTDECR || incr->opcode == PREDECR) &&
                           isleaf(incr->opnd[0]);
-    if (!fastcond && !fastbody && !faststep) {
+    Counting count{};
+    const bool fastcount = body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
+                           countshape(body, &count);
+    if (!fastcond && !fastbody && !faststep && !fastcount) {
         for (;;) {
             if (cond != nullptr && !holds(cond))
                 return False;
@@ -634,6 +668,10 @@ Cell *forstat(Node **a, int) {
             } else if (Cell *r = loopbody(body)) {
                 return r;
             }
+        } else if (fastcount) {
+            if (countstep(count) == nullptr)
+                if (Cell *r = loopbody(body))
+                    return r;
         } else if (Cell *r = loopbody(body)) {
             return r;
         }

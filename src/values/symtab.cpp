@@ -228,19 +228,10 @@ Cell *lookup(const char *s, Array *tp) {
     return find(s, hashlen(s, &len), tp);
 }
 
-Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
-    // A null name always makes a new cell, named "".
-    bool named = n != nullptr;
-    if (!named) n = "";
-    size_t namelen;
-    unsigned h = hashlen(n, &namelen);
-    if (Cell *p = named ? find(n, h, tp) : nullptr; p != nullptr) {
-        if (dbg)
-            printf("setsymtab found %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p),
-                   nn(p->name), (p->flags & (ARR | FCN)) ? "" : nn(p->strval), p->numval,
-                   p->flags);
-        return p;
-    }
+// A new cell named n (namelen bytes, hash h) with the value s, f, t, at the
+// head of its chain in tp. Out of line: lookups mostly find their cell.
+[[gnu::noinline]] static Cell *enter(const char *n, size_t namelen, unsigned h, const char *s,
+                                     Awkfloat f, unsigned t, Array *tp) {
     size_t size = blocksize(namelen);
     Cell *p = newblock(size);
     if (p == nullptr) FATAL("out of space for symbol table at %s", n);
@@ -256,10 +247,34 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
     Cell **head = &tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))];
     p->next = *head;
     *head = p;
+    return p;
+}
+
+Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
+    // A null name always makes a new cell, named "".
+    bool named = n != nullptr;
+    if (!named) n = "";
+    size_t namelen;
+    unsigned h = hashlen(n, &namelen);
+    if (Cell *p = named ? find(n, h, tp) : nullptr; p != nullptr) {
+        if (dbg)
+            printf("setsymtab found %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p),
+                   nn(p->name), (p->flags & (ARR | FCN)) ? "" : nn(p->strval), p->numval,
+                   p->flags);
+        return p;
+    }
+    Cell *p = enter(n, namelen, h, s, f, t, tp);
     if (dbg)
         printf("setsymtab set %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p), p->name,
                p->strval, p->numval, p->flags);
     return p;
+}
+
+Cell *elemcell(const char *n, Array *tp) {
+    size_t namelen;
+    unsigned h = hashlen(n, &namelen);
+    if (Cell *p = find(n, h, tp)) return p;
+    return enter(n, namelen, h, "", 0.0, STR | NUM, tp);
 }
 
 void rehash(Array *tp) {

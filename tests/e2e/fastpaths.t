@@ -592,10 +592,12 @@ file p.awk:
 function g(a) { a[$1]++ }
 { for (i = 1; i <= NF; i++) c[$i]++; for (i = NF; i > 0; i--) --d[$i] }
 NR == 1 { i = 1.7; e[$i]++; i = 5; e[$i]++; print NF, length(e[""]); e[$0]++; $2 = "dog"; e[$0]++ }
+NR == 1 { for (j = "1"; j <= 2; j++) h[$j]++; for (k = 0; k < 3; k++) g2[k]--; for (k = 0; k < 2; k++) h[k]++ }
 NR == 2 { c["3"] = "2x"; c[$1]++; ++c[$2]; g(c); k = 0.33; f[k]++; CONVFMT = "%.1f"; f[k]++; k = 7; f[k]--; s = "s"; f[s]++ }
 END {
     print c["the"], c["cat"], c["3"], c["x"], d["the"], d["cat"], d["3"], d["x"]
     print e["the"], e[""], e["the cat the"], e["the dog the"], f["0.33"], f["0.3"], f["7"], f["s"], i
+    print h["the"], h["dog"], h[0], h[1], g2[0], g2["1"], g2[2], length(h), length(g2)
 }
 .
 stdin:
@@ -606,6 +608,7 @@ stdout:
 3 1
 2 1 4 2 -2 -1 -2 -1
 1 1 1 1 1 1 -1 1 0
+1 1 1 1 -1 -1 -1 4 3
 .
 
 === a counting statement with a negative field number is fatal
