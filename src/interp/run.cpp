@@ -287,7 +287,14 @@ static inline bool countshape(const Node *a, Counting *c) {
             return nullptr;
         curnode = c.keynode;
     }
-    Cell *z = elemcell(getsvalfast(k), c.arr->arr);
+    // A field's text mostly lies in the padded buffer of the split, where
+    // the key may be read in whole words.
+    const char *key = getsvalfast(k);
+    Array *tp = c.arr->arr;
+    Cell *z = c.field && reinterpret_cast<uintptr_t>(key) - reinterpret_cast<uintptr_t>(fields) <=
+                             static_cast<uintptr_t>(fieldssize)
+                  ? fieldelemcell(key, tp)
+                  : elemcell(key, tp);
     z->kind = CELLVAL;
     z->subkind = SUBVAR;
     if (z->flags & NUM)

@@ -70,13 +70,21 @@ inline bool sameword(const char *a, const char *b) {
     return false;
 }
 
-// The cell named s, whose hash is h, in tp. A cell of another name is
-// mostly rejected by its stored hash, without reading its name.
-inline Cell *find(const char *s, unsigned h, Array *tp) {
+// The cell whose hash is h and whose name same accepts, in tp. A cell of
+// another name is mostly rejected by its stored hash, without reading its
+// name.
+template <typename Same>
+inline Cell *findby(unsigned h, Array *tp, Same same) {
     for (Cell *p = tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))]; p != nullptr;
-         p = p->next)
-        if (keyhash(p) == h && sameword(keyarea(p), s)) return p;
+         p = p->next) {
+        if (keyhash(p) == h && same(p)) return p;
+    }
     return nullptr;
+}
+
+// The cell named s, whose hash is h, in tp.
+inline Cell *find(const char *s, unsigned h, Array *tp) {
+    return findby(h, tp, [s](Cell *p) { return sameword(keyarea(p), s); });
 }
 
 const char *nn(const char *s) { return s ? s : "(null)"; }
@@ -268,6 +276,38 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
         printf("setsymtab set %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p), p->name,
                p->strval, p->numval, p->flags);
     return p;
+}
+
+// Names held where they may be read in whole 8-byte words past their end
+// (field texts, whose buffer is padded) are compared a word at a time.
+namespace {
+
+inline uint64_t load8(const char *p) {
+    uint64_t x;
+    memcpy(&x, p, 8);
+    return x;
+}
+
+// Do the len bytes and the NUL at s equal the name of the table cell p?
+// Both are read in words: a word of p's name is read only while all before
+// it matched, so the name's NUL lies in it or after it, and the block holds
+// at least 8 bytes past the NUL.
+inline bool samewords(const Cell *p, const char *s, size_t len) {
+    const char *t = keyarea(const_cast<Cell *>(p));
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8)
+        if (load8(t + i) != load8(s + i)) return false;
+    uint64_t mask = ~0ULL >> (8 * (7 - (len - i)));   // the rest and the NUL
+    return ((load8(t + i) ^ load8(s + i)) & mask) == 0;
+}
+
+} // namespace
+
+Cell *fieldelemcell(const char *n, Array *tp) {
+    size_t len;
+    unsigned h = hashlen(n, &len);
+    if (Cell *p = findby(h, tp, [n, len](Cell *c) { return samewords(c, n, len); })) return p;
+    return enter(n, len, h, "", 0.0, STR | NUM, tp);
 }
 
 Cell *elemcell(const char *n, Array *tp) {

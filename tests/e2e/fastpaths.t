@@ -622,3 +622,14 @@ awk: trying to access out of range field -1
  input record number 1, file 
  source line number 1
 .
+
+=== counting fields whose names share a hash or a first word: short, 8-byte, longer and non-ASCII names
+args: '{ for (i = 1; i <= NF; i++) c[$i]++ } END { print c["Aa"], c["BB"], c["AaAa"], c["BBBB"], c["AaBB"], c["BBAa"], c["xxxxxxxxAa"], c["xxxxxxxxBB"], c["AaAaAaAaX"], c["BBBBBBBBX"], c["abcdefgh"], c["abcdefghi"], c["abcdefg"], c["é"], c["éé"], length(c) }'
+stdin:
+Aa BB AaAa BBBB AaBB BBAa Aa
+xxxxxxxxAa xxxxxxxxBB AaAaAaAaX BBBBBBBBX xxxxxxxxAa
+ abcdefgh abcdefghi abcdefg abcdefgh é éé é
+.
+stdout:
+2 1 1 1 1 1 2 1 1 1 2 1 1 2 1 15
+.
