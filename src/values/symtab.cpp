@@ -12,6 +12,14 @@
 // order of buckets and chains is what "for (k in a)" walks, so it follows
 // these rules exactly. A cell, the hash of its name, the name and a short
 // string value share one block (block.h).
+//
+// That order puts the cells made first, which in most data are the names
+// used most, at the ends of their chains, behind names seen once or twice,
+// so that a lookup in a large table mostly passes cold cells before it
+// reaches its own. A large table therefore also keeps the cells it found
+// lately, one per slot chosen by the hash: a cell found there is found
+// without walking its chain, and the chains and their order stay as they
+// are. A cell is dropped from its slot before it is freed.
 
 namespace {
 
@@ -70,14 +78,31 @@ inline bool sameword(const char *a, const char *b) {
     return false;
 }
 
+// Tables get the slots of recent cells when they grow to RECENTFROM
+// buckets: the 128 KB are then a fraction of what their cells take.
+constexpr int RECENTFROM = 12800;
+constexpr unsigned RECENTBITS = 14;
+
+inline Cell **recentslot(unsigned h, Array *tp) {
+    return &tp->recent[(h * 0x9E3779B1u) >> (32 - RECENTBITS)];
+}
+
 // The cell whose hash is h and whose name same accepts, in tp. A cell of
 // another name is mostly rejected by its stored hash, without reading its
 // name.
 template <typename Same>
 inline Cell *findby(unsigned h, Array *tp, Same same) {
+    Cell **slot = nullptr;
+    if (tp->recent != nullptr) {
+        slot = recentslot(h, tp);
+        if (Cell *p = *slot; p != nullptr && keyhash(p) == h && same(p)) return p;
+    }
     for (Cell *p = tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))]; p != nullptr;
          p = p->next) {
-        if (keyhash(p) == h && same(p)) return p;
+        if (keyhash(p) == h && same(p)) {
+            if (slot != nullptr) *slot = p;
+            return p;
+        }
     }
     return nullptr;
 }
@@ -85,6 +110,14 @@ inline Cell *findby(unsigned h, Array *tp, Same same) {
 // The cell named s, whose hash is h, in tp.
 inline Cell *find(const char *s, unsigned h, Array *tp) {
     return findby(h, tp, [s](Cell *p) { return sameword(keyarea(p), s); });
+}
+
+// Drop the cell p of tp from the recent slots, as it is about to be freed.
+inline void forget(Cell *p, Array *tp) {
+    if (tp->recent != nullptr) {
+        Cell **slot = recentslot(keyhash(p), tp);
+        if (*slot == p) *slot = nullptr;
+    }
 }
 
 const char *nn(const char *s) { return s ? s : "(null)"; }
@@ -228,6 +261,7 @@ Array *makesymtab(int n) {
     ap->count = 0;
     ap->size = n;
     ap->buckets = tp;
+    ap->recent = nullptr;
     return ap;
 }
 
@@ -333,6 +367,9 @@ void rehash(Array *tp) {
     free(tp->buckets);
     tp->buckets = np;
     tp->size = static_cast<int>(nsz);
+    // Without the slots (out of memory) lookups only walk the chains.
+    if (nsz >= RECENTFROM && tp->recent == nullptr)
+        tp->recent = static_cast<Cell **>(calloc(size_t(1) << RECENTBITS, sizeof(Cell *)));
 }
 
 void freesymtab(Cell *ap) {
@@ -358,6 +395,8 @@ void freesymtab(Cell *ap) {
         }
         b[i++] = nullptr;
     }
+    free(tp->recent);
+    tp->recent = nullptr;
     if (tp->count != 0)
         WARNING("can't happen: inconsistent element count freeing %s", nn(ap->name));
     if (tp->size == NSYMTAB && nspare < NSPARE) {
@@ -383,6 +422,7 @@ void freeelem(Cell *ap, const char *s) {
                 prev->next = p->next;
             walkskip(p);    // for-in loops about to visit p go on with its successor
             if (tp == splitkept) splitkept = nullptr;
+            forget(p, tp);
             freecell(p);
             tp->count--;
             return;

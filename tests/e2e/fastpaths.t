@@ -623,6 +623,33 @@ awk: trying to access out of range field -1
  source line number 1
 .
 
+=== a large table finds its recent cells at once: lookups, deletions, freed cells reused by another table under the same names, split and delete of the whole table
+args: -f p.awk
+file p.awk:
+BEGIN {
+    for (i = 0; i < 20000; i++) a["k" i] = i
+    for (r = 0; r < 3; r++) for (i = 0; i < 20000; i += 7) s += a["k" i]
+    for (i = 0; i < 20000; i += 2) delete a["k" i]
+    for (i = 0; i < 300; i++) b["k" i]++
+    n = 0; for (i = 0; i < 20000; i++) if (("k" i) in a) n++
+    print s, n, length(a), length(b), a["k1"], ("k2" in a), b["k2"]
+    m = 0; for (k in a) m++
+    print m
+    split("x y z", a)
+    print length(a), a[1], ("k1" in a)
+    for (i = 0; i < 20000; i++) c[i % 9000]++
+    print c[0], c[8999], length(c)
+    delete c; c["q"]++; print length(c), c["q"], (5 in c)
+}
+.
+stdout:
+85735713 10000 10000 300 1 0 1
+10000
+3 x 0
+3 2 9000
+1 1 0
+.
+
 === counting fields whose names share a hash or a first word: short, 8-byte, longer and non-ASCII names
 args: '{ for (i = 1; i <= NF; i++) c[$i]++ } END { print c["Aa"], c["BB"], c["AaAa"], c["BBBB"], c["AaBB"], c["BBAa"], c["xxxxxxxxAa"], c["xxxxxxxxBB"], c["AaAaAaAaX"], c["BBBBBBBBX"], c["abcdefgh"], c["abcdefghi"], c["abcdefg"], c["é"], c["éé"], length(c) }'
 stdin:
