@@ -168,7 +168,7 @@ char *areanext, *areaend; // the unused part of the current area
 
 inline size_t blockclass(size_t size) { return (size - blocksize(0)) / 8; }
 
-Cell *newblock(size_t size) {
+[[gnu::always_inline]] inline Cell *newblock(size_t size) {
     size_t k = blockclass(size);
     if (k >= NCLASS) return static_cast<Cell *>(malloc(size));
     if (freeblocks[k].n > QUARANTINE) {
@@ -271,9 +271,10 @@ Cell *lookup(const char *s, Array *tp) {
 }
 
 // A new cell named n (namelen bytes, hash h) with the value s, f, t, at the
-// head of its chain in tp. Out of line: lookups mostly find their cell.
-[[gnu::noinline]] static Cell *enter(const char *n, size_t namelen, unsigned h, const char *s,
-                                     Awkfloat f, unsigned t, Array *tp) {
+// head of its chain in tp.
+[[gnu::always_inline]] static inline Cell *enter(const char *n, size_t namelen, unsigned h,
+                                                 const char *s, Awkfloat f, unsigned t,
+                                                 Array *tp) {
     size_t size = blocksize(namelen);
     Cell *p = newblock(size);
     if (p == nullptr) FATAL("out of space for symbol table at %s", n);
@@ -290,6 +291,12 @@ Cell *lookup(const char *s, Array *tp) {
     p->next = *head;
     *head = p;
     return p;
+}
+
+// The new element an array reference makes: out of line, as the lookups
+// that reach it mostly find their cell.
+[[gnu::noinline]] static Cell *newelem(const char *n, size_t namelen, unsigned h, Array *tp) {
+    return enter(n, namelen, h, "", 0.0, STR | NUM, tp);
 }
 
 Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
@@ -341,14 +348,14 @@ Cell *fieldelemcell(const char *n, Array *tp) {
     size_t len;
     unsigned h = hashlen(n, &len);
     if (Cell *p = findby(h, tp, [n, len](Cell *c) { return samewords(c, n, len); })) return p;
-    return enter(n, len, h, "", 0.0, STR | NUM, tp);
+    return newelem(n, len, h, tp);
 }
 
 Cell *elemcell(const char *n, Array *tp) {
     size_t namelen;
     unsigned h = hashlen(n, &namelen);
     if (Cell *p = find(n, h, tp)) return p;
-    return enter(n, namelen, h, "", 0.0, STR | NUM, tp);
+    return newelem(n, namelen, h, tp);
 }
 
 void rehash(Array *tp) {
