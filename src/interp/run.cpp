@@ -304,10 +304,15 @@ static inline bool countshape(const Node *a, Counting *c) {
     return z;
 }
 
+// A first look at the shape of a counting statement, inline where every
+// statement passes: other subscripts (a[b[k]]++, a[i, j]++) go on at once.
 static inline bool iscount(const Node *a) {
     int op = a->opcode;
-    return (op == POSTINCR || op == PREINCR || op == POSTDECR || op == PREDECR) &&
-           a->opnd[0]->opcode == ARRAY;
+    if ((op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR) ||
+        a->opnd[0]->opcode != ARRAY)
+        return false;
+    const Node *list = a->opnd[0]->opnd[1];
+    return list->nlink == nullptr && (list->opcode == INDIRECT || list->opcode == 0);
 }
 
 [[gnu::noinline]] static Cell *quickcount(Node *a) {
