@@ -278,7 +278,7 @@ static inline bool countshape(const Node *a, Counting *c) {
             k->numval > 2147483647.0)
             return nullptr;
         curnode = c.keynode;
-        k = fieldadr(static_cast<int>(k->numval));
+        k = fieldref(static_cast<int>(k->numval));
         k->kind = CELLVAL;
         k->subkind = SUBFIELD;
         fieldsync(k);

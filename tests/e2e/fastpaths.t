@@ -660,3 +660,33 @@ xxxxxxxxAa xxxxxxxxBB AaAaAaAaX BBBBBBBBX xxxxxxxxAa
 stdout:
 2 1 1 1 1 1 2 1 1 1 2 1 1 2 1 15
 .
+
+=== fields handed out at once once filled: higher fields each record, fields past NF, NF cut and grown, getline and getline var, FS changed
+args: -f p.awk data
+file p.awk:
+NR == 1 { print $5, $2; print $7 }
+NR == 2 { print $4 "|" $1 "|" $6 }
+NR == 3 { print $2, $8, $9; NF = 3; print $0, $5 "|"; $6 = "z"; print $0, NF }
+NR == 4 { getline; print $1, $3, $10; FS = ","; getline x; print x, $2 }
+NR == 6 { print $1, $2, NF }
+.
+file data:
+a b c d e
+p q r
+1 2 3 4 5 6 7 8 9 10
+m n
+u v w x y z 7 8 9 10 11
+g,h i
+last
+.
+stdout:
+e b
+
+|p|
+2 8 9
+1 2 3 |
+1 2 3   z 6
+u w 10
+g,h i v
+u v 11
+.
