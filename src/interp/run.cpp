@@ -628,15 +628,17 @@ static inline Cell *leafcell(const Node *p) {
     return reinterpret_cast<Cell *>(p->opnd[0]);
 }
 
-// The counting loop for (i = 0; i < n; i++) s += i, of leaves only, is
-// recognised once: its condition, body and step are then done inline as
-// long as the cells hold numbers, and the general way otherwise.
+// The counting loop for (i = 0; i < n; i++) s += i, of leaves only (the
+// bound may also be NF), is recognised once: its condition, body and step
+// are then done inline as long as the cells hold numbers, and the general
+// way otherwise. So is a body that is a counting statement.
 Cell *forstat(Node **a, int) {
     Node *cond = a[1], *incr = a[2], *body = a[3];
     tempfree(execute(a[0]));
     const bool fastcond = !dbg && cond != nullptr &&
                           static_cast<unsigned>(cond->opcode - EQ) <= NE - EQ &&
-                          isleaf(cond->opnd[0]) && isleaf(cond->opnd[1]);
+                          isleaf(cond->opnd[0]) &&
+                          (isleaf(cond->opnd[1]) || cond->opnd[1]->opcode == VARNF);
     const bool fastbody = !dbg && body != nullptr && body->nkind == NODESTAT &&
                           body->nlink == nullptr &&
                           static_cast<unsigned>(body->opcode - ADDEQ) <= MULTEQ - ADDEQ &&
@@ -660,10 +662,18 @@ Cell *forstat(Node **a, int) {
     }
     for (;;) {
         if (fastcond) {
-            Cell *x = leafcell(cond->opnd[0]), *y = leafcell(cond->opnd[1]);
-            if (x->flags & y->flags & NUM) {
+            // As holds reads them: NF is brought up to date once the left
+            // side is known to hold a number.
+            Cell *x = leafcell(cond->opnd[0]);
+            bool num = false;
+            if (x->flags & NUM) {
+                if (cond->opnd[1]->opcode == VARNF && !donefld)
+                    fldbld();
+                num = leafcell(cond->opnd[1])->flags & NUM;
+            }
+            if (num) {
                 curnode = cond;
-                if (!numrelation(cond->opcode, x->numval - y->numval))
+                if (!numrelation(cond->opcode, x->numval - leafcell(cond->opnd[1])->numval))
                     return False;
             } else if (!holds(cond)) {
                 return False;

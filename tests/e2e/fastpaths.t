@@ -690,3 +690,26 @@ u w 10
 g,h i v
 u v 11
 .
+
+=== loops bounded by NF see NF as the body leaves it: the record assigned, NF cut, fields added past NF
+args: -f p.awk data
+file p.awk:
+{ n = 0; for (i = 1; i <= NF; i++) { if (i == 1) $0 = "a b c d e f"; n++ } print n, NF }
+{ for (i = 1; i <= NF; i++) if (i == 2) NF = 1; print i, NF }
+{ s = ""; for (i = 1; i < NF; i++) s = s "-" $i; print s }
+{ for (i = 1; i <= NF; i++) { $(i + 1) = "x"; if (i > 4) break } print NF, $0 }
+.
+file data:
+a b c
+p q
+.
+stdout:
+6 6
+3 1
+
+6 a x x x x x
+6 6
+3 1
+
+6 a x x x x x
+.
