@@ -608,7 +608,6 @@ void fldbld() {
     if (donefld)
         return;
     pend.on = false;
-    noteready();
     Cell *rec = fldtab[0];
     // A $0 holding only a number is the record; fields assigned since are
     // stale ones (held by sub/gsub across an assignment to $0), so the text
@@ -642,10 +641,10 @@ void fldbld() {
         count = scan(0, 0, dbg ? INT_MAX : hiwater, true, &pend.next, &made);
         pend.made = made;
         pend.on = made < count;
-        noteready();
         if (count > nfields)
             growfldtab(count);   // every field up to NF has its Cell
     }
+    noteready();
     if (count < lastfld)
         cleanfld(count + 1, lastfld);
     lastfld = count;
