@@ -62,6 +62,8 @@ struct Array {
     int count;           // cells in the table
     int size;            // number of buckets
     Cell **buckets;      // chain heads, linked through Cell::next
+    Cell **recent;       // a large table's cells found lately, by hash (see
+                         // symtab.cpp); null for the others
 };
 
 // ---- Parse-tree node ----

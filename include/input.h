@@ -60,6 +60,15 @@ void cleanfld(int n1, int n2);
 void newfld(int n);
 void setlastfld(int n);
 Cell *fieldadr(int n);                       // FATAL for a negative or huge field number
+// fieldadr(n) is fldtab[n], with nothing to fill, grow or note, for
+// 1 <= n <= fieldsready.
+extern int fieldsready;
+// fieldadr, inline for those fields.
+inline Cell *fieldref(int n) {
+    if (static_cast<unsigned>(n) - 1u < static_cast<unsigned>(fieldsready))
+        return fldtab[n];
+    return fieldadr(n);
+}
 // Is the whole of s a number (is_valid_number with no trailing text)? The
 // value goes to *v. Plain decimals are decided without strtod.
 bool numtext(const char *s, double *v);

@@ -40,6 +40,12 @@ const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
 Array *makesymtab(int n);
 Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp);
 Cell *lookup(const char *s, Array *tp);      // null if absent
+// setsymtab(n, "", 0.0, STR | NUM, tp), the element an array reference
+// makes, for a caller that traces nothing (not under -d).
+Cell *elemcell(const char *n, Array *tp);
+// elemcell for a name that may be read in whole 8-byte words up to 8 bytes
+// past its NUL (a text in the field buffer, which is padded).
+Cell *fieldelemcell(const char *n, Array *tp);
 unsigned hash(const char *s, unsigned hsize);
 void rehash(Array *tp);
 void freesymtab(Cell *ap);                  // release an array's contents and table

@@ -45,6 +45,7 @@ char *fields;                 // field texts, NUL-separated
 int fieldssize = 8192;        // record length fields can hold
 bool donefld;                 // fields reflect $0
 bool donerec;                 // $0 reflects the fields
+int fieldsready;              // see fieldref
 
 namespace {
 
@@ -255,6 +256,11 @@ struct Pending {
 } pend;
 int hiwater;            // the highest field number fieldadr has handed out
 
+// Keep fieldsready in step with hiwater and the pending fields.
+inline void noteready() {
+    fieldsready = pend.on ? std::min(hiwater, pend.made) : hiwater;
+}
+
 // The fields of the blank-separated text p[from, n) (p holds n bytes and
 // a NUL), numbered from i0 + 1: fields up to upto are filled, and *next is
 // set to the offset where field upto + 1 begins. With count set the rest
@@ -378,6 +384,7 @@ void fillfields(int upto) {
     pend.made = made;
     pend.next = next;
     pend.on = made < lastfld;
+    noteready();
 }
 
 // One field per character, as the locale counts bytes of a character.
@@ -588,8 +595,10 @@ Cell *fieldadr(int n) {
         FATAL("trying to access out of range field %d", n);
     if (n > nfields)
         growfldtab(n);
-    if (n > hiwater)
+    if (n > hiwater) {
         hiwater = n;
+        noteready();
+    }
     if (pend.on && n > pend.made)
         fillfields(n);
     return fldtab[n];
@@ -635,6 +644,7 @@ void fldbld() {
         if (count > nfields)
             growfldtab(count);   // every field up to NF has its Cell
     }
+    noteready();
     if (count < lastfld)
         cleanfld(count + 1, lastfld);
     lastfld = count;

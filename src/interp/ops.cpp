@@ -435,7 +435,7 @@ Cell *indirect(Node **a, int) {
         FATAL("trying to access out of range field %s", x->name ? x->name : getsval(x));
     tempfree(x);
     int m = v < INT_MIN ? INT_MIN : static_cast<int>(v);
-    Cell *f = fieldadr(m);
+    Cell *f = fieldref(m);
     f->kind = CELLVAL;
     f->subkind = SUBFIELD;
     return f;

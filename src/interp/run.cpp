@@ -224,6 +224,104 @@ static inline Cell *quickassign(Node *a) {
     return x;
 }
 
+// a[k]++, ++a[k], a[k]-- or --a[k] as a statement, for a global array a
+// and a subscript that is a variable or a field $v with v a variable: the
+// counting of `c[$i]++`. Its parts are picked out of the nodes once
+// (countshape); countstep then has the effect of incrdecr over array,
+// subkey and indirect, in their order (the same field is filled, the same
+// element made, curnode left where they leave it), without dispatch or
+// temporaries, as long as a is an array and v holds a non-negative number.
+struct Counting {
+    Cell *arr;        // the array variable's cell
+    Node *keynode;    // the leaf of the subscript, or of v for $v
+    bool field;       // the subscript is $v
+    double d;         // 1 or -1
+};
+
+static inline bool countshape(const Node *a, Counting *c) {
+    int op = a->opcode;
+    if (dbg || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
+        return false;
+    const Node *t = a->opnd[0];
+    if (t->opcode != ARRAY)
+        return false;
+    const Node *av = t->opnd[0], *list = t->opnd[1];
+    if (av->nkind != NODEVAL || list->nlink != nullptr)
+        return false;
+    Node *k = list->opnd[0];
+    if (list->opcode == INDIRECT && list->nkind == NODEEXPR && k->opcode == 0 &&
+        k->nkind == NODEVAL) {
+        c->keynode = k;
+        c->field = true;
+    } else if (list->opcode == 0 && list->nkind == NODEVAL) {
+        // Not a constant (checked in countstep): array remembers the
+        // element a constant reached.
+        c->keynode = const_cast<Node *>(list);
+        c->field = false;
+    } else {
+        return false;
+    }
+    c->arr = reinterpret_cast<Cell *>(av->opnd[0]);
+    c->d = op == POSTINCR || op == PREINCR ? 1 : -1;
+    return true;
+}
+
+// The counting statement c, as the statement would do it; null, with
+// nothing evaluated, when the state is not the plain one (the general
+// way then handles it, its messages included).
+[[gnu::always_inline]] static inline Cell *countstep(const Counting &c) {
+    if (!(c.arr->flags & ARR))
+        return nullptr;
+    Cell *k = reinterpret_cast<Cell *>(c.keynode->opnd[0]);
+    if (c.field) {
+        if ((k->flags & (NUM | FLD | REC)) != NUM || !(k->numval >= 0) ||
+            k->numval > 2147483647.0)
+            return nullptr;
+        curnode = c.keynode;
+        k = fieldref(static_cast<int>(k->numval));
+        k->kind = CELLVAL;
+        k->subkind = SUBFIELD;
+        fieldsync(k);
+    } else {
+        if (k->flags & (CON | FLD | REC | ARR | FCN))
+            return nullptr;
+        curnode = c.keynode;
+    }
+    // A field's text mostly lies in the padded buffer of the split, where
+    // the key may be read in whole words.
+    const char *key = getsvalfast(k);
+    Array *tp = c.arr->arr;
+    Cell *z = c.field && reinterpret_cast<uintptr_t>(key) - reinterpret_cast<uintptr_t>(fields) <=
+                             static_cast<uintptr_t>(fieldssize)
+                  ? fieldelemcell(key, tp)
+                  : elemcell(key, tp);
+    z->kind = CELLVAL;
+    z->subkind = SUBVAR;
+    if (z->flags & NUM)
+        setnumber(z, z->numval + c.d);
+    else
+        setnum(z, getfval(z) + c.d);
+    return z;
+}
+
+// A first look at the shape of a counting statement, inline where every
+// statement passes: other subscripts (a[b[k]]++, a[i, j]++) go on at once.
+static inline bool iscount(const Node *a) {
+    int op = a->opcode;
+    if ((op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR) ||
+        a->opnd[0]->opcode != ARRAY)
+        return false;
+    const Node *list = a->opnd[0]->opnd[1];
+    return list->nlink == nullptr && (list->opcode == INDIRECT || list->opcode == 0);
+}
+
+[[gnu::noinline]] static Cell *quickcount(Node *a) {
+    Counting c;
+    if (!countshape(a, &c) || beyondlimit())
+        return nullptr;
+    return countstep(c);
+}
+
 // One statement of a list, up to the field consistency step: inline in
 // the list walk of execute, which every action and body goes through.
 [[gnu::always_inline]] static inline Cell *statementinline(Node *a) {
@@ -241,6 +339,8 @@ static inline Cell *quickassign(Node *a) {
     } else if (Cell *q = quickassign(a)) {
         x = q;
     } else if (Cell *q = quickincr(a)) {
+        x = q;
+    } else if (Cell *q = iscount(a) ? quickcount(a) : nullptr) {
         x = q;
     } else if (Cell *q = static_cast<unsigned>(a->opcode - ADDEQ) <= MULTEQ - ADDEQ
                              ? evalassign(a) : nullptr) {
@@ -528,15 +628,17 @@ static inline Cell *leafcell(const Node *p) {
     return reinterpret_cast<Cell *>(p->opnd[0]);
 }
 
-// The counting loop for (i = 0; i < n; i++) s += i, of leaves only, is
-// recognised once: its condition, body and step are then done inline as
-// long as the cells hold numbers, and the general way otherwise.
+// The counting loop for (i = 0; i < n; i++) s += i, of leaves only (the
+// bound may also be NF), is recognised once: its condition, body and step
+// are then done inline as long as the cells hold numbers, and the general
+// way otherwise. So is a body that is a counting statement.
 Cell *forstat(Node **a, int) {
     Node *cond = a[1], *incr = a[2], *body = a[3];
     tempfree(execute(a[0]));
     const bool fastcond = !dbg && cond != nullptr &&
                           static_cast<unsigned>(cond->opcode - EQ) <= NE - EQ &&
-                          isleaf(cond->opnd[0]) && isleaf(cond->opnd[1]);
+                          isleaf(cond->opnd[0]) &&
+                          (isleaf(cond->opnd[1]) || cond->opnd[1]->opcode == VARNF);
     const bool fastbody = !dbg && body != nullptr && body->nkind == NODESTAT &&
                           body->nlink == nullptr &&
                           static_cast<unsigned>(body->opcode - ADDEQ) <= MULTEQ - ADDEQ &&
@@ -546,7 +648,10 @@ Cell *forstat(Node **a, int) {
                           (incr->opcode == POSTINCR || incr->opcode == PREINCR ||
                            incr->opcode == POSTDECR || incr->opcode == PREDECR) &&
                           isleaf(incr->opnd[0]);
-    if (!fastcond && !fastbody && !faststep) {
+    Counting count{};
+    const bool fastcount = body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
+                           countshape(body, &count);
+    if (!fastcond && !fastbody && !faststep && !fastcount) {
         for (;;) {
             if (cond != nullptr && !holds(cond))
                 return False;
@@ -557,10 +662,18 @@ Cell *forstat(Node **a, int) {
     }
     for (;;) {
         if (fastcond) {
-            Cell *x = leafcell(cond->opnd[0]), *y = leafcell(cond->opnd[1]);
-            if (x->flags & y->flags & NUM) {
+            // As holds reads them: NF is brought up to date once the left
+            // side is known to hold a number.
+            Cell *x = leafcell(cond->opnd[0]);
+            bool num = false;
+            if (x->flags & NUM) {
+                if (cond->opnd[1]->opcode == VARNF && !donefld)
+                    fldbld();
+                num = leafcell(cond->opnd[1])->flags & NUM;
+            }
+            if (num) {
                 curnode = cond;
-                if (!numrelation(cond->opcode, x->numval - y->numval))
+                if (!numrelation(cond->opcode, x->numval - leafcell(cond->opnd[1])->numval))
                     return False;
             } else if (!holds(cond)) {
                 return False;
@@ -577,6 +690,10 @@ Cell *forstat(Node **a, int) {
             } else if (Cell *r = loopbody(body)) {
                 return r;
             }
+        } else if (fastcount) {
+            if (countstep(count) == nullptr)
+                if (Cell *r = loopbody(body))
+                    return r;
         } else if (Cell *r = loopbody(body)) {
             return r;
         }

@@ -12,6 +12,14 @@
 // order of buckets and chains is what "for (k in a)" walks, so it follows
 // these rules exactly. A cell, the hash of its name, the name and a short
 // string value share one block (block.h).
+//
+// That order puts the cells made first, which in most data are the names
+// used most, at the ends of their chains, behind names seen once or twice,
+// so that a lookup in a large table mostly passes cold cells before it
+// reaches its own. A large table therefore also keeps the cells it found
+// lately, one per slot chosen by the hash: a cell found there is found
+// without walking its chain, and the chains and their order stay as they
+// are. A cell is dropped from its slot before it is freed.
 
 namespace {
 
@@ -70,13 +78,46 @@ inline bool sameword(const char *a, const char *b) {
     return false;
 }
 
-// The cell named s, whose hash is h, in tp. A cell of another name is
-// mostly rejected by its stored hash, without reading its name.
-inline Cell *find(const char *s, unsigned h, Array *tp) {
+// Tables get the slots of recent cells when they grow to RECENTFROM
+// buckets: the 128 KB are then a fraction of what their cells take.
+constexpr int RECENTFROM = 12800;
+constexpr unsigned RECENTBITS = 14;
+
+inline Cell **recentslot(unsigned h, Array *tp) {
+    return &tp->recent[(h * 0x9E3779B1u) >> (32 - RECENTBITS)];
+}
+
+// The cell whose hash is h and whose name same accepts, in tp. A cell of
+// another name is mostly rejected by its stored hash, without reading its
+// name.
+template <typename Same>
+inline Cell *findby(unsigned h, Array *tp, Same same) {
+    Cell **slot = nullptr;
+    if (tp->recent != nullptr) {
+        slot = recentslot(h, tp);
+        if (Cell *p = *slot; p != nullptr && keyhash(p) == h && same(p)) return p;
+    }
     for (Cell *p = tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))]; p != nullptr;
-         p = p->next)
-        if (keyhash(p) == h && sameword(keyarea(p), s)) return p;
+         p = p->next) {
+        if (keyhash(p) == h && same(p)) {
+            if (slot != nullptr) *slot = p;
+            return p;
+        }
+    }
     return nullptr;
+}
+
+// The cell named s, whose hash is h, in tp.
+inline Cell *find(const char *s, unsigned h, Array *tp) {
+    return findby(h, tp, [s](Cell *p) { return sameword(keyarea(p), s); });
+}
+
+// Drop the cell p of tp from the recent slots, as it is about to be freed.
+inline void forget(Cell *p, Array *tp) {
+    if (tp->recent != nullptr) {
+        Cell **slot = recentslot(keyhash(p), tp);
+        if (*slot == p) *slot = nullptr;
+    }
 }
 
 const char *nn(const char *s) { return s ? s : "(null)"; }
@@ -127,7 +168,7 @@ char *areanext, *areaend; // the unused part of the current area
 
 inline size_t blockclass(size_t size) { return (size - blocksize(0)) / 8; }
 
-Cell *newblock(size_t size) {
+[[gnu::always_inline]] inline Cell *newblock(size_t size) {
     size_t k = blockclass(size);
     if (k >= NCLASS) return static_cast<Cell *>(malloc(size));
     if (freeblocks[k].n > QUARANTINE) {
@@ -220,6 +261,7 @@ Array *makesymtab(int n) {
     ap->count = 0;
     ap->size = n;
     ap->buckets = tp;
+    ap->recent = nullptr;
     return ap;
 }
 
@@ -228,19 +270,11 @@ Cell *lookup(const char *s, Array *tp) {
     return find(s, hashlen(s, &len), tp);
 }
 
-Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
-    // A null name always makes a new cell, named "".
-    bool named = n != nullptr;
-    if (!named) n = "";
-    size_t namelen;
-    unsigned h = hashlen(n, &namelen);
-    if (Cell *p = named ? find(n, h, tp) : nullptr; p != nullptr) {
-        if (dbg)
-            printf("setsymtab found %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p),
-                   nn(p->name), (p->flags & (ARR | FCN)) ? "" : nn(p->strval), p->numval,
-                   p->flags);
-        return p;
-    }
+// A new cell named n (namelen bytes, hash h) with the value s, f, t, at the
+// head of its chain in tp.
+[[gnu::always_inline]] static inline Cell *enter(const char *n, size_t namelen, unsigned h,
+                                                 const char *s, Awkfloat f, unsigned t,
+                                                 Array *tp) {
     size_t size = blocksize(namelen);
     Cell *p = newblock(size);
     if (p == nullptr) FATAL("out of space for symbol table at %s", n);
@@ -256,10 +290,72 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
     Cell **head = &tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))];
     p->next = *head;
     *head = p;
+    return p;
+}
+
+// The new element an array reference makes: out of line, as the lookups
+// that reach it mostly find their cell.
+[[gnu::noinline]] static Cell *newelem(const char *n, size_t namelen, unsigned h, Array *tp) {
+    return enter(n, namelen, h, "", 0.0, STR | NUM, tp);
+}
+
+Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
+    // A null name always makes a new cell, named "".
+    bool named = n != nullptr;
+    if (!named) n = "";
+    size_t namelen;
+    unsigned h = hashlen(n, &namelen);
+    if (Cell *p = named ? find(n, h, tp) : nullptr; p != nullptr) {
+        if (dbg)
+            printf("setsymtab found %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p),
+                   nn(p->name), (p->flags & (ARR | FCN)) ? "" : nn(p->strval), p->numval,
+                   p->flags);
+        return p;
+    }
+    Cell *p = enter(n, namelen, h, s, f, t, tp);
     if (dbg)
         printf("setsymtab set %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p), p->name,
                p->strval, p->numval, p->flags);
     return p;
+}
+
+// Names held where they may be read in whole 8-byte words past their end
+// (field texts, whose buffer is padded) are compared a word at a time.
+namespace {
+
+inline uint64_t load8(const char *p) {
+    uint64_t x;
+    memcpy(&x, p, 8);
+    return x;
+}
+
+// Do the len bytes and the NUL at s equal the name of the table cell p?
+// Both are read in words: a word of p's name is read only while all before
+// it matched, so the name's NUL lies in it or after it, and the block holds
+// at least 8 bytes past the NUL.
+inline bool samewords(const Cell *p, const char *s, size_t len) {
+    const char *t = keyarea(const_cast<Cell *>(p));
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8)
+        if (load8(t + i) != load8(s + i)) return false;
+    uint64_t mask = ~0ULL >> (8 * (7 - (len - i)));   // the rest and the NUL
+    return ((load8(t + i) ^ load8(s + i)) & mask) == 0;
+}
+
+} // namespace
+
+Cell *fieldelemcell(const char *n, Array *tp) {
+    size_t len;
+    unsigned h = hashlen(n, &len);
+    if (Cell *p = findby(h, tp, [n, len](Cell *c) { return samewords(c, n, len); })) return p;
+    return newelem(n, len, h, tp);
+}
+
+Cell *elemcell(const char *n, Array *tp) {
+    size_t namelen;
+    unsigned h = hashlen(n, &namelen);
+    if (Cell *p = find(n, h, tp)) return p;
+    return newelem(n, namelen, h, tp);
 }
 
 void rehash(Array *tp) {
@@ -278,6 +374,9 @@ void rehash(Array *tp) {
     free(tp->buckets);
     tp->buckets = np;
     tp->size = static_cast<int>(nsz);
+    // Without the slots (out of memory) lookups only walk the chains.
+    if (nsz >= RECENTFROM && tp->recent == nullptr)
+        tp->recent = static_cast<Cell **>(calloc(size_t(1) << RECENTBITS, sizeof(Cell *)));
 }
 
 void freesymtab(Cell *ap) {
@@ -303,6 +402,8 @@ void freesymtab(Cell *ap) {
         }
         b[i++] = nullptr;
     }
+    free(tp->recent);
+    tp->recent = nullptr;
     if (tp->count != 0)
         WARNING("can't happen: inconsistent element count freeing %s", nn(ap->name));
     if (tp->size == NSYMTAB && nspare < NSPARE) {
@@ -328,6 +429,7 @@ void freeelem(Cell *ap, const char *s) {
                 prev->next = p->next;
             walkskip(p);    // for-in loops about to visit p go on with its successor
             if (tp == splitkept) splitkept = nullptr;
+            forget(p, tp);
             freecell(p);
             tp->count--;
             return;

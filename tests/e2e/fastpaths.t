@@ -585,3 +585,131 @@ stdout:
 <le! >ge! lege= >ge! 1 2 3
 leneltlegeeqgenegt
 .
+
+=== counting statements a[k]++ and a[k]--: fields, the record, fields past NF, numeric and string keys, string elements, a parameter array
+args: -f p.awk
+file p.awk:
+function g(a) { a[$1]++ }
+{ for (i = 1; i <= NF; i++) c[$i]++; for (i = NF; i > 0; i--) --d[$i] }
+NR == 1 { i = 1.7; e[$i]++; i = 5; e[$i]++; print NF, length(e[""]); e[$0]++; $2 = "dog"; e[$0]++ }
+NR == 1 { for (j = "1"; j <= 2; j++) h[$j]++; for (k = 0; k < 3; k++) g2[k]--; for (k = 0; k < 2; k++) h[k]++ }
+NR == 2 { c["3"] = "2x"; c[$1]++; ++c[$2]; g(c); k = 0.33; f[k]++; CONVFMT = "%.1f"; f[k]++; k = 7; f[k]--; s = "s"; f[s]++ }
+END {
+    print c["the"], c["cat"], c["3"], c["x"], d["the"], d["cat"], d["3"], d["x"]
+    print e["the"], e[""], e["the cat the"], e["the dog the"], f["0.33"], f["0.3"], f["7"], f["s"], i
+    print h["the"], h["dog"], h[0], h[1], g2[0], g2["1"], g2[2], length(h), length(g2)
+}
+.
+stdin:
+the cat the
+3 x 3
+.
+stdout:
+3 1
+2 1 4 2 -2 -1 -2 -1
+1 1 1 1 1 1 -1 1 0
+1 1 1 1 -1 -1 -1 4 3
+.
+
+=== a counting statement with a negative field number is fatal
+args: '{ i = -1; c[$i]++ }'
+stdin:
+a
+.
+status: 2
+stderr~:
+awk: trying to access out of range field -1
+ input record number 1, file 
+ source line number 1
+.
+
+=== a large table finds its recent cells at once: lookups, deletions, freed cells reused by another table under the same names, split and delete of the whole table
+args: -f p.awk
+file p.awk:
+BEGIN {
+    for (i = 0; i < 20000; i++) a["k" i] = i
+    for (r = 0; r < 3; r++) for (i = 0; i < 20000; i += 7) s += a["k" i]
+    for (i = 0; i < 20000; i += 2) delete a["k" i]
+    for (i = 0; i < 300; i++) b["k" i]++
+    n = 0; for (i = 0; i < 20000; i++) if (("k" i) in a) n++
+    print s, n, length(a), length(b), a["k1"], ("k2" in a), b["k2"]
+    m = 0; for (k in a) m++
+    print m
+    split("x y z", a)
+    print length(a), a[1], ("k1" in a)
+    for (i = 0; i < 20000; i++) c[i % 9000]++
+    print c[0], c[8999], length(c)
+    delete c; c["q"]++; print length(c), c["q"], (5 in c)
+}
+.
+stdout:
+85735713 10000 10000 300 1 0 1
+10000
+3 x 0
+3 2 9000
+1 1 0
+.
+
+=== counting fields whose names share a hash or a first word: short, 8-byte, longer and non-ASCII names
+args: '{ for (i = 1; i <= NF; i++) c[$i]++ } END { print c["Aa"], c["BB"], c["AaAa"], c["BBBB"], c["AaBB"], c["BBAa"], c["xxxxxxxxAa"], c["xxxxxxxxBB"], c["AaAaAaAaX"], c["BBBBBBBBX"], c["abcdefgh"], c["abcdefghi"], c["abcdefg"], c["é"], c["éé"], length(c) }'
+stdin:
+Aa BB AaAa BBBB AaBB BBAa Aa
+xxxxxxxxAa xxxxxxxxBB AaAaAaAaX BBBBBBBBX xxxxxxxxAa
+ abcdefgh abcdefghi abcdefg abcdefgh é éé é
+.
+stdout:
+2 1 1 1 1 1 2 1 1 1 2 1 1 2 1 15
+.
+
+=== fields handed out at once once filled: higher fields each record, fields past NF, NF cut and grown, getline and getline var, FS changed
+args: -f p.awk data
+file p.awk:
+NR == 1 { print $5, $2; print $7 }
+NR == 2 { print $4 "|" $1 "|" $6 }
+NR == 3 { print $2, $8, $9; NF = 3; print $0, $5 "|"; $6 = "z"; print $0, NF }
+NR == 4 { getline; print $1, $3, $10; FS = ","; getline x; print x, $2 }
+NR == 6 { print $1, $2, NF }
+.
+file data:
+a b c d e
+p q r
+1 2 3 4 5 6 7 8 9 10
+m n
+u v w x y z 7 8 9 10 11
+g,h i
+last
+.
+stdout:
+e b
+
+|p|
+2 8 9
+1 2 3 |
+1 2 3   z 6
+u w 10
+g,h i v
+u v 11
+.
+
+=== loops bounded by NF see NF as the body leaves it: the record assigned, NF cut, fields added past NF
+args: -f p.awk data
+file p.awk:
+{ n = 0; for (i = 1; i <= NF; i++) { if (i == 1) $0 = "a b c d e f"; n++ } print n, NF }
+{ for (i = 1; i <= NF; i++) if (i == 2) NF = 1; print i, NF }
+{ s = ""; for (i = 1; i < NF; i++) s = s "-" $i; print s }
+{ for (i = 1; i <= NF; i++) { $(i + 1) = "x"; if (i > 4) break } print NF, $0 }
+.
+file data:
+a b c
+p q
+.
+stdout:
+6 6
+3 1
+
+6 a x x x x x
+6 6
+3 1
+
+6 a x x x x x
+.
