@@ -417,7 +417,10 @@ Cell *split(Node **a, int) {
             free(ap->strval);
         ap->arr = makesymtab(NSYMTAB);
     }
-    ap->flags &= ~STR;
+    // The table sits where the string did: a number left beside it (NF, or
+    // a parameter given a number) would be converted to a string over it
+    // at the next read. The cell is an array and nothing else.
+    ap->flags &= ~(NUM | STR | DONTFREE | CONVC | CONVO);
     ap->flags |= ARR;
     if (dbg)
         printf("split: s=|%s|, a=%s, sep=|%s|\n", origs, ap->name ? ap->name : "(null)",

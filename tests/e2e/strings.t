@@ -341,6 +341,29 @@ stdout:
 3 3 r 3
 .
 
+# A cell that held a number and is split into holds only the table: reading
+# it as a scalar afterwards is the array-name error, not a string written
+# over the table. (A parameter's copy bears the name of what was passed.)
+=== split into a parameter that held a number, or into NF, leaves an array only
+cmd: $AWK 'function f(a) { split("x y", a); print length(a); print a } BEGIN { f(5) }'; echo "status $?"; printf 'a b\nc d\n' | $AWK '{ split($0, NF); print NF[1] }'; echo "status $?"; echo 'a b' | $AWK '{ for (i = 0; i <= 2; i++) { d[NF]--; split($0, NF) } }'; echo "status $?"
+stdout:
+2
+status 2
+a
+status 2
+status 2
+.
+stderr~:
+awk: can't read value of 5; it's an array name\.
+ source line number 1
+awk: can't assign to NF; it's an array name\.
+ input record number 2, file 
+ source line number 1
+awk: can't read value of NF; it's an array name\.
+ input record number 1, file 
+ source line number 1
+.
+
 # Clearing SYMTAB would free the program's own variables.
 === split into SYMTAB is refused
 args: 'BEGIN { x = 1; split("a b", SYMTAB); print x }'
