@@ -298,6 +298,24 @@ static bool relation(int code, int c) {
 }
 
 bool comparison(Node **a, int n) {
+    // The getline of a read loop's test ((getline line < f) > 0) is called
+    // directly, as eval would (its result is never a field or the record),
+    // and its count compared as the number it is, without a cell.
+    if (a[0]->opcode == GETLINE && !dbg) {
+        curnode = a[0];
+        int k = getlinecount(a[0]->opnd);
+        Cell *y = operand(a[1]);
+        if (y->flags & NUM) {
+            double d = k - y->numval;
+            tempfree(y);
+            return numrelation(n, d);
+        }
+        Cell *x = tempnum(k);
+        int c = strcmp(str(x), str(y));
+        tempfree(x);
+        tempfree(y);
+        return relation(n, (c > 0) - (c < 0));
+    }
     // A match tested as a condition (a bare pattern): its True or False,
     // compared unequal to the null constant, is the match's own outcome
     // while that constant is the number 0. The match routine is called
@@ -335,15 +353,7 @@ bool comparison(Node **a, int n) {
         tempfree(y);
         return relation(n, (k > 0) - (k < 0));
     }
-    // The getline of a read loop's test ((getline line < f) > 0) is called
-    // directly, as eval would: its result is never a field or the record.
-    Cell *x;
-    if (a[0]->opcode == GETLINE && !dbg) {
-        curnode = a[0];
-        x = awkgetline(a[0]->opnd, GETLINE);
-    } else {
-        x = operand(a[0]);
-    }
+    Cell *x = operand(a[0]);
     Cell *y = operand(a[1]);
     int c;
     if ((x->flags & NUM) && (y->flags & NUM)) {
