@@ -196,11 +196,24 @@ static inline Cell *quickassign(Node *a) {
     if (t->opcode != 0 || t->nkind != NODEVAL || simplecell(a->opnd[1]) != nullptr)
         return nullptr;
     Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
-    Cell *y = eval(a->opnd[1]);
-    curnode = t;
-    double xf = num(x);
-    double yf = num(y);
-    tempfree(y);
+    Node *v = a->opnd[1];
+    double xf, yf;
+    if (islength(v)) {
+        // s += length(line): the length as a number, the call visited as
+        // eval visits it, without its result cell.
+        curnode = v;
+        if (beyondlimit())
+            evalfault(BLTIN);
+        yf = lengthof(v->opnd);
+        curnode = t;
+        xf = num(x);
+    } else {
+        Cell *y = eval(v);
+        curnode = t;
+        xf = num(x);
+        yf = num(y);
+        tempfree(y);
+    }
     setnum(x, combine(a->opcode, xf, yf));
     return x;
 }

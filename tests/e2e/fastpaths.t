@@ -557,6 +557,37 @@ next b 2
 end c
 .
 
+=== getline compared with strings, a NaN and a numeric string: the comparison the general path makes
+args: -f g.awk
+file g.awk:
+BEGIN { print ((getline x < "g") == "1"), ((getline x < "g") < "09"), ((getline x < "nofile") == "-1"), ((getline x < "nofile") < "-2"), x
+  n = "+nan" + 0; print ((getline x < "g") == n), ((getline x < "g") != n), ((getline x < "g") >= 1), x
+  getline r < "h"; close("g"); print ((getline x < "g") == r), ((getline x < "g") > r), x }
+.
+file g:
+l1
+l2
+l3
+.
+file h:
+1.0
+.
+stdout:
+1 0 1 1 l2
+1 0 0 l3
+1 0 l2
+.
+
+=== length() added, subtracted and multiplied in: a string, an array, a number, an unset variable, the variable itself, the record and fields
+args: 'BEGIN { a["x"]; a["y"]; s = "hello"; t += length(s); t += length(a); t -= length(12345); t += length(nosuch); u = 2; u *= length("abc"); x = "abc"; x += length(x); print t, u, x } { c += length($0); c += length($2); c += length(); c += length($5) } END { print c }'
+stdin:
+ab cde
+.
+stdout:
+2 6 3
+15
+.
+
 
 === calls in arithmetic take the number of any kind of result; arithmetic arguments become plain numbers
 args: 'function s() { return "3x" } function f(t) { split(t, a); return a[1] } function g(n) { if (n) return n * 2; return "7" } function h() { return } function d(n) { return n ? 1 + d(n - 1) : 0 } function m(x) { return x * -1 } function p(x, y) { return y "" x } BEGIN { x = f(" 10 "); print s() + 1, (x < 9), x + 1, g(3) + g(0), h() + 1, length(h()), d(300) - 1; print m(0), -m(0), p(1 + 1, 2 * 3), p(m(2)) + 1, length(p(0 * -1)) }'
