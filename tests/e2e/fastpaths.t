@@ -340,6 +340,15 @@ stdout:
 1 0 1 1 1 0 1 0 0 1 0 1 0
 .
 
+=== length of the record compared on every record: with a number, a NaN, a string, a field and a variable that turns into a string
+cmd: printf 'abc\nabcdefgh\n\nab\n' | $AWK -v s=5 '{ x = "+nan" + 0; y = NR == 2 ? "10" : 10; print (length > 2), (length($0) <= s), (length == x), (length < "10"), (length >= $2), (length() != 3), (length < y) }'
+stdout:
+1 1 1 0 1 0 1
+1 0 1 0 1 1 0
+0 1 1 1 1 1 1
+0 1 1 0 1 1 1
+.
+
 === rules walked per record: a range among plain rules, next, exit with a status, END
 cmd: printf 'a\nb\nc\nd\na\ne\n' | $AWK '/a/ { print "A" NR } /b/,/d/ { print "R" $0 } NR == 3 { next } { print "x" $0 } /e/ { exit 3 } END { print "end" NR }'; echo $?
 stdout:
