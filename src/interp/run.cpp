@@ -403,6 +403,21 @@ static inline Cell *run1(Node *a) {
     return execute(a);
 }
 
+// execute for an action, with its list of statements walked inline: the
+// rules of every record come here.
+[[gnu::always_inline]] static inline Cell *runlist(Node *u) {
+    if (u == nullptr)
+        return True;
+    for (Node *a = u;; a = a->nlink) {
+        if (a->nkind != NODESTAT)
+            return eval(a);
+        Cell *x = statementinline(a);
+        if (x->kind == CELLJUMP || a->nlink == nullptr)
+            return x;
+        tempfree(x);
+    }
+}
+
 // ---- temporaries ----
 // Intermediate values live in cells recycled through the free list tmps.
 // Cells come in blocks of 100 that are never given back; a cell handed out
@@ -509,7 +524,7 @@ static inline Cell *rules(Node *u) {
             return execute(a);   // the rest of the list
         curnode = a;
         Node **r = a->opnd;
-        Cell *x = r[0] == nullptr || holds(r[0]) ? run1(r[1]) : False;   // pastat
+        Cell *x = r[0] == nullptr || holds(r[0]) ? runlist(r[1]) : False;   // pastat
         fieldsync(x);
         if (x->kind == CELLJUMP || a->nlink == nullptr)
             return x;
