@@ -660,12 +660,18 @@ inline void adopt(Cell *c, char *copy) {
     count(fnrloc);
 }
 
-// getrec for the stream s already begun, beyond the first step of a run RS.
-[[gnu::noinline]] int getrec_stream(char **pbuf, int *pbufsize, bool isrecord, Instream *s) {
+// tookrecord out of line, for the records of getrec's short path whose
+// bookkeeping needs a call; returns 1.
+[[gnu::noinline]] int tookrecordcall(char **pbuf, bool isrecord, size_t len) {
+    tookrecord(pbuf, isrecord, len);
+    return 1;
+}
+
+// getrec for the stream s already begun, beyond the first step of a run RS;
+// RS is the plain string rs.
+[[gnu::noinline]] int getrec_stream(char **pbuf, int *pbufsize, bool isrecord, Instream *s,
+                                    const char *rs) {
     Cell *rc = rsloc;
-    if ((rc->flags & (STR | NUM)) != STR)
-        return getrec_general(pbuf, pbufsize, isrecord);
-    const char *rs = rc->strval;
     RsAuto *rsa = &rsauto;
     size_t len;
     if (rs == rsa->text && rsa->isrun) {
@@ -709,18 +715,37 @@ inline void adopt(Cell *c, char *copy) {
 // taken here in a small frame; everything else goes on in getrec_stream.
 int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     Instream *s = infile;
-    if (s == nullptr || innew || dbg || !(argno < argc() || s == stdinstream))
+    // ARGC read as argc() does, an ARGC that is not a plain number leaving
+    // the decision to the general way (no call here: no frame).
+    Cell *ac = argcloc;
+    if (s == nullptr || innew || dbg || ac == nullptr || !(ac->flags & NUM) ||
+        !(argno < ac->numval || s == stdinstream))
         return getrec_general(pbuf, pbufsize, isrecord);
     Cell *rc = rsloc;
+    if ((rc->flags & (STR | NUM)) != STR)
+        return getrec_general(pbuf, pbufsize, isrecord);
     const RsAuto *rsa = &rsauto;
-    if ((rc->flags & (STR | NUM)) == STR && rc->strval == rsa->text && rsa->isrun) {
+    if (rc->strval == rsa->text && rsa->isrun) {
         size_t len = runblock(rsa, pbuf, pbufsize, s);
         if (len < UNDECIDED) {
-            tookrecord(pbuf, isrecord, len);
-            return 1;
+            // tookrecord when none of its steps needs a call, so that this
+            // path, and the calls on the others, take no frame.
+            Cell *fs = fsloc, *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
+            constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
+            if (isrecord && fs->strval == inputFS && (fs->flags & (STR | NUM)) == STR &&
+                (r->flags & (STR | DONTFREE)) != STR && (nr->flags & kinds) == NUM &&
+                (fnr->flags & kinds) == NUM) {
+                donefld = false;
+                donerec = true;
+                setrecord(*pbuf, len);
+                nr->numval += 1;
+                fnr->numval += 1;
+                return 1;
+            }
+            return tookrecordcall(pbuf, isrecord, len);
         }
     }
-    return getrec_stream(pbuf, pbufsize, isrecord, s);
+    return getrec_stream(pbuf, pbufsize, isrecord, s, rc->strval);
 }
 
 namespace {
