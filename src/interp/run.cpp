@@ -396,8 +396,6 @@ static inline Cell *run1(Node *a) {
     if (a != nullptr && a->nkind == NODESTAT && a->nlink == nullptr) {
         if (Cell *q = quickassign(a))
             return q;
-        if (Cell *q = quickincr(a))
-            return q;
         return statement(a);
     }
     return execute(a);
