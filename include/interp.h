@@ -211,6 +211,8 @@ const char *filename(FILE *fp);                        // its name, or "???"
 int flushstream(const char *name);                     // fflush(name) or all: 0 / -1
 Cell *printstat(Node **a, int n);
 Cell *awkgetline(Node **a, int n);
+// What awkgetline does, with its result as a plain number: 1, 0 or -1.
+int getlinecount(Node **a);
 Cell *closefile(Node **a, int n);
 void closeall();
 
@@ -234,3 +236,11 @@ char *mapcase(const char *s, int how);  // FTOUPPER or FTOLOWER; owned by the ca
 
 // ---- numeric, time and system built-ins ----
 Cell *bltin(Node **a, int n);
+// Is p length(e), with exactly one argument?
+inline bool islength(const Node *p) {
+    return p->opcode == BLTIN && ptoi(p->opnd[0]) == FLENGTH && p->opnd[1]->nlink == nullptr;
+}
+// The number bltin yields for the operands a of a node that islength
+// accepts, without a result cell; the argument is evaluated as bltin
+// evaluates it. Only without -d.
+double lengthof(Node **a);

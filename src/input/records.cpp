@@ -320,15 +320,16 @@ inline size_t skipdead(const RsAuto *a, const char *p, size_t i, size_t n) {
     return i;
 }
 
-// A run RS, not at a stream's start: the record and the whole run after it
-// lie in the buffer (the byte after the run shows where it ends), as they
-// mostly do. The record is stored and its length returned; SIZE_MAX means
-// the general search must decide (nothing consumed).
-[[gnu::always_inline]] inline size_t runrecord(const RsAuto *rsa, char **pbuf, int *pbufsize,
-                                               Instream *s) {
+// runrecord's first step alone, for a record that ends within the first 16
+// bytes: its length, or SIZE_MAX as runrecord says it, or UNDECIDED when
+// the rest of runrecord must look further (nothing consumed either way).
+constexpr size_t UNDECIDED = SIZE_MAX - 1;
+
+[[gnu::always_inline]] inline size_t runblock(const RsAuto *rsa, char **pbuf, int *pbufsize,
+                                              Instream *s) {
+#ifdef __SSE2__
     const char *p = s->buf + s->pos;
     size_t avail = s->end - s->pos;
-#ifdef __SSE2__
     if (rsa->nlive <= 4 && avail >= 16 && *pbufsize >= 16) {
         // Most often the record and its separator lie in the first 16
         // bytes: both ends come from the masks of one block, without a
@@ -353,7 +354,26 @@ inline size_t skipdead(const RsAuto *a, const char *p, size_t i, size_t n) {
             }
         }
     }
+#else
+    (void)rsa;
+    (void)pbuf;
+    (void)pbufsize;
+    (void)s;
 #endif
+    return UNDECIDED;
+}
+
+// A run RS, not at a stream's start: the record and the whole run after it
+// lie in the buffer (the byte after the run shows where it ends), as they
+// mostly do. The record is stored and its length returned; SIZE_MAX means
+// the general search must decide (nothing consumed).
+[[gnu::always_inline]] inline size_t runrecord(const RsAuto *rsa, char **pbuf, int *pbufsize,
+                                               Instream *s) {
+    size_t len = runblock(rsa, pbuf, pbufsize, s);
+    if (len != UNDECIDED)
+        return len;
+    const char *p = s->buf + s->pos;
+    size_t avail = s->end - s->pos;
     size_t i = skipdead(rsa, p, 0, avail);
     if (i >= avail || p[i] == '\0')
         return SIZE_MAX;
@@ -610,7 +630,7 @@ inline void adopt(Cell *c, char *copy) {
 }
 
 // NR or FNR one more, debug output being off.
-inline void count(Cell *c) {
+[[gnu::always_inline]] inline void count(Cell *c) {
     if ((c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
         c->numval += 1;
     else
@@ -619,24 +639,39 @@ inline void count(Cell *c) {
 
 [[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
 
-} // namespace
+// What getrec does once it has a record of the stream s in *pbuf, of
+// string length len (SIZE_MAX when not known): $0 and the FS to split it
+// with, NR and FNR.
+[[gnu::always_inline]] inline void tookrecord(char **pbuf, bool isrecord, size_t len) {
+    if (isrecord) {
+        donefld = false;
+        donerec = true;
+        Cell *c = fsloc;
+        if (c->strval != inputFS || (c->flags & (STR | NUM)) != STR) {
+            if (inputFS == nullptr || (c->flags & (STR | NUM)) != STR ||
+                !sametext(c->strval, inputFS))
+                savefs();
+            if ((c->flags & (STR | NUM)) == STR)
+                adopt(c, inputFS);
+        }
+        setrecord(*pbuf, len);
+    }
+    count(nrloc);
+    count(fnrloc);
+}
 
-// The next record of a stream already begun is mostly read here: what
-// getrec_general would read, without its walk over the operands. A
-// single-byte RS and paragraph mode read as readrec does (refilling on the
-// way); a run RS takes the record when it lies whole in the stream's
-// buffer. The end of the stream, other regular expressions, a run not
-// wholly in the buffer and debug output go the general way (what the
-// attempt consumed, blank lines before a paragraph, would be skipped there
-// too).
-int getrec(char **pbuf, int *pbufsize, bool isrecord) {
-    Instream *s = infile;
-    if (s == nullptr || innew || dbg || !(argno < argc() || s == stdinstream))
-        return getrec_general(pbuf, pbufsize, isrecord);
+// tookrecord out of line, for the records of getrec's short path whose
+// bookkeeping needs a call; returns 1.
+[[gnu::noinline]] int tookrecordcall(char **pbuf, bool isrecord, size_t len) {
+    tookrecord(pbuf, isrecord, len);
+    return 1;
+}
+
+// getrec for the stream s already begun, beyond the first step of a run RS;
+// RS is the plain string rs.
+[[gnu::noinline]] int getrec_stream(char **pbuf, int *pbufsize, bool isrecord, Instream *s,
+                                    const char *rs) {
     Cell *rc = rsloc;
-    if ((rc->flags & (STR | NUM)) != STR)
-        return getrec_general(pbuf, pbufsize, isrecord);
-    const char *rs = rc->strval;
     RsAuto *rsa = &rsauto;
     size_t len;
     if (rs == rsa->text && rsa->isrun) {
@@ -663,22 +698,54 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         if (len == SIZE_MAX)
             return getrec_general(pbuf, pbufsize, isrecord);
     }
-    if (isrecord) {
-        donefld = false;
-        donerec = true;
-        Cell *c = fsloc;
-        if (c->strval != inputFS || (c->flags & (STR | NUM)) != STR) {
-            if (inputFS == nullptr || (c->flags & (STR | NUM)) != STR ||
-                !sametext(c->strval, inputFS))
-                savefs();
-            if ((c->flags & (STR | NUM)) == STR)
-                adopt(c, inputFS);
-        }
-        setrecord(*pbuf, len);
-    }
-    count(nrloc);
-    count(fnrloc);
+    tookrecord(pbuf, isrecord, len);
     return 1;
+}
+
+} // namespace
+
+// The next record of a stream already begun is mostly read here: what
+// getrec_general would read, without its walk over the operands. A
+// single-byte RS and paragraph mode read as readrec does (refilling on the
+// way); a run RS takes the record when it lies whole in the stream's
+// buffer. The end of the stream, other regular expressions, a run not
+// wholly in the buffer and debug output go the general way (what the
+// attempt consumed, blank lines before a paragraph, would be skipped there
+// too). The short record of an adopted run RS, found in one block, is
+// taken here in a small frame; everything else goes on in getrec_stream.
+int getrec(char **pbuf, int *pbufsize, bool isrecord) {
+    Instream *s = infile;
+    // ARGC read as argc() does, an ARGC that is not a plain number leaving
+    // the decision to the general way (no call here: no frame).
+    Cell *ac = argcloc;
+    if (s == nullptr || innew || dbg || ac == nullptr || !(ac->flags & NUM) ||
+        !(argno < ac->numval || s == stdinstream))
+        return getrec_general(pbuf, pbufsize, isrecord);
+    Cell *rc = rsloc;
+    if ((rc->flags & (STR | NUM)) != STR)
+        return getrec_general(pbuf, pbufsize, isrecord);
+    const RsAuto *rsa = &rsauto;
+    if (rc->strval == rsa->text && rsa->isrun) {
+        size_t len = runblock(rsa, pbuf, pbufsize, s);
+        if (len < UNDECIDED) {
+            // tookrecord when none of its steps needs a call, so that this
+            // path, and the calls on the others, take no frame.
+            Cell *fs = fsloc, *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
+            constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
+            if (isrecord && fs->strval == inputFS && (fs->flags & (STR | NUM)) == STR &&
+                (r->flags & (STR | DONTFREE)) != STR && (nr->flags & kinds) == NUM &&
+                (fnr->flags & kinds) == NUM) {
+                donefld = false;
+                donerec = true;
+                setrecord(*pbuf, len);
+                nr->numval += 1;
+                fnr->numval += 1;
+                return 1;
+            }
+            return tookrecordcall(pbuf, isrecord, len);
+        }
+    }
+    return getrec_stream(pbuf, pbufsize, isrecord, s, rc->strval);
 }
 
 namespace {

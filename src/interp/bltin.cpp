@@ -297,10 +297,19 @@ Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
 
 } // namespace
 
+double lengthof(Node **a) {
+    if (isrecordref(a[1]))
+        return recordlength(a[1]);
+    Cell *x = eval(a[1]);
+    double u = (x->flags & ARR) ? x->arr->count : static_cast<double>(strlen(str(x)));
+    tempfree(x);
+    return u;
+}
+
 Cell *bltin(Node **a, int) {
     int t = ptoi(a[0]);
-    if (t == FLENGTH && !dbg && a[1]->nlink == nullptr && isrecordref(a[1]))
-        return numresult(gettemp(), recordlength(a[1]));
+    if (t == FLENGTH && !dbg && a[1]->nlink == nullptr)
+        return numresult(gettemp(), lengthof(a));
     Cell *x = eval(a[1]);
     if (t == FLENGTH && a[1]->nlink == nullptr && !(x->flags & ARR)) {
         // The length of a string, the usual call: what bltincall does.

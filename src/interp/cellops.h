@@ -277,7 +277,9 @@ inline double recordlength(Node *ref) {
         curnode = ref->opnd[0];
         x->kind = CELLVAL;
         x->subkind = SUBFIELD;
-        return static_cast<double>(recordlen);
+        // Through a signed integer, whose conversion is one instruction:
+        // a record's length is far below 2^63.
+        return static_cast<double>(static_cast<int64_t>(recordlen));
     }
     return static_cast<double>(strlen(recordtext(ref)));
 }

@@ -87,15 +87,9 @@ inline void putitem(const char *s, FILE *fp) {
     fwrite_unlocked(s, 1, n, fp);
 }
 
-// Stream names are short: a byte loop beats a call of strcmp.
-inline bool samename(const char *a, const char *b) {
-    while (*a == *b) {
-        if (*a == '\0') return true;
-        a++;
-        b++;
-    }
-    return false;
-}
+// The library's strcmp compares a vector of bytes at a time, which beats
+// a byte loop even on the short names of streams.
+inline bool samename(const char *a, const char *b) { return strcmp(a, b) == 0; }
 
 bool matches(const FileEntry &f, int a, const char *s) {
     if (f.name == nullptr || !samename(s, f.name)) return false;
@@ -415,6 +409,10 @@ Cell *printstat(Node **a, int) {
 }
 
 Cell *awkgetline(Node **a, int) {
+    return readresult(getlinecount(a));
+}
+
+int getlinecount(Node **a) {
     flushstdout();
     int n;
     if (a[1] != nullptr) {
@@ -440,7 +438,7 @@ Cell *awkgetline(Node **a, int) {
     } else {
         n = getrec(&record, &recsize, true);
     }
-    return readresult(n);
+    return n;
 }
 
 Cell *closefile(Node **a, int) {

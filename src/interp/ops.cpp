@@ -297,7 +297,35 @@ static bool relation(int code, int c) {
     return table[code - EQ][c + 1];
 }
 
+// comparison for the operands that its inline shortcut below leaves.
+[[gnu::noinline]] static bool comparisonrest(Node **a, int n);
+
+// length > n and the like, without a cell for the length: it is a number,
+// so only a string on the right makes the comparison one of strings. The
+// shape of the program's nodes never changes, so the operand last found to
+// be the record's length is known by its address (a test made for every
+// record is recognised once). The rest lies in a routine of its own, so
+// that this test, made for every record, runs in a small frame.
+static const Node *lengthnode;
+
 bool comparison(Node **a, int n) {
+    if (a[0] == lengthnode && !dbg) {
+        // Against a variable or constant holding a number, which reading
+        // cannot change: what the general way below does for it.
+        Node *r = a[1];
+        if (r->opcode == 0 && r->nkind == NODEVAL) {
+            Cell *y = reinterpret_cast<Cell *>(r->opnd[0]);
+            if ((y->flags & (NUM | FLD | REC)) == NUM) {
+                double len = recordlength(a[0]->opnd[1]);
+                curnode = r;
+                return numrelation(n, len - y->numval);
+            }
+        }
+    }
+    return comparisonrest(a, n);
+}
+
+static bool comparisonrest(Node **a, int n) {
     // A match tested as a condition (a bare pattern): its True or False,
     // compared unequal to the null constant, is the match's own outcome
     // while that constant is the number 0. The match routine is called
@@ -315,12 +343,6 @@ bool comparison(Node **a, int n) {
             return r;
         }
     }
-    // length > n and the like, without a cell for the length: it is a
-    // number, so only a string on the right makes the comparison one of
-    // strings. The shape of the program's nodes never changes, so the
-    // operand last found to be the record's length is known by its address
-    // (a test made for every record is recognised once).
-    static const Node *lengthnode;
     if (!dbg && (a[0] == lengthnode || (isrecordlength(a[0]) && (lengthnode = a[0]) != nullptr))) {
         double len = recordlength(a[0]->opnd[1]);
         Cell *y = operand(a[1]);
@@ -336,14 +358,24 @@ bool comparison(Node **a, int n) {
         return relation(n, (k > 0) - (k < 0));
     }
     // The getline of a read loop's test ((getline line < f) > 0) is called
-    // directly, as eval would: its result is never a field or the record.
-    Cell *x;
+    // directly, as eval would (its result is never a field or the record),
+    // and its count compared as the number it is, without a cell.
     if (a[0]->opcode == GETLINE && !dbg) {
         curnode = a[0];
-        x = awkgetline(a[0]->opnd, GETLINE);
-    } else {
-        x = operand(a[0]);
+        int k = getlinecount(a[0]->opnd);
+        Cell *y = operand(a[1]);
+        if (y->flags & NUM) {
+            double d = k - y->numval;
+            tempfree(y);
+            return numrelation(n, d);
+        }
+        Cell *x = tempnum(k);
+        int c = strcmp(str(x), str(y));
+        tempfree(x);
+        tempfree(y);
+        return relation(n, (c > 0) - (c < 0));
     }
+    Cell *x = operand(a[0]);
     Cell *y = operand(a[1]);
     int c;
     if ((x->flags & NUM) && (y->flags & NUM)) {

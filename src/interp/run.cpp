@@ -196,11 +196,24 @@ static inline Cell *quickassign(Node *a) {
     if (t->opcode != 0 || t->nkind != NODEVAL || simplecell(a->opnd[1]) != nullptr)
         return nullptr;
     Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
-    Cell *y = eval(a->opnd[1]);
-    curnode = t;
-    double xf = num(x);
-    double yf = num(y);
-    tempfree(y);
+    Node *v = a->opnd[1];
+    double xf, yf;
+    if (islength(v)) {
+        // s += length(line): the length as a number, the call visited as
+        // eval visits it, without its result cell.
+        curnode = v;
+        if (beyondlimit())
+            evalfault(BLTIN);
+        yf = lengthof(v->opnd);
+        curnode = t;
+        xf = num(x);
+    } else {
+        Cell *y = eval(v);
+        curnode = t;
+        xf = num(x);
+        yf = num(y);
+        tempfree(y);
+    }
     setnum(x, combine(a->opcode, xf, yf));
     return x;
 }
@@ -388,6 +401,21 @@ static inline Cell *run1(Node *a) {
     return execute(a);
 }
 
+// execute for an action, with its list of statements walked inline: the
+// rules of every record come here.
+[[gnu::always_inline]] static inline Cell *runlist(Node *u) {
+    if (u == nullptr)
+        return True;
+    for (Node *a = u;; a = a->nlink) {
+        if (a->nkind != NODESTAT)
+            return eval(a);
+        Cell *x = statementinline(a);
+        if (x->kind == CELLJUMP || a->nlink == nullptr)
+            return x;
+        tempfree(x);
+    }
+}
+
 // ---- temporaries ----
 // Intermediate values live in cells recycled through the free list tmps.
 // Cells come in blocks of 100 that are never given back; a cell handed out
@@ -494,7 +522,7 @@ static inline Cell *rules(Node *u) {
             return execute(a);   // the rest of the list
         curnode = a;
         Node **r = a->opnd;
-        Cell *x = r[0] == nullptr || holds(r[0]) ? run1(r[1]) : False;   // pastat
+        Cell *x = r[0] == nullptr || holds(r[0]) ? runlist(r[1]) : False;   // pastat
         fieldsync(x);
         if (x->kind == CELLJUMP || a->nlink == nullptr)
             return x;

@@ -340,6 +340,15 @@ stdout:
 1 0 1 1 1 0 1 0 0 1 0 1 0
 .
 
+=== length of the record compared on every record: with a number, a NaN, a string, a field and a variable that turns into a string
+cmd: printf 'abc\nabcdefgh\n\nab\n' | $AWK -v s=5 '{ x = "+nan" + 0; y = NR == 2 ? "10" : 10; print (length > 2), (length($0) <= s), (length == x), (length < "10"), (length >= $2), (length() != 3), (length < y) }'
+stdout:
+1 1 1 0 1 0 1
+1 0 1 0 1 1 0
+0 1 1 1 1 1 1
+0 1 1 0 1 1 1
+.
+
 === rules walked per record: a range among plain rules, next, exit with a status, END
 cmd: printf 'a\nb\nc\nd\na\ne\n' | $AWK '/a/ { print "A" NR } /b/,/d/ { print "R" $0 } NR == 3 { next } { print "x" $0 } /e/ { exit 3 } END { print "end" NR }'; echo $?
 stdout:
@@ -555,6 +564,37 @@ stdout:
 l1 1 0
 next b 2
 end c
+.
+
+=== getline compared with strings, a NaN and a numeric string: the comparison the general path makes
+args: -f g.awk
+file g.awk:
+BEGIN { print ((getline x < "g") == "1"), ((getline x < "g") < "09"), ((getline x < "nofile") == "-1"), ((getline x < "nofile") < "-2"), x
+  n = "+nan" + 0; print ((getline x < "g") == n), ((getline x < "g") != n), ((getline x < "g") >= 1), x
+  getline r < "h"; close("g"); print ((getline x < "g") == r), ((getline x < "g") > r), x }
+.
+file g:
+l1
+l2
+l3
+.
+file h:
+1.0
+.
+stdout:
+1 0 1 1 l2
+1 0 0 l3
+1 0 l2
+.
+
+=== length() added, subtracted and multiplied in: a string, an array, a number, an unset variable, the variable itself, the record and fields
+args: 'BEGIN { a["x"]; a["y"]; s = "hello"; t += length(s); t += length(a); t -= length(12345); t += length(nosuch); u = 2; u *= length("abc"); x = "abc"; x += length(x); print t, u, x } { c += length($0); c += length($2); c += length(); c += length($5) } END { print c }'
+stdin:
+ab cde
+.
+stdout:
+2 6 3
+15
 .
 
 

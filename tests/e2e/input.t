@@ -161,6 +161,19 @@ stdout:
 20001 79997
 .
 
+=== regex RS of runs, short records: NR a string, $0 assigned, FS changed, ARGC a string
+cmd: printf 'alpha beta gamma delta epsilon zeta eta theta\n' | $AWK 'BEGIN { RS = "[ \n]+" } NR == 2 { NR = "10" } NR == 12 { $0 = "x" $0 } NR == 13 { FS = "e" } NR == 14 { ARGC = "2" } { print NR, FNR, $1, NF }'
+stdout:
+1 1 alpha 1
+10 2 beta 1
+11 3 gamma 1
+12 4 xdelta 1
+13 5 epsilon 1
+14 6 z 2
+15 7  2
+16 8 th 2
+.
+
 === regex RS of runs: NUL bytes, an RS that also matches empty, RS changing with many other expressions in use
 cmd: printf 'a \000b  c\000 d' | $AWK 'BEGIN { RS = "[ \n]+" } { printf "<%s>", $0 } END { print NR }'; printf 'axxbxc' | $AWK 'BEGIN { RS = "x*" } { printf "<%s>", $0 } END { print NR }'; printf 'a;b c,,d e;f g' | $AWK 'BEGIN { RS = "[;,]+" } { printf "<%s>", $0; RS = (NR % 2) ? "[ ]+" : "[;,]+"; for (i = 0; i < 200; i++) k += $0 ~ ("q" i) } END { print NR, k + 0 }'
 stdout:
