@@ -300,6 +300,23 @@ static bool relation(int code, int c) {
 // comparison for the operands that its inline shortcut below leaves.
 [[gnu::noinline]] static bool comparisonrest(Node **a, int n);
 
+// The comparison n of the number v, a count or a length known without a
+// cell, with the operand q: numeric when q is a number, else of strings,
+// v converted as a cell holding it would be.
+static bool numberversus(int n, double v, Node *q) {
+    Cell *y = operand(q);
+    if (y->flags & NUM) {
+        double d = v - y->numval;
+        tempfree(y);
+        return numrelation(n, d);
+    }
+    Cell *x = tempnum(v);
+    int k = strcmp(str(x), str(y));
+    tempfree(x);
+    tempfree(y);
+    return relation(n, (k > 0) - (k < 0));
+}
+
 // length > n and the like, without a cell for the length: it is a number,
 // so only a string on the right makes the comparison one of strings. The
 // shape of the program's nodes never changes, so the operand last found to
@@ -344,36 +361,14 @@ static bool comparisonrest(Node **a, int n) {
         }
     }
     if (!dbg && (a[0] == lengthnode || (isrecordlength(a[0]) && (lengthnode = a[0]) != nullptr))) {
-        double len = recordlength(a[0]->opnd[1]);
-        Cell *y = operand(a[1]);
-        if (y->flags & NUM) {
-            double d = len - y->numval;
-            tempfree(y);
-            return numrelation(n, d);
-        }
-        Cell *x = tempnum(len);
-        int k = strcmp(str(x), str(y));
-        tempfree(x);
-        tempfree(y);
-        return relation(n, (k > 0) - (k < 0));
+        return numberversus(n, recordlength(a[0]->opnd[1]), a[1]);
     }
     // The getline of a read loop's test ((getline line < f) > 0) is called
     // directly, as eval would (its result is never a field or the record),
     // and its count compared as the number it is, without a cell.
     if (a[0]->opcode == GETLINE && !dbg) {
         curnode = a[0];
-        int k = getlinecount(a[0]->opnd);
-        Cell *y = operand(a[1]);
-        if (y->flags & NUM) {
-            double d = k - y->numval;
-            tempfree(y);
-            return numrelation(n, d);
-        }
-        Cell *x = tempnum(k);
-        int c = strcmp(str(x), str(y));
-        tempfree(x);
-        tempfree(y);
-        return relation(n, (c > 0) - (c < 0));
+        return numberversus(n, getlinecount(a[0]->opnd), a[1]);
     }
     Cell *x = operand(a[0]);
     Cell *y = operand(a[1]);

@@ -376,8 +376,9 @@ static inline bool iscount(const Node *a) {
 
 // Expressions are evaluated by eval; statement lists are walked here in a
 // loop, not by recursion along nlink, so a long list of statements does
-// not deepen the machine stack.
-Cell *execute(Node *u) {
+// not deepen the machine stack. Inline in execute and in the record loop,
+// where the rules of every record are run.
+[[gnu::always_inline]] static inline Cell *runlist(Node *u) {
     if (u == nullptr)
         return True;
     for (Node *a = u;; a = a->nlink) {
@@ -388,6 +389,10 @@ Cell *execute(Node *u) {
             return x;
         tempfree(x);
     }
+}
+
+Cell *execute(Node *u) {
+    return runlist(u);
 }
 
 // execute, inline for the one-statement lists that loop bodies and steps
@@ -401,20 +406,6 @@ static inline Cell *run1(Node *a) {
     return execute(a);
 }
 
-// execute for an action, with its list of statements walked inline: the
-// rules of every record come here.
-[[gnu::always_inline]] static inline Cell *runlist(Node *u) {
-    if (u == nullptr)
-        return True;
-    for (Node *a = u;; a = a->nlink) {
-        if (a->nkind != NODESTAT)
-            return eval(a);
-        Cell *x = statementinline(a);
-        if (x->kind == CELLJUMP || a->nlink == nullptr)
-            return x;
-        tempfree(x);
-    }
-}
 
 // ---- temporaries ----
 // Intermediate values live in cells recycled through the free list tmps.
