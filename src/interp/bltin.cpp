@@ -190,8 +190,14 @@ Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
     return 0;
 }
 
+// The length of the value x: of its string, or the element count of an
+// array.
+inline Awkfloat lengthvalue(Cell *x) {
+    return (x->flags & ARR) ? x->arr->count : static_cast<Awkfloat>(strlen(str(x)));
+}
+
 // bltin for function t, whose first argument x is evaluated: apart from
-// the usual length of a string, which needs none of its frame.
+// length without -d, which needs none of its frame.
 [[gnu::noinline]] Cell *bltincall(int t, Cell *x, Node **a) {
     if (t < FLENGTH || t > FMKTIME)
         FATAL("illegal function type %d", t);
@@ -200,10 +206,7 @@ Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
 
     switch (t) {
     case FLENGTH:
-        if (x->flags & ARR)
-            u = x->arr->count;
-        else
-            u = static_cast<Awkfloat>(strlen(str(x)));
+        u = lengthvalue(x);
         break;
     case FSQRT: {
         Awkfloat v = getfval(x);
@@ -301,7 +304,7 @@ double lengthof(Node **a) {
     if (isrecordref(a[1]))
         return recordlength(a[1]);
     Cell *x = eval(a[1]);
-    double u = (x->flags & ARR) ? x->arr->count : static_cast<double>(strlen(str(x)));
+    double u = lengthvalue(x);
     tempfree(x);
     return u;
 }
@@ -310,12 +313,5 @@ Cell *bltin(Node **a, int) {
     int t = ptoi(a[0]);
     if (t == FLENGTH && !dbg && a[1]->nlink == nullptr)
         return numresult(gettemp(), lengthof(a));
-    Cell *x = eval(a[1]);
-    if (t == FLENGTH && a[1]->nlink == nullptr && !(x->flags & ARR)) {
-        // The length of a string, the usual call: what bltincall does.
-        Awkfloat u = static_cast<Awkfloat>(strlen(str(x)));
-        tempfree(x);
-        return numresult(gettemp(), u);
-    }
-    return bltincall(t, x, a);
+    return bltincall(t, eval(a[1]), a);
 }

@@ -406,7 +406,6 @@ static inline Cell *run1(Node *a) {
     return execute(a);
 }
 
-
 // ---- temporaries ----
 // Intermediate values live in cells recycled through the free list tmps.
 // Cells come in blocks of 100 that are never given back; a cell handed out
