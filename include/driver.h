@@ -5,6 +5,14 @@
 #include <csignal>
 #include <cstdlib>
 
+extern bool refpath;   // evaluate by the reference path only: no resolving pass, no shortcuts
+
+// May an evaluator take a shortcut (a recognised shape, a value read or
+// stored without its routine)? Never with -d, whose traces come from the
+// routines themselves, nor in the reference build (awk-ref), whose output
+// the shortcuts must reproduce byte for byte.
+inline bool fastpaths() { return (dbg | static_cast<int>(refpath)) == 0; }
+
 // Report, print the error context, and end the process with status 2
 // (abort at debug level 2 or more).
 [[noreturn]] void FATAL(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -58,5 +66,6 @@ struct SpareBuf {
 [[noreturn]] void fpetrap(int signo, siginfo_t *si, void *ctx);
 
 int awkmain(int argc, char **argv);     // the whole start-up and run; the exit status
+int startawk(int argc, char **argv);    // awkmain on a thread with a large stack; its status
 int pgetc();                            // next byte of the -f files, or -1
 const char *cursource();                // -f file being read, or null

@@ -15,7 +15,7 @@ extern const char *curfmt[2];
 // also a number's string already converted with the current CONVFMT.
 inline char *getsvalfast(Cell *vp) {
     unsigned fl = vp->flags;
-    if (!dbg && (fl & STR) && !(fl & REC) && (!(fl & FLD) || donefld)) {
+    if (fastpaths() && (fl & STR) && !(fl & REC) && (!(fl & FLD) || donefld)) {
         unsigned conv = fl & (CONVC | CONVO);
         if (conv == 0 || (conv == CONVC && vp->cvtfmt == curfmt[0] && vp->cvtfmt != nullptr))
             return vp->strval;

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Run end-to-end test tables against the interpreter binary.
 
-usage: run_e2e.py BINARY TABLE... [-k SUBSTRING]
+usage: run_e2e.py [--same-as OTHER] BINARY TABLE... [-k SUBSTRING]
 
 The table format is described in tests/README.md. Prints one line per
 failing case with a diff, and a summary line "N passed, M failed".
 Exits 1 if any case failed.
+
+With --same-as, a case whose standard error is given by patterns (stderr~)
+is also run with the binary OTHER, and the two runs must agree byte for
+byte in status, standard output and standard error; every other case is
+compared exactly with its expected output, so the two agree there too.
 """
 import difflib
 import os
@@ -108,7 +113,9 @@ def show(b):
     return b.decode("utf-8", "backslashreplace").splitlines(keepends=True)
 
 
-def run_case(binary, case):
+def execute(binary, case):
+    """Run case with binary in a fresh directory: (status, stdout, stderr),
+    or None when it timed out."""
     with tempfile.TemporaryDirectory(prefix="awk-e2e-") as d:
         for name, text in case.files:
             p = os.path.join(d, name)
@@ -130,15 +137,23 @@ def run_case(binary, case):
                                    cwd=d, env=env, input=case.stdin,
                                    capture_output=True, timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
-            return ["timed out after %ds" % TIMEOUT]
+            return None
         out, err = p.stdout, p.stderr
         if case.cmd is not None:
             b = binary.encode()
             out = out.replace(b, b"awk")
             err = err.replace(b, b"awk")
+    return p.returncode, out, err
+
+
+def run_case(binary, case, other=None):
+    ran = execute(binary, case)
+    if ran is None:
+        return ["timed out after %ds" % TIMEOUT]
+    status, out, err = ran
     problems = []
-    if p.returncode != case.status:
-        problems.append("status %d, expected %d" % (p.returncode, case.status))
+    if status != case.status:
+        problems.append("status %d, expected %d" % (status, case.status))
     if out != case.stdout:
         problems.append("stdout differs:\n" + "".join(difflib.unified_diff(
             show(case.stdout), show(out), "expected", "actual")))
@@ -154,6 +169,12 @@ def run_case(binary, case):
     elif err != case.stderr:
         problems.append("stderr differs:\n" + "".join(difflib.unified_diff(
             show(case.stderr), show(err), "expected", "actual")))
+    if other is not None and case.stderr_re is not None and not problems:
+        theirs = execute(other, case)
+        if theirs != ran:
+            problems.append("differs from %s: status %r, stderr:\n%s" % (
+                other, theirs and theirs[0], "".join(difflib.unified_diff(
+                    show(theirs[2] if theirs else b""), show(err), other, binary))))
     return problems
 
 
@@ -161,10 +182,14 @@ def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
-    binary = os.path.abspath(argv[1])
+    rest = argv[1:]
+    other = None
+    if rest[0] == "--same-as":
+        other = os.path.abspath(rest[1])
+        rest = rest[2:]
+    binary = os.path.abspath(rest.pop(0))
     tables = []
     filt = None
-    rest = argv[2:]
     while rest:
         a = rest.pop(0)
         if a == "-k":
@@ -176,7 +201,7 @@ def main(argv):
         for case in parse_table(t):
             if filt and filt not in case.name:
                 continue
-            problems = run_case(binary, case)
+            problems = run_case(binary, case, other)
             if problems:
                 failed += 1
                 print("FAIL %s (%s)" % (case.name, case.where))

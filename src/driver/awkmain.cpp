@@ -16,6 +16,7 @@ const char *version = "version 20261222";
 const char *cmdname;
 const char *lexprog;
 int dbg = 0;
+bool refpath = false;
 bool safe = false;
 int compile_time = 2;
 int errorflag = 0;

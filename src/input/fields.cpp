@@ -638,7 +638,7 @@ void fldbld() {
         pend.nl = pend.sep != ' ' && (*RS)[0] == '\0';
         pend.len = n;
         int made;
-        count = scan(0, 0, dbg ? INT_MAX : hiwater, true, &pend.next, &made);
+        count = scan(0, 0, fastpaths() ? hiwater : INT_MAX, true, &pend.next, &made);
         pend.made = made;
         pend.on = made < count;
         if (count > nfields)
@@ -651,7 +651,7 @@ void fldbld() {
     donefld = true;
     // A plain number NF takes the count in place: the assignment would only
     // repeat setlastfld(count), which changes nothing now.
-    if (!dbg && (nfloc->flags & (NUM | STR | CONVC | CONVO)) == NUM)
+    if (fastpaths() && (nfloc->flags & (NUM | STR | CONVC | CONVO)) == NUM)
         nfloc->numval = count;
     else
         setfval(nfloc, static_cast<Awkfloat>(count));

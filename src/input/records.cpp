@@ -59,13 +59,13 @@ void setfilename(const char *s) {
 // The string of a variable such as FS or RS, without a call when it is a
 // plain string (which is what getsval would return).
 inline const char *strof(Cell *c) {
-    return !dbg && (c->flags & (STR | NUM)) == STR ? c->strval : getsval(c);
+    return fastpaths() && (c->flags & (STR | NUM)) == STR ? c->strval : getsval(c);
 }
 
 // NR and FNR advance by one per record; a plain number is bumped in place,
 // anything else goes through the assignment.
 inline void bump(Cell *c) {
-    if (!dbg && (c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
+    if (fastpaths() && (c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
         c->numval += 1;
     else
         setfval(c, getfval(c) + 1);
@@ -294,7 +294,7 @@ inline bool samers(const RsAuto *a, const char *rs) {
 // The kept entry when it was made for rs and its automaton is alive.
 inline RsAuto *rsautomaton(const char *rs) {
     RsAuto *a = &rsauto;
-    if (!dbg && a->text != nullptr && a->evictions == dfaevictions && samers(a, rs))
+    if (fastpaths() && a->text != nullptr && a->evictions == dfaevictions && samers(a, rs))
         return a;
     return makersauto(rs);
 }
@@ -574,7 +574,7 @@ namespace {
 // comparison with the saved copy is made here, without a call.
 inline void keepfs() {
     Cell *c = fsloc;
-    if (!dbg && inputFS != nullptr && (c->flags & (STR | NUM)) == STR && sametext(c->strval, inputFS))
+    if (fastpaths() && inputFS != nullptr && (c->flags & (STR | NUM)) == STR && sametext(c->strval, inputFS))
         return;
     savefs();
 }
@@ -718,7 +718,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     // ARGC read as argc() does, an ARGC that is not a plain number leaving
     // the decision to the general way (no call here: no frame).
     Cell *ac = argcloc;
-    if (s == nullptr || innew || dbg || ac == nullptr || !(ac->flags & NUM) ||
+    if (s == nullptr || innew || !fastpaths() || ac == nullptr || !(ac->flags & NUM) ||
         !(argno < ac->numval || s == stdinstream))
         return getrec_general(pbuf, pbufsize, isrecord);
     Cell *rc = rsloc;

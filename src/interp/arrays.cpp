@@ -54,7 +54,7 @@ inline Cell *arrayvar(Node *p)
 // prints.
 inline Cell *constkey(Node *list)
 {
-    if (dbg || list->nlink != nullptr || list->nkind != NODEVAL || list->opcode != 0)
+    if (!fastpaths() || list->nlink != nullptr || list->nkind != NODEVAL || list->opcode != 0)
         return nullptr;
     Cell *k = reinterpret_cast<Cell *>(list->opnd[0]);
     if (!(k->flags & CON) || (k->flags & (FLD | REC)))

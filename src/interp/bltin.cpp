@@ -311,7 +311,7 @@ double lengthof(Node **a) {
 
 Cell *bltin(Node **a, int) {
     int t = ptoi(a[0]);
-    if (t == FLENGTH && !dbg && a[1]->nlink == nullptr)
+    if (t == FLENGTH && fastpaths() && a[1]->nlink == nullptr)
         return numresult(gettemp(), lengthof(a));
     return bltincall(t, eval(a[1]), a);
 }

@@ -14,7 +14,7 @@
 // number; reading it needs no call. With -d the value routines are always
 // called, for their trace lines.
 inline double num(Cell *x) {
-    if ((x->flags & NUM) && !dbg)
+    if ((x->flags & NUM) && fastpaths())
         return x->numval;
     return getfval(x);
 }
@@ -22,7 +22,7 @@ inline double num(Cell *x) {
 // The same for the string: a cell other than a field or the record,
 // holding a string that is not a cached conversion, needs no call.
 inline char *str(Cell *x) {
-    if ((x->flags & (STR | CONVC | CONVO | FLD | REC)) == STR && !dbg)
+    if ((x->flags & (STR | CONVC | CONVO | FLD | REC)) == STR && fastpaths())
         return x->strval;
     return getsval(x);
 }
@@ -31,7 +31,7 @@ inline char *str(Cell *x) {
 // runs when tracing, for its trace): the checks setfval makes for
 // variables with side effects never apply to a temporary.
 inline Cell *numresult(Cell *r, Awkfloat f) {
-    if (dbg) {
+    if (!fastpaths()) {
         setfval(r, f);
         return r;
     }
@@ -46,7 +46,7 @@ inline Cell *numresult(Cell *r, Awkfloat f) {
 // a negative zero into a positive one, as setfval does.
 inline Cell *tempnum(double v) {
     Cell *z = gettemp();
-    if (dbg) {
+    if (!fastpaths()) {
         setfval(z, v);
     } else {
         z->flags = NUM | DONTFREE;
@@ -60,7 +60,7 @@ inline Cell *tempnum(double v) {
 // temporary in one step; it must own no string, and with -d the result
 // is made the long way, for its trace.
 inline bool reusable(const Cell *x) {
-    return istemp(x) && (x->flags & (STR | DONTFREE)) != STR && !dbg;
+    return istemp(x) && (x->flags & (STR | DONTFREE)) != STR && fastpaths();
 }
 
 // The reusable temporary x made over into a fresh temporary holding v, as
@@ -84,7 +84,7 @@ inline Cell *renum(Cell *x, double v) {
 // cell without the call.
 inline void setnum(Cell *x, double f) {
     unsigned fl = x->flags;
-    if (dbg || (fl & (FLD | REC | ARR | FCN)) || !(fl & (NUM | STR)) ||
+    if (!fastpaths() || (fl & (FLD | REC | ARR | FCN)) || !(fl & (NUM | STR)) ||
         reinterpret_cast<uintptr_t>(x) - speciallo <= specialspan) {
         setfval(x, f);
         return;
@@ -135,7 +135,7 @@ inline Cell *simplecell(Node *p) {
 // variables lie in the address range run() notes; cells that share it are
 // checked one by one. Never with -d.
 inline bool plainvar(const Cell *x) {
-    if (dbg || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)))
+    if (!fastpaths() || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)))
         return false;
     if (reinterpret_cast<uintptr_t>(x) - builtinlo > builtinspan)
         return true;
@@ -159,7 +159,7 @@ bool comparison(Node **a, int n);
 template <bool NODEBUG = false>
 [[gnu::always_inline]] inline bool holds(Node *p) {
     if (static_cast<unsigned>(p->opcode - EQ) <= NE - EQ) {
-        if (NODEBUG || !dbg) {
+        if (NODEBUG || fastpaths()) {
             Cell *x = simplecell(p->opnd[0]);
             if (x != nullptr && (x->flags & NUM)) {
                 Cell *y = simplecell(p->opnd[1]);
@@ -205,7 +205,7 @@ template <bool NODEBUG = false>
                 if (!(x->flags & (FLD | REC)))
                     return x;
             }
-        } else if (!dbg) {
+        } else if (fastpaths()) {
             if (Cell *x = simplecell(p)) {
                 curnode = p;
                 return x;

@@ -304,7 +304,7 @@ Cell readresults[3] = {
 };
 
 inline Cell *readresult(int n) {
-    if (!dbg && n >= -1 && n <= 1) return &readresults[n + 1];
+    if (fastpaths() && n >= -1 && n <= 1) return &readresults[n + 1];
     return numresult(gettemp(), n);
 }
 

@@ -578,9 +578,10 @@ enum { CALLUNKNOWN, CALLGENERAL, CALLNUMERIC };
 
 } // namespace
 
-// The call itself, made twice over: with -d, for its trace, and without,
-// where none of the tracing is tested for.
-template <bool TRACE>
+// The call itself, made twice over: by the reference path (REF), which
+// also traces with -d, and with its shortcuts, where none of the tracing
+// is tested for.
+template <bool REF>
 static Cell *invoke(Node **a, double *pnum)
 {
     // The grammar always puts the function's leaf here (callnode), so the
@@ -591,14 +592,15 @@ static Cell *invoke(Node **a, double *pnum)
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
         stackcheck(fcn);
 
-    constexpr bool trace = TRACE;
+    constexpr bool ref = REF;
+    const bool trace = REF && dbg;
     int ncall = ptoi(a[2]);   // counted by the parser
     int ndef = static_cast<int>(fcn->numval);
-    if (trace || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
+    if (ref || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
         checkcall(fcn, ncall, ndef);
     // A numeric call is done on plain numbers from here on (numentry); what
     // a call is, is found out the first time it is made.
-    if (!trace && ptoi(a[3]) != CALLGENERAL) {
+    if (!ref && ptoi(a[3]) != CALLGENERAL) {
         if (ptoi(a[3]) == CALLUNKNOWN) [[unlikely]]
             classifycall(a, fcn, ncall);
         if (ptoi(a[3]) == CALLNUMERIC)
@@ -617,7 +619,7 @@ static Cell *invoke(Node **a, double *pnum)
     for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
         if (trace) [[unlikely]]
             printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
-        if (x->nkind == NODEEXPR && isarith(x->opcode) && i < ndef && !trace) {
+        if (x->nkind == NODEEXPR && isarith(x->opcode) && i < ndef && !ref) {
             // Arithmetic (f(n-1)) yields a number: the parameter's cell is
             // made with it, as the adopted temporary would be.
             double d = arithinline<true>(x);
@@ -676,7 +678,7 @@ static Cell *invoke(Node **a, double *pnum)
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // The body may grow the frame or argument stacks: both are re-read after it.
     Cell *r;
-    if (!trace && onereturn(fcn->fbody)) {
+    if (!ref && onereturn(fcn->fbody)) {
         r = quickreturn(fcn->fbody, pnum);   // null when the number went to *pnum
         dropparams<false>(argstack + base, ndef, ncall, nullptr);
     } else {
@@ -701,10 +703,10 @@ static Cell *invoke(Node **a, double *pnum)
 // recursion too deep for it ends with a report instead of a crash.
 Cell *call(Node **a, int)
 {
-    return dbg ? invoke<true>(a, nullptr) : invoke<false>(a, nullptr);
+    return fastpaths() ? invoke<false>(a, nullptr) : invoke<true>(a, nullptr);
 }
 
-// Its callers run only without -d, so a recursion through arithmetic goes
+// Its callers run only with fastpaths(), so a recursion through arithmetic goes
 // from one untraced call straight to the next.
 Cell *callvalue(Node **a, double *pnum)
 {

@@ -66,7 +66,7 @@ double callresult(Cell *x) {
 // temporary in between. With -d everything takes the general way, for
 // its trace.
 double operandslow(Node *p) {
-    if (p != nullptr && !dbg && p->nkind == NODEEXPR && isarith(p->opcode))
+    if (p != nullptr && fastpaths() && p->nkind == NODEEXPR && isarith(p->opcode))
         return arithvalue(p) + 0.0;   // no negative zero, as in arith's temporary
     Cell *x = operand(p);
     double d = num(x);
@@ -80,7 +80,7 @@ double arithvalue(Node *p) {
 
 Cell *arith(Node **a, int n) {
     double i, j = 0;
-    if (dbg) {
+    if (!fastpaths()) {
         i = operandslow(a[0]);
         if (n != UMINUS && n != UPLUS)
             j = operandslow(a[1]);
@@ -152,7 +152,7 @@ static bool append(Node *target, Node *value) {
     size_t total = 0;
     for (int k = 0; k < n; k++) {
         Node *q = term[n - 1 - k];
-        if (q->opcode == SUBSTR && !dbg) {
+        if (q->opcode == SUBSTR && fastpaths()) {
             // substr's piece is read in place from its string's cell, kept
             // until the piece is copied, instead of from a copy of its own.
             curnode = q;
@@ -326,7 +326,7 @@ static bool numberversus(int n, double v, Node *q) {
 static const Node *lengthnode;
 
 bool comparison(Node **a, int n) {
-    if (a[0] == lengthnode && !dbg) {
+    if (a[0] == lengthnode && fastpaths()) {
         // Against a variable or constant holding a number, which reading
         // cannot change: what the general way below does for it.
         Node *r = a[1];
@@ -348,7 +348,7 @@ static bool comparisonrest(Node **a, int n) {
     // while that constant is the number 0. The match routine is called
     // directly, as eval would.
     if (n == NE && a[1] == nullnode && (a[0]->opcode == MATCH || a[0]->opcode == NOTMATCH) &&
-        !dbg) {
+        fastpaths()) {
         const Cell *y = reinterpret_cast<const Cell *>(nullnode->opnd[0]);
         if ((y->flags & NUM) && y->numval == 0) {
             Node *m = a[0];
@@ -360,13 +360,13 @@ static bool comparisonrest(Node **a, int n) {
             return r;
         }
     }
-    if (!dbg && (a[0] == lengthnode || (isrecordlength(a[0]) && (lengthnode = a[0]) != nullptr))) {
+    if (fastpaths() && (a[0] == lengthnode || (isrecordlength(a[0]) && (lengthnode = a[0]) != nullptr))) {
         return numberversus(n, recordlength(a[0]->opnd[1]), a[1]);
     }
     // The getline of a read loop's test ((getline line < f) > 0) is called
     // directly, as eval would (its result is never a field or the record),
     // and its count compared as the number it is, without a cell.
-    if (a[0]->opcode == GETLINE && !dbg) {
+    if (a[0]->opcode == GETLINE && fastpaths()) {
         curnode = a[0];
         return numberversus(n, getlinecount(a[0]->opnd), a[1]);
     }
@@ -475,7 +475,7 @@ Cell *indirect(Node **a, int) {
 // needed, so the record is read in place (recordtext). With -d the value
 // routines trace, so the ordinary path is taken.
 static inline Cell *subject(Node *p, const char **ps) {
-    if (!dbg && isrecordref(p)) {
+    if (fastpaths() && isrecordref(p)) {
         *ps = recordtext(p);
         return fldtab[0];
     }

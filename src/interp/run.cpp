@@ -155,7 +155,7 @@ static inline void fieldsync(Cell *x) {
 // function bodies only release it or pass a jump on), so i++ as a
 // statement is done as ++i, which needs no temporary for the old value.
 static inline int statementcode(int op) {
-    if (dbg)
+    if (!fastpaths())
         return op;
     if (op == POSTINCR)
         return PREINCR;
@@ -172,7 +172,7 @@ static inline double combine(int op, double x, double y) {
 // operand y that simplecell reads, both holding numbers: the effect of
 // assign, without dispatch. Null when the statement has another shape.
 static inline Cell *quickassign(Node *a) {
-    if (dbg || static_cast<unsigned>(a->opcode - ADDEQ) > MULTEQ - ADDEQ)
+    if (!fastpaths() || static_cast<unsigned>(a->opcode - ADDEQ) > MULTEQ - ADDEQ)
         return nullptr;
     Node *t = a->opnd[0];
     if (t->opcode != 0 || t->nkind != NODEVAL)
@@ -190,7 +190,7 @@ static inline Cell *quickassign(Node *a) {
 // evaluated first, as assign does, and both numbers are read after it.
 // Null, with nothing evaluated, for other shapes.
 [[gnu::noinline]] static Cell *evalassign(Node *a) {
-    if (dbg || static_cast<unsigned>(a->opcode - ADDEQ) > MULTEQ - ADDEQ)
+    if (!fastpaths() || static_cast<unsigned>(a->opcode - ADDEQ) > MULTEQ - ADDEQ)
         return nullptr;
     Node *t = a->opnd[0];
     if (t->opcode != 0 || t->nkind != NODEVAL || simplecell(a->opnd[1]) != nullptr)
@@ -222,7 +222,7 @@ static inline Cell *quickassign(Node *a) {
 // incrdecr, without dispatch. Null when the statement has another shape.
 [[gnu::always_inline]] static inline Cell *quickincr(Node *a) {
     int op = a->opcode;
-    if (dbg || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
+    if (!fastpaths() || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
         return nullptr;
     Node *t = a->opnd[0];
     if (t->opcode != 0 || t->nkind != NODEVAL)
@@ -253,7 +253,7 @@ struct Counting {
 
 static inline bool countshape(const Node *a, Counting *c) {
     int op = a->opcode;
-    if (dbg || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
+    if (!fastpaths() || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
         return false;
     const Node *t = a->opnd[0];
     if (t->opcode != ARRAY)
@@ -505,7 +505,7 @@ static inline bool isjump(const Cell *x) {
 // each plain rule (pattern and action, not a range) done here rather than
 // dispatched through the table.
 static inline Cell *rules(Node *u) {
-    if (u == nullptr || dbg)
+    if (u == nullptr || !fastpaths())
         return execute(u);
     for (Node *a = u;; a = a->nlink) {
         if (a->nkind != NODESTAT || a->opcode != PASTAT)
@@ -574,7 +574,7 @@ Cell *dopa2(Node **a, int) {
 // A loop's step: an increment or decrement of a variable is done here,
 // anything else through the evaluator.
 static inline void step(Node *p) {
-    if (p != nullptr && p->nkind == NODESTAT && p->nlink == nullptr && !dbg) {
+    if (p != nullptr && p->nkind == NODESTAT && p->nlink == nullptr && fastpaths()) {
         int op = p->opcode;
         Node *t = p->opnd[0];
         if ((op == POSTINCR || op == PREINCR || op == POSTDECR || op == PREDECR) &&
@@ -653,15 +653,15 @@ static inline Cell *leafcell(const Node *p) {
 Cell *forstat(Node **a, int) {
     Node *cond = a[1], *incr = a[2], *body = a[3];
     tempfree(execute(a[0]));
-    const bool fastcond = !dbg && cond != nullptr &&
+    const bool fastcond = fastpaths() && cond != nullptr &&
                           static_cast<unsigned>(cond->opcode - EQ) <= NE - EQ &&
                           isleaf(cond->opnd[0]) &&
                           (isleaf(cond->opnd[1]) || cond->opnd[1]->opcode == VARNF);
-    const bool fastbody = !dbg && body != nullptr && body->nkind == NODESTAT &&
+    const bool fastbody = fastpaths() && body != nullptr && body->nkind == NODESTAT &&
                           body->nlink == nullptr &&
                           static_cast<unsigned>(body->opcode - ADDEQ) <= MULTEQ - ADDEQ &&
                           isleaf(body->opnd[0]) && isleaf(body->opnd[1]);
-    const bool faststep = !dbg && incr != nullptr && incr->nkind == NODESTAT &&
+    const bool faststep = fastpaths() && incr != nullptr && incr->nkind == NODESTAT &&
                           incr->nlink == nullptr &&
                           (incr->opcode == POSTINCR || incr->opcode == PREINCR ||
                            incr->opcode == POSTDECR || incr->opcode == PREDECR) &&

@@ -39,7 +39,7 @@ Cell *numtemp(Awkfloat f) {
 // getfval, read directly from a cell that already holds its number and
 // is no field (getfval itself runs when tracing, for its trace).
 inline Awkfloat numof(Cell *c) {
-    if (!dbg && (c->flags & (NUM | FLD | REC)) == NUM)
+    if (fastpaths() && (c->flags & (NUM | FLD | REC)) == NUM)
         return c->numval;
     return getfval(c);
 }
@@ -404,7 +404,7 @@ Cell *split(Node **a, int) {
     // would free cells the program tree still points to.
     if (ap == symtabloc)
         FATAL("cannot split into SYMTAB");
-    if (statement && !dbg && frp == frame && (ap->flags & ARR) && splitkept != nullptr &&
+    if (statement && fastpaths() && frp == frame && (ap->flags & ARR) && splitkept != nullptr &&
         ap->arr == splitkept) {
         // For-in loops over the table stop, as they do when it is freed.
         walkstop(ap->arr);
@@ -443,7 +443,7 @@ Cell *split(Node **a, int) {
             freeelem(ap, keyof(num, k));
     }
     nrefill = 0;
-    if (!dbg && n <= KEEPCELLS) {
+    if (fastpaths() && n <= KEEPCELLS) {
         splitkept = tp;
         nkept = n;
     } else {
@@ -782,7 +782,7 @@ bool pure(Node *n) { return n != nullptr && n->nkind == NODEVAL; }
 // that needs it, and is dropped if the substitution replaces the record.
 // With -d the value routines trace, so the ordinary path is taken.
 inline Cell *target(Node *p) {
-    if (!dbg && isrecordref(p))
+    if (fastpaths() && isrecordref(p))
         return recordcell(p);
     return eval(p);
 }
@@ -791,7 +791,7 @@ inline Cell *target(Node *p) {
 // the record or the fields (the record, a constant replacement).
 inline char *textof(Cell *x) {
     unsigned fl = x->flags;
-    if (!dbg && (fl & (STR | CONVC | CONVO)) == STR && (!(fl & REC) || donerec) &&
+    if (fastpaths() && (fl & (STR | CONVC | CONVO)) == STR && (!(fl & REC) || donerec) &&
         (!(fl & FLD) || donefld))
         return x->strval;
     return getsval(x);
@@ -803,7 +803,7 @@ inline char *textof(Cell *x) {
 inline Repl replof(Cell *y) {
     static const Cell *lastcon;
     static Repl last;
-    if (y == lastcon && y->strval == last.s && !dbg)
+    if (y == lastcon && y->strval == last.s && fastpaths())
         return last;
     Repl r = makerepl(textof(y));
     if ((y->flags & (CON | STR | NUM)) == (CON | STR)) {
@@ -819,7 +819,7 @@ inline Repl replof(Cell *y) {
 // split from the new text when next needed, with FS as it is now.
 void settarget(Cell *x, Workbuf &w) {
     w.text();
-    if (x != fldtab[0] || dbg || !(x->flags & (NUM | STR))) {
+    if (x != fldtab[0] || !fastpaths() || !(x->flags & (NUM | STR))) {
         if (x == fldtab[0])
             recnumtest = nullptr;
         setsval(x, w.buf);
