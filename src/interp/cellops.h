@@ -286,6 +286,7 @@ inline double recordlength(Node *ref) {
 
 // ---- arithmetic on plain numbers ----
 double power(double x, double y);   // x ^ y, as arith computes it
+double modulo(double x, double y);  // x % y for y not zero, as arith computes it
 // The number of the result cell x of a call, as arith reads it: eval's
 // field step, then num; the cell is released.
 double callresult(Cell *x);
@@ -312,7 +313,7 @@ inline double arithop(int n, double i, double j) {
     case MOD:
         if (j == 0)
             FATAL("division by zero in mod");
-        return i - j * trunc(i / j);
+        return modulo(i, j);
     case UMINUS:
         return -i;
     case UPLUS:

@@ -280,6 +280,14 @@ void setline(Cell *x, const char *s) {
     tempfree(y);
 }
 
+// The target of a getline that read nothing (null for $0): evaluated all
+// the same, once, as when a line is stored, so that its side effects
+// happen whatever the read gave (getline a[n++] < f counts every call);
+// it is not assigned.
+void evaltarget(Node *target) {
+    if (target != nullptr) tempfree(eval(target));
+}
+
 // openinput, with the slot found last tried inline: a getline loop reads
 // one stream again and again.
 inline Instream *findinput(int mode, const char *s, bool *pnewflag) {
@@ -426,15 +434,22 @@ int getlinecount(Node **a) {
         tempfree(x);
         if (in == nullptr) {
             n = -1;
+            evaltarget(a[0]);
         } else {
             GetlineBuf gb;
             n = readrec(&gb.buf, &gb.size, in, newflag);
-            if (n > 0) storeline(a[0], gb);
+            if (n > 0)
+                storeline(a[0], gb);
+            else
+                evaltarget(a[0]);
         }
     } else if (a[0] != nullptr) {
         GetlineBuf gb;
         n = getrec(&gb.buf, &gb.size, false);
-        if (n > 0) storeline(a[0], gb);
+        if (n > 0)
+            storeline(a[0], gb);
+        else
+            evaltarget(a[0]);
     } else {
         n = getrec(&record, &recsize, true);
     }

@@ -46,6 +46,22 @@ double power(double x, double y) {
     return errcheck(pow(x, y), "pow");
 }
 
+// x % y (y not zero): the exact remainder, with the sign of x. Whole
+// numbers below 2^63 take the integer division, which is exact and quick;
+// everything else fmod, which stays exact where x - y * trunc(x / y)
+// loses the low digits (1e16 % 3). A zero result is +0, as that formula
+// always gave it.
+double modulo(double x, double y) {
+    constexpr double LIM = 9223372036854775808.0;   // 2^63
+    if (x > -LIM && x < LIM && y > -LIM && y < LIM) {
+        int64_t i = static_cast<int64_t>(x), j = static_cast<int64_t>(y);
+        if (static_cast<double>(i) == x && static_cast<double>(j) == y && j != 0)
+            return static_cast<double>(i % j);
+    }
+    double r = fmod(x, y);
+    return r == 0 ? 0.0 : r;
+}
+
 // The number of the result cell x of a call: eval's field step, then num,
 // the cell released.
 double callresult(Cell *x) {
@@ -257,7 +273,7 @@ Cell *assign(Node **a, int n) {
     case MODEQ:
         if (yf == 0)
             FATAL("division by zero in %%=");
-        xf = xf - yf * trunc(xf / yf);
+        xf = modulo(xf, yf);
         break;
     case POWEQ:
         xf = power(xf, yf);

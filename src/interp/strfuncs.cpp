@@ -287,13 +287,13 @@ int charsplit(Array *tp, const char *s) {
 // searched 16 bytes at a time.
 constexpr size_t SPLITPAD = 16;
 
-// The end of the piece that begins at s: the next separator, newline or
-// NUL. s lies in the text of a SplitText, whose padding the search may
-// read beyond the NUL.
-inline char *pieceend(char *s, char sep) {
+// The end of the piece that begins at s: the next separator, NUL, or, when
+// nl is set, newline. s lies in the text of a SplitText, whose padding the
+// search may read beyond the NUL.
+inline char *pieceend(char *s, char sep, bool nl) {
 #ifdef __SSE2__
     const __m128i vs = _mm_set1_epi8(sep);
-    const __m128i vn = _mm_set1_epi8('\n');
+    const __m128i vn = _mm_set1_epi8(nl ? '\n' : sep);
     const __m128i vz = _mm_setzero_si128();
     for (;; s += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
@@ -304,20 +304,22 @@ inline char *pieceend(char *s, char sep) {
             return s + __builtin_ctz(m);
     }
 #else
-    while (*s != sep && *s != '\n' && *s != '\0')
+    while (*s != sep && !(nl && *s == '\n') && *s != '\0')
         s++;
     return s;
 #endif
 }
 
-// s is the text of a SplitText.
+// s is the text of a SplitText. A newline separates pieces too in
+// paragraph mode (RS empty), as it separates fields there.
 int sepsplit(Array *tp, char *s, char sep) {
     int n = 0;
     if (*s == '\0')
         return 0;
+    const bool nl = (*RS)[0] == '\0';
     for (;;) {
         char *t = s;
-        s = pieceend(s, sep);
+        s = pieceend(s, sep, nl);
         storerange(tp, ++n, t, static_cast<size_t>(s - t));
         if (*s++ == '\0')
             return n;

@@ -43,7 +43,7 @@ stdout:
 3 abc
 3 3
 3 []
-3 b
+2 c
 2 b c
 .
 
