@@ -37,6 +37,9 @@ Dfa *makedfa(const char *s, bool anchor);
 // Counts the automata the cache of makedfa has freed; while it is unchanged,
 // a Dfa* makedfa returned earlier is still alive.
 extern unsigned long dfaevictions;
+// Whether name (n bytes) names a class of the bracket form [:name:]; the
+// lexer asks it to find where a bracket expression of a literal ends.
+bool isclassname(const char *name, size_t n);
 Dfa *mkdfa(const char *s, bool anchor);      // compile, bypassing the cache
 int cgoto(Dfa *f, int s, int c);             // compute and store one transition
 void freefa(Dfa *f);                         // free an automaton (null is fine)

@@ -235,26 +235,128 @@ int string()
     return STRING;
 }
 
+// Store c in the regular-expression buffer at *bp.
+void reput(char **bp, int c)
+{
+    growbuf(&rebuf, &resize, bp, 3, "regexpr", "out of space for reg expr");
+    *(*bp)++ = static_cast<char>(c);
+}
+
+// Give back a byte read ahead; the end of the text needs no giving back.
+void unread(int c)
+{
+    if (c != 0)
+        unput(c);
+}
+
+// What a "[" inside a bracket expression turned out to be.
+enum Unit { MEMBER, NOTHING, CLOSED };
+
+// The bytes after a "[" inside a bracket expression (the "[" is stored),
+// read as the regular-expression parser reads them: [:name:] for a known
+// name is a class; [.x.] and [=x=] are one element, which closes the
+// whole expression when "]" follows at once, and an incomplete one drops
+// its "[", "." and x; any other "[" is an ordinary member.
+Unit bracketunit(char **bp)
+{
+    int k = input();
+    if (k == ':') {
+        reput(bp, k);
+        size_t name = static_cast<size_t>(*bp - rebuf);
+        int d;
+        while ((d = input()) >= 'a' && d <= 'z')
+            reput(bp, d);
+        if (d == ':') {
+            int e = input();
+            bool known = e == ']' && isclassname(rebuf + name, static_cast<size_t>(*bp - rebuf) - name);
+            reput(bp, d);
+            if (known)
+                reput(bp, e);
+            else
+                unread(e);
+        } else {
+            unread(d);
+        }
+        return MEMBER;
+    }
+    if (k != '.' && k != '=') {
+        unread(k);
+        return MEMBER;
+    }
+    reput(bp, k);
+    int x = input();
+    if (x == 0 || x == '\n') {
+        unread(x);
+        return NOTHING;
+    }
+    reput(bp, x);
+    int y = input();
+    if (y == k) {
+        int z = input();
+        if (z == ']') {
+            reput(bp, y);
+            reput(bp, z);
+            int w = input();
+            if (w == ']') {
+                reput(bp, w);
+                return CLOSED;
+            }
+            unread(w);
+            return NOTHING;
+        }
+        unread(z);
+    }
+    unread(y);
+    return NOTHING;
+}
+
 // The text of a regular-expression literal, after its opening slash. The
 // closing slash is pushed back for the parser. Escapes are kept as written
-// for the regular-expression parser; a slash in brackets still ends it.
+// for the regular-expression parser. A slash inside a bracket expression
+// does not end the literal (sub(/\/[^/]*$/, "")): brackets are followed as
+// that parser reads them, a "]" first in the class being a member, so the
+// literal ends where the text of the expression can end.
 int regexpr()
 {
     if (rebuf == nullptr && (rebuf = static_cast<char *>(malloc(resize))) == nullptr)
         FATAL("out of space for reg expr");
     char *bp = rebuf;
+    bool inclass = false;   // inside a bracket expression
+    bool members = false;   // it has a member, so "]" closes it
     int c;
-    while ((c = input()) != '/' && c != 0) {
-        growbuf(&rebuf, &resize, &bp, 3, "regexpr", "out of space for reg expr");
+    while ((c = input()) != 0 && (c != '/' || inclass)) {
         if (c == '\n') {
             *bp = 0;
             SYNTAX("newline in regular expression %.10s...", rebuf);
             unput('\n');
             break;
         }
-        *bp++ = static_cast<char>(c);
-        if (c == '\\')
-            *bp++ = static_cast<char>(input());
+        reput(&bp, c);
+        if (c == '\\') {
+            reput(&bp, input());
+            members = true;
+        } else if (!inclass) {
+            if (c == '[') {
+                inclass = true;
+                members = false;
+                int d = input();
+                if (d == '^')
+                    reput(&bp, d);
+                else
+                    unread(d);
+            }
+        } else if (c == ']') {
+            inclass = !members;
+            members = true;
+        } else if (c == '[') {
+            Unit u = bracketunit(&bp);
+            if (u == CLOSED)
+                inclass = false;
+            else if (u == MEMBER)
+                members = true;
+        } else {
+            members = true;
+        }
     }
     *bp = 0;
     if (c == 0)

@@ -81,6 +81,17 @@ const Charclass charclasses[] = {
     {nullptr, 0, nullptr},
 };
 
+} // namespace
+
+bool isclassname(const char *name, size_t n) {
+    for (const Charclass *cc = charclasses; cc->cc_name != nullptr; cc++)
+        if (static_cast<size_t>(cc->cc_namelen) == n && strncmp(name, cc->cc_name, n) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+
 [[noreturn]] void overflo(const char *s) {
     FATAL("regular expression too big: out of space in %.30s...", s);
 }
@@ -312,13 +323,41 @@ void classput(int *bi, int c, const char *what) {
     classbuf[(*bi)++] = static_cast<char>(c);
 }
 
-// The bracket expression whose "[" has just been read.
-int relexclass() {
+// Every byte from 1 to 255 for which pred holds, in increasing order,
+// into classbuf at *bi, a backslash doubled for cclenter.
+void classfill(int *bi, int (*pred)(int)) {
+    for (int i = 1; i < 256; i++) {
+        if (!pred(i)) continue;
+        if (i == '\\') classput(bi, '\\', "relex2");
+        classput(bi, i, "relex2");
+    }
+}
+
+void classalloc() {
     if (classbuf == nullptr) {
         classbuf = static_cast<char *>(malloc(100));
         if (classbuf == nullptr) FATAL("out of space in reg expr %.10s..", retext);
         classbufsz = 100;
     }
+}
+
+int isword(int c) { return isalnum(c) || c == '_'; }
+
+// \s and \w outside brackets: the class of blanks ([[:space:]]) and of
+// word bytes ([[:alnum:]_]); \S and \W are their complements.
+int relexescclass(int e) {
+    classalloc();
+    int bi = 0;
+    classfill(&bi, e == 's' || e == 'S' ? isspace : isword);
+    classbuf[bi] = 0;
+    classtext = strdup(classbuf);
+    if (classtext == nullptr) FATAL("out of space in reg expr %.10s..", retext);
+    return e == 's' || e == 'w' ? CCL : NCCL;
+}
+
+// The bracket expression whose "[" has just been read.
+int relexclass() {
+    classalloc();
     bool negated = false;
     if (curre[lexpos] == '^') {
         negated = true;
@@ -358,11 +397,7 @@ int relexclass() {
                 continue;
             }
             lexpos += cc->cc_namelen + 3;
-            for (int i = 1; i < 256; i++) {
-                if (!cc->cc_func(i)) continue;
-                if (i == '\\') classput(&bi, '\\', "relex2");
-                classput(&bi, i, "relex2");
-            }
+            classfill(&bi, cc->cc_func);
         } else if (c == '[' && (curre[lexpos] == '.' || curre[lexpos] == '=')) {
             int kind = static_cast<uschar>(curre[lexpos]);
             int x = static_cast<uschar>(curre[lexpos + 1]);
@@ -531,6 +566,10 @@ int relex1() {
         // fault, and the escape reader never looks past the end.
         if (curre[lexpos] == 0)
             FATAL("syntax error in regular expression %s at %s", retext, curre + tokstart);
+        if (int e = curre[lexpos]; e == 's' || e == 'S' || e == 'w' || e == 'W') {
+            lexpos++;
+            return relexescclass(e);
+        }
         const char *p = curre + lexpos;
         rlxval = quoted(&p);
         lexpos = p - curre;

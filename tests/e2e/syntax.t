@@ -81,11 +81,12 @@ stdout:
 1 2
 .
 
-=== regular-expression literals: escapes kept, / ends even inside brackets
+=== regular-expression literals: escapes kept, a / inside brackets does not end them
 cmd: $AWK 'BEGIN { s = "a/b"; print (s ~ /a\/b/), (s ~ /^a.b$/), ("x" ~ /[[:alpha:]]/) }'; $AWK 'BEGIN { print "/" ~ /[/]/ }' 2>/dev/null; echo $?
 stdout:
 1 1 1
-2
+1
+0
 .
 
 === a slash divides after an operand and starts a regex elsewhere

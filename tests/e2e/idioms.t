@@ -1,0 +1,90 @@
+Idioms that scripts written for other awks use every day: each case is the
+small form of a program that must run unchanged.
+
+=== a / inside a bracket expression does not end a literal (dirname)
+args: '{ d = $0; sub(/\/[^/]*$/, "", d); n = gsub(/[/]/, "|"); print d, n, $0 }'
+stdin:
+/usr/lib/libc.so
+a/b
+plain
+.
+stdout:
+/usr/lib 3 |usr|lib|libc.so
+a 1 a|b
+plain 0 plain
+.
+
+=== the brackets of a literal are read as the expression reads them
+cmd: for p in '/[]/]/' '/[^]/]x/' '/[[:alpha:]/]/' '/[[./.]]/' '/[[.a.]/]/' '/[\]/]/' '/[a\/]/' '/a[/]b|[^/]/'; do $AWK -d "BEGIN { x ~ $p }" </dev/null | sed -n 's/^reparse //p'; done
+stdout:
+<[]/]>
+<[^]/]x>
+<[[:alpha:]/]>
+<[[./.]]>
+<[[.a.]/]>
+<[\]/]>
+<[a\/]>
+<a[/]b|[^/]>
+.
+
+=== an unknown class name is plain text, so its ] closes the brackets
+cmd: $AWK 'BEGIN { x ~ /[[:nosuch:]/]/ }' 2>&1 | head -1; $AWK 'BEGIN { x ~ /a[/ }' 2>&1 | head -1
+stdout:
+awk: extra ] at source line 1
+awk: non-terminated regular expression a[/ }... at source line 1
+.
+
+=== \s \S \w \W outside brackets; inside brackets \s is s
+args: '/^\s*#/ { next } { gsub(/\s+/, " "); w = $0; n = gsub(/\w+/, "W", w); t = $0; gsub(/\W/, ".", t); u = $0; gsub(/\S/, "x", u); print n, w, t, u, ("s" ~ /[\s]/), (" " ~ /[\s]/), ("a_1" ~ "^\\w+$"), match("ab \t\ncd", /\s{3}/) }'
+stdin:
+  # comment
+	foo  bar_1-baz
+.
+stdout:
+3  W W-W .foo.bar_1.baz  xxx xxxxxxxxx 1 0 1 3
+.
+
+=== split at one byte: a newline separates pieces only in paragraph mode
+args: 'BEGIN { n = split("a:b\nc:d", x, ":"); print n, x[2]; FS = ":"; n = split("p\nq:r", y); print n, y[1]; RS = ""; n = split("a:b\nc:d", x, ":"); print n, x[2]; n = split("p\nq:r", y); print n, y[1] }'
+stdout:
+3 b
+c
+2 p
+q
+4 b
+3 p
+.
+
+=== getline's target is evaluated once whether or not a line is read
+args: 'BEGIN { while ((getline ARGV[++ARGC] < "list") > 0) ; print ARGC, "[" ARGV[ARGC] "]" } { print FILENAME ": " $0 } END { n = 0; while ((getline a[n++] < "nosuch") > 0) ; print n, length(a); "echo x" | getline b[k++]; "echo x" | getline b[k++]; print k, b[0], "[" b[1] "]"; while ((getline c[++m]) > 0) ; print m }'
+file list:
+f1
+f2
+.
+file f1:
+one
+.
+file f2:
+two
+.
+stdout:
+4 []
+f1: one
+f2: two
+1 1
+2 x []
+1
+.
+
+=== substr with a huge length takes the rest of the string; the start is clamped first
+args: 'BEGIN { s = "hello"; print substr(s, 2, 2^32), substr(s, 2, 2^53), substr(s, -2^32, 2^32 + 3), substr(s, 0, 1e300) "|" substr(s, 2^32, 2) "|" }'
+stdout:
+ello ello hello hello||
+.
+
+=== % is the exact remainder, with the sign of the dividend
+args: 'BEGIN { print 1e16 % 3, 1e17 % -3, -1e17 % 3, 2^60 % 7, 7.5 % 2, -7.5 % 2, -7 % 2, -4 % 2, 5 % 1e300; x = 1e16; x %= 7; print x }'
+stdout:
+1 1 -1 1 1.5 -1.5 -1 0 5
+4
+.
