@@ -221,6 +221,12 @@ void closeall();
 int format(char **pbuf, int *pbufsize, const char *s, Node *a);
 Cell *awksprintf(Node **a, int n);
 Cell *awkprintf(Node **a, int n);
+// v through fmt, a format of exactly one conversion, converted as printf
+// converts a number (an integer conversion gets v truncated to an integer,
+// %c its byte, %s its "%.6g" text), into buf of size bytes (cut to
+// size - 1); the length, or -1 when fmt has no conversion, more than one,
+// a "*", or a letter printf does not define.
+int fmtnum(char *buf, int size, const char *fmt, double v);
 
 // ---- string built-ins ----
 Cell *substr(Node **a, int n);

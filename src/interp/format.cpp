@@ -593,3 +593,78 @@ Cell *awkprintf(Node **a, int) {
     }
     return True;
 }
+
+int fmtnum(char *buf, int size, const char *fmt, double v) {
+    ItemBuf item;
+    const char *conv = nullptr, *after = nullptr;   // the item within fmt
+    int letter = 0;
+    for (const char *s = fmt; *s; s++) {
+        if (*s != '%') continue;
+        if (s[1] == '%') {
+            s++;
+            continue;
+        }
+        if (conv != nullptr) return -1;
+        conv = s;
+        item.add('%');
+        for (s++;; s++) {
+            unsigned char c = static_cast<unsigned char>(*s);
+            if (c == 0 || c == '*' || c == '$') return -1;
+            if (islength(c)) continue;
+            if (c < 0x80 ? static_cast<unsigned>((c | 0x20) - 'a') < 26 : isalpha(c) != 0) {
+                letter = c;
+                break;
+            }
+            item.add(static_cast<char>(c));
+        }
+        after = s + 1;
+    }
+    if (conv == nullptr) return -1;
+    ItemKind kind = classify(letter);
+    if (kind == KODD) return -1;
+    if (kind == KSIGNED || kind == KUNSIGNED) item.add('j');
+    item.add(static_cast<char>(letter));
+
+    int n = 0;
+    // The text around the item, "%%" read as "%".
+    auto text = [&](const char *p, const char *end) {
+        for (; p < end && n < size - 1; p++) {
+            buf[n++] = *p;
+            if (*p == '%') p++;
+        }
+    };
+    text(fmt, conv);
+    int r;
+    char *at = buf + n;
+    size_t room = static_cast<size_t>(size - n);
+    switch (kind) {
+    case KSIGNED:
+        r = snprintf(at, room, item.buf, static_cast<intmax_t>(toint64(v)));
+        break;
+    case KUNSIGNED:
+        r = snprintf(at, room, item.buf, static_cast<uintmax_t>(touint64(v)));
+        break;
+    case KCHAR:
+        if (clampint(v) == 0) {
+            // The NUL printf writes ends the text.
+            buf[n] = '\0';
+            return n;
+        }
+        r = snprintf(at, room, item.buf, clampint(v));
+        break;
+    case KSTRING: {
+        char g[32];
+        snprintf(g, sizeof g, "%.6g", v);
+        r = snprintf(at, room, item.buf, g);
+        break;
+    }
+    default:
+        r = snprintf(at, room, item.buf, v);
+        break;
+    }
+    if (r < 0) return -1;
+    n = r < size - 1 - n ? n + r : size - 1;
+    text(after, after + strlen(after));
+    buf[n] = '\0';
+    return n;
+}

@@ -466,7 +466,7 @@ int numtostr(char *buf, Awkfloat f, const char *fmt) {
     else if (checkfmt(fmt))
         n = snprintf(buf, BUFSZ, fmt, f);
     else
-        n = snprintf(buf, BUFSZ, "%.6g", f);
+        n = fmtnum(buf, BUFSZ, fmt, f);   // "%d" and the like, as printf has them
     if (n < 0) n = snprintf(buf, BUFSZ, "%.6g", f);
     return n >= BUFSZ ? BUFSZ - 1 : n;
 }

@@ -88,3 +88,15 @@ stdout:
 1 1 -1 1 1.5 -1.5 -1 0 5
 4
 .
+
+=== OFMT and CONVFMT holding an integer conversion convert as printf does
+args: 'BEGIN { OFMT = "%d"; print 3.7, -3.7, 12; CONVFMT = "%d"; x = 12.7 ""; a[2.5] = "k"; print x, (2 in a); OFMT = "%05x"; print 255.5; OFMT = "%c"; print 65.5; OFMT = "%ld"; print 9.9; OFMT = "%.2lf"; print 3.14159; OFMT = "%s"; print 0.1 + 0.2 }'
+stdout:
+3 -3 12
+12 1
+000ff
+A
+9
+3.14
+0.3
+.

@@ -40,13 +40,13 @@ stdout:
 3.14159
 .
 
-=== formats without exactly one floating-point conversion fall back to %.6g
+=== formats convert as printf does a number; without exactly one conversion, %.6g
 args: 'BEGIN { x = 3.14159265; CONVFMT = "%s"; print x ""; CONVFMT = "%d"; print x ""; CONVFMT = "%e%e"; print x ""; OFMT = "%c"; print x; OFMT = "%*g"; print x; CONVFMT = "[%.3e]"; print x ""; CONVFMT = "%5.1f%%"; print x "" }'
 stdout:
 3.14159
+3
 3.14159
-3.14159
-3.14159
+
 3.14159
 [3.142e+00]
   3.1%
