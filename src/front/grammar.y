@@ -108,7 +108,7 @@ static Node *gensubnode(Node *e, Node *repl, Node *how, Node *target)
 %type <p> program_body item_list rule_pattern program_item
 %type <p> statement_list statement simple_statement for_loop for_clause
 %type <p> if_head while_head expr print_expr expr_list multi_expr_list
-%type <p> print_expr_list print_args arith_expr regex_cond lvalue
+%type <p> print_expr_list print_args print_dest arith_expr regex_cond lvalue
 %type <p> simple_var param_list
 %type <i> print_kw sub_kw
 %type <s> regex
@@ -194,14 +194,20 @@ expr_list:
     | expr_list comma expr  { $$ = linkum($1, $3); }
     ;
 
-/* An expression inside a print list: no comparisons (> is a redirection)
-   and no `| getline`; otherwise it builds what expr builds. */
+/* An expression inside a print list: > is the redirection, never a
+   comparison, and there is no `| getline`; every other comparison is
+   allowed (print NR == 1 ? "yes" : "no"). It builds what expr builds. */
 print_expr:
       lvalue ASGNOP print_expr                { $$ = op2($2, $1, $3); }
     | print_expr '?' print_expr ':' print_expr
         { $$ = op3(CONDEXPR, notnull($1), $3, $5); }
     | print_expr or_op print_expr %prec BOR   { $$ = op2(BOR, notnull($1), notnull($3)); }
     | print_expr and_op print_expr %prec AND  { $$ = op2(AND, notnull($1), notnull($3)); }
+    | print_expr EQ print_expr                { $$ = op2($2, $1, $3); }
+    | print_expr GE print_expr                { $$ = op2($2, $1, $3); }
+    | print_expr LE print_expr                { $$ = op2($2, $1, $3); }
+    | print_expr LT print_expr                { $$ = op2($2, $1, $3); }
+    | print_expr NE print_expr                { $$ = op2($2, $1, $3); }
     | print_expr MATCHOP regex                { $$ = op3($2, NIL, $1, relit($3, false)); }
     | print_expr MATCHOP print_expr           { $$ = matchnode($2, $1, $3); }
     | print_expr IN simple_var                { $$ = op2(INTEST, $1, makearr($3)); }
@@ -271,14 +277,23 @@ regex: '/' { startreg(); } REGEXPR '/'  { $$ = $3; } ;
 
 close_paren: ')' | close_paren NL ;
 
+/* The destination of a redirection: terms and their concatenation, so
+   that print > $1 ".txt" names one file. Nothing can follow a print
+   statement but its end, so the concatenation gives a meaning to texts
+   that had none; a comparison or ?: there still needs parentheses. */
+print_dest:
+      arith_expr
+    | print_dest arith_expr  { $$ = op2(CAT, $1, $2); }
+    ;
+
 simple_statement:
-      print_kw print_args '|' arith_expr
+      print_kw print_args '|' print_dest
         { if (safe) { SYNTAX("print | is unsafe"); $$ = NIL; }
           else $$ = stat3($1, $2, itonp('|'), $4); }
-    | print_kw print_args APPEND arith_expr
+    | print_kw print_args APPEND print_dest
         { if (safe) { SYNTAX("print >> is unsafe"); $$ = NIL; }
           else $$ = stat3($1, $2, itonp(APPEND), $4); }
-    | print_kw print_args GT arith_expr
+    | print_kw print_args GT print_dest
         { if (safe) { SYNTAX("print > is unsafe"); $$ = NIL; }
           else $$ = stat3($1, $2, itonp(GT), $4); }
     | print_kw print_args                  { $$ = stat3($1, $2, NIL, NIL); }

@@ -100,3 +100,28 @@ A
 3.14
 0.3
 .
+
+=== a redirection's destination may be a concatenation: >, >> and |
+cmd: printf 'k1 a\nk2 b\nk1 c\n' | $AWK '{ print $2 > $1 ".txt"; print $2 >> "all-" $1; printf "%s\n", $2 | "sort -r > " $1 ".s"; n = 2; print $2 > "n" n - 1 }' && cat k1.txt k2.txt all-k1 k1.s k2.s n1
+stdout:
+a
+c
+b
+a
+c
+c
+a
+b
+a
+b
+c
+.
+
+=== comparisons in print and printf lists need no parentheses; > stays the redirection
+cmd: echo x | $AWK 'END { print NR == 1 ? "yes" : "no"; print NR != 2, NR < 2, NR <= 1, NR >= 2, $0 ~ "x", NR in a, NR == 1 NR; printf "%d %d\n", NR == 1, NR > "gt"; print NR == 1 > "eq" }' && cat gt eq
+stdout:
+yes
+1 1 1 0 1 0 0
+1 1
+1
+.

@@ -114,10 +114,11 @@ p
 1
 .
 
-=== comparisons do not chain and are not allowed unparenthesised in print
-cmd: for p in 'BEGIN { x = 1 < 2 < 3 }' 'BEGIN { print a == b }' 'BEGIN { x = a ~ b ~ c }' 'BEGIN { x = a == b | getline }' 'BEGIN { if (x) print "a" else print "b" }'; do $AWK "$p" 2>&1 | head -1; done
+=== comparisons do not chain, in print either, where they need no parentheses
+cmd: for p in 'BEGIN { x = 1 < 2 < 3 }' 'BEGIN { print a == b }' 'BEGIN { print a == b == c }' 'BEGIN { x = a ~ b ~ c }' 'BEGIN { x = a == b | getline }' 'BEGIN { if (x) print "a" else print "b" }'; do $AWK "$p" 2>&1 | head -1; done
 stdout:
 awk: syntax error at source line 1
+1
 awk: syntax error at source line 1
 awk: syntax error at source line 1
 awk: syntax error at source line 1
