@@ -1,5 +1,5 @@
-Idioms that scripts written for other awks use every day: each case is the
-small form of a program that must run unchanged.
+Idioms that real scripts use every day: each case is the small form of a
+program that must run unchanged.
 
 === a / inside a bracket expression does not end a literal (dirname)
 args: '{ d = $0; sub(/\/[^/]*$/, "", d); n = gsub(/[/]/, "|"); print d, n, $0 }'
