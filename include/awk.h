@@ -87,6 +87,7 @@ extern const char *cmdname;   // argv[0]; prefix of every diagnostic
 extern const char *lexprog;   // program text from the command line, advanced by the lexer
 extern int dbg;               // debug level from -d
 extern bool safe;             // -safe given
+extern bool csvinput;         // --csv given: input is comma-separated values
 extern int compile_time;      // 2 command line, 1 compiling, 0 running
 extern int errorflag;         // 2 after a syntax error; exit status
 extern Awkfloat srand_seed;   // last seed given to srandom

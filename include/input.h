@@ -3,6 +3,8 @@
 // rebuilding of $0.
 #pragma once
 
+#include <climits>
+
 // A buffered input stream read with large read(2) calls. Bytes in
 // buf[pos, end) are not yet consumed; unread() puts bytes back in front.
 struct Instream {
@@ -13,6 +15,7 @@ struct Instream {
     size_t cap;         // size of buf
     bool eof;           // read(2) returned 0 (or failed)
     bool own_fd;        // close fd in instream_close
+    long csvrecs;       // records read by readcsv since the stream began
 };
 
 Instream *instream_open(const char *path);   // open a file; null (errno set) on failure
@@ -36,11 +39,37 @@ extern const char *recnumtest;
 // otherwise); valid while that text is $0's, as recnumtest is.
 extern size_t recordlen;
 
+// Make room for need bytes in a record buffer (*pbuf of *psize bytes).
+// Growth doubles, so that a record of any length costs a bounded number of
+// copies; beyond INT_MAX bytes, FATAL "out of memory in %s" with tag.
+inline void growrec(char **pbuf, int *psize, size_t need, const char *tag) {
+    if (need <= static_cast<size_t>(*psize))
+        return;
+    constexpr size_t most = static_cast<size_t>(INT_MAX);
+    if (need > most)
+        FATAL("out of memory in %s", tag);
+    size_t twice = 2 * static_cast<size_t>(*psize);
+    size_t want = twice < most ? twice : most;
+    if (want < need)
+        want = need;
+    adjbuf(pbuf, psize, static_cast<int>(want), recsize, nullptr, tag);
+}
+
 void recinit(unsigned n);
 // Read the next record of the main input into *pbuf; 1 if read, 0 at end.
 int getrec(char **pbuf, int *pbufsize, bool isrecord);
-// Read one record from s with the current RS; 1 if read, 0 at end of file.
-int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag);
+// Read one record from s with the current RS (as CSV under --csv); 1 if
+// read, 0 at end of file. name is the stream's name for messages.
+int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name);
+// Read one CSV record from s into *pbuf as readrec does; at the end of the
+// file with nothing read, returns 0 and leaves *pbuf untouched. A quoted
+// field still open at the end of the file ends there, with a WARNING that
+// names the record's number in the stream and name.
+int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name);
+// Split the CSV record rec[0, n) into the values of its fields, written to
+// out one after another, each ended by a NUL (out needs n + 1 bytes and
+// may be rec itself). Returns the number of fields, 0 for an empty record.
+int csvsplit(const char *rec, size_t n, char *out);
 void initgetrec();
 char *getargv(int n);                        // ARGV[n]'s string, or null
 bool isclvar(const char *arg);               // arg has the form name=value

@@ -18,6 +18,7 @@ const char *lexprog;
 int dbg = 0;
 bool refpath = false;
 bool safe = false;
+bool csvinput = false;
 int compile_time = 2;
 int errorflag = 0;
 Awkfloat srand_seed = 1;
@@ -107,6 +108,12 @@ int awkmain(int argc, char **argv) {
             argv++;
             break;
         }
+        if (strcmp(argv[1], "--csv") == 0) {
+            csvinput = true;
+            argc--;
+            argv++;
+            continue;
+        }
         switch (argv[1][1]) {
         case 's':
             if (strcmp(argv[1], "-safe") == 0) safe = true;
@@ -135,6 +142,10 @@ int awkmain(int argc, char **argv) {
         argc--;
         argv++;
     }
+
+    // Under --csv the grammar of the input decides its fields: a field
+    // separator given beside it would be silently ignored.
+    if (fs && csvinput) FATAL("-F cannot be used with --csv");
 
     if (nprogfiles == 0) {
         if (argc <= 1) {

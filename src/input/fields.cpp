@@ -419,6 +419,21 @@ int splitchars(const char *r, size_t n) {
     return i;
 }
 
+// The fields of the CSV record r[0, n), all filled at once: their values
+// go to `fields`, one after another.
+int splitcsv(const char *r, size_t n) {
+    int count = csvsplit(r, n, fields);
+    if (count > nfields)
+        growfldtab(count);
+    char *p = fields;
+    for (int i = 1; i <= count; i++) {
+        char *e = p + strlen(p);
+        setfield(i, p, e);
+        p = e + 1;
+    }
+    return count;
+}
+
 } // namespace
 
 bool numtext(const char *s, double *v) {
@@ -628,14 +643,18 @@ void fldbld() {
     if (inputFS == nullptr)
         savefs();
     int count;
-    if (inputFS[0] != '\0' && inputFS[1] != '\0') {
+    // Under --csv FS has no say. A record without quotes is split as with
+    // FS = "," (and on demand); quotes need the grammar.
+    if (csvinput && memchr(r, '"', n) != nullptr) {
+        count = splitcsv(r, n);
+    } else if (!csvinput && inputFS[0] != '\0' && inputFS[1] != '\0') {
         count = refldbld(r, inputFS);
-    } else if (inputFS[0] == '\0') {
+    } else if (!csvinput && inputFS[0] == '\0') {
         count = splitchars(r, n);
     } else {
         memcpy(fields, r, n + 1);
-        pend.sep = inputFS[0];
-        pend.nl = pend.sep != ' ' && (*RS)[0] == '\0';
+        pend.sep = csvinput ? ',' : inputFS[0];
+        pend.nl = !csvinput && pend.sep != ' ' && (*RS)[0] == '\0';
         pend.len = n;
         int made;
         count = scan(0, 0, fastpaths() ? hiwater : INT_MAX, true, &pend.next, &made);

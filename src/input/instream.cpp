@@ -34,6 +34,7 @@ Instream *newstream(int fd, FILE *pfp, bool own) {
     s->cap = INBUFSIZE;
     s->eof = false;
     s->own_fd = own;
+    s->csvrecs = 0;
     return s;
 }
 

@@ -78,18 +78,6 @@ void setfile(const char *s) {
     file = t;
 }
 
-// Make room for need bytes in the record buffer. Growth doubles, so that
-// a record of any length costs a bounded number of copies.
-inline void growrec(char **pbuf, int *psize, size_t need, const char *tag) {
-    if (need <= static_cast<size_t>(*psize))
-        return;
-    if (need > static_cast<size_t>(INT_MAX))
-        FATAL("out of memory in %s", tag);
-    size_t twice = 2 * static_cast<size_t>(*psize);
-    size_t want = std::max(need, std::min(twice, static_cast<size_t>(INT_MAX)));
-    adjbuf(pbuf, psize, static_cast<int>(want), recsize, nullptr, tag);
-}
-
 // Append bytes of s up to the separator sep (consumed, not stored) or the
 // end of the stream. Returns true when the separator was found. *got is
 // set when any byte (or the separator) was read.
@@ -667,6 +655,14 @@ inline void adopt(Cell *c, char *copy) {
     return 1;
 }
 
+// getrec for the stream s already begun under --csv.
+[[gnu::noinline]] int getrec_csv(char **pbuf, int *pbufsize, bool isrecord, Instream *s) {
+    if (readcsv(pbuf, pbufsize, s, false, file) == 0)
+        return getrec_general(pbuf, pbufsize, isrecord);
+    tookrecord(pbuf, isrecord, SIZE_MAX);
+    return 1;
+}
+
 // getrec for the stream s already begun, beyond the first step of a run RS;
 // RS is the plain string rs.
 [[gnu::noinline]] int getrec_stream(char **pbuf, int *pbufsize, bool isrecord, Instream *s,
@@ -721,6 +717,8 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     if (s == nullptr || innew || !fastpaths() || ac == nullptr || !(ac->flags & NUM) ||
         !(argno < ac->numval || s == stdinstream))
         return getrec_general(pbuf, pbufsize, isrecord);
+    if (csvinput)
+        return getrec_csv(pbuf, pbufsize, isrecord, s);
     Cell *rc = rsloc;
     if ((rc->flags & (STR | NUM)) != STR)
         return getrec_general(pbuf, pbufsize, isrecord);
@@ -796,7 +794,7 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
             innew = true;
             setfval(fnrloc, 0.0);
         }
-        int c = readrec(&buf, &bufsize, infile, innew);
+        int c = readrec(&buf, &bufsize, infile, innew, file);
         innew = false;
         if (c != 0 || buf[0] != '\0') {
             if (isrecord)
@@ -820,10 +818,14 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
 
 } // namespace
 
-int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag) {
+int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name) {
     const char *rs = strof(rsloc);
     int r;
-    if (rs[0] != '\0' && rs[1] != '\0') {
+    if (csvinput) {
+        r = readcsv(pbuf, pbufsize, s, newflag, name);
+        if (r == 0)
+            **pbuf = '\0';
+    } else if (rs[0] != '\0' && rs[1] != '\0') {
         r = readrec_regex(pbuf, pbufsize, s, newflag, rs);
     } else {
         char *buf = *pbuf;

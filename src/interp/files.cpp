@@ -430,19 +430,20 @@ int getlinecount(Node **a) {
         int mode = ptoi(a[1]);
         if (mode == '|') mode = LE;
         bool newflag = false;
-        Instream *in = findinput(mode, getsvalfast(x), &newflag);
-        tempfree(x);
+        const char *name = getsvalfast(x);
+        Instream *in = findinput(mode, name, &newflag);
         if (in == nullptr) {
             n = -1;
             evaltarget(a[0]);
         } else {
             GetlineBuf gb;
-            n = readrec(&gb.buf, &gb.size, in, newflag);
+            n = readrec(&gb.buf, &gb.size, in, newflag, name);
             if (n > 0)
                 storeline(a[0], gb);
             else
                 evaltarget(a[0]);
         }
+        tempfree(x);
     } else if (a[0] != nullptr) {
         GetlineBuf gb;
         n = getrec(&gb.buf, &gb.size, false);

@@ -271,6 +271,17 @@ int blanksplit(Array *tp, char *s) {
     }
 }
 
+// The values of the CSV record s as elements; s is overwritten.
+int csvpieces(Array *tp, char *s) {
+    int n = csvsplit(s, strlen(s), s);
+    for (int i = 1; i <= n; i++) {
+        size_t len = strlen(s);
+        storepiece(tp, i, s, len);
+        s += len + 1;
+    }
+    return n;
+}
+
 int charsplit(Array *tp, const char *s) {
     int n = 0;
     for (; *s != '\0'; s++) {
@@ -430,7 +441,9 @@ Cell *split(Node **a, int) {
 
     Array *tp = ap->arr;
     int n;
-    if (*origs != '\0' && (pfa ? *sep != '\0' : strlen(sep) > 1))
+    if (a[2] == nullptr && csvinput)
+        n = csvpieces(tp, origs);
+    else if (*origs != '\0' && (pfa ? *sep != '\0' : strlen(sep) > 1))
         n = resplit(tp, origs, pfa ? pfa : makedfa(sep, true));
     else if (*sep == ' ')
         n = blanksplit(tp, origs);
