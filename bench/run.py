@@ -55,6 +55,14 @@ def main():
         if a.scale:
             cmd += ["--scale", a.scale]
         subprocess.run(cmd, check=True)
+    # Inputs added to gen-data.py since DIR was made are made alone.
+    for name, inp, _, _, _ in load_tasks():
+        if (not a.tasks or name in a.tasks) and inp != "(none)" and \
+                not os.path.exists(os.path.join(a.data, inp)):
+            cmd = [sys.executable, os.path.join(HERE, "gen-data.py"), a.data, "--only", inp]
+            if a.scale:
+                cmd += ["--scale", a.scale]
+            subprocess.run(cmd, check=True)
     env = dict(os.environ, LC_ALL="C")
     print("%-14s %9s %9s %7s %7s %9s %9s" % ("task", "awk s", "other s", "ratio", "target", "awk MB", "other MB"))
     for name, inp, prog, comp, target in load_tasks():
