@@ -1,6 +1,6 @@
 // Input: the interpreter's own buffered input stream, record reading for
-// every RS, operands and command-line assignments, field splitting and
-// rebuilding of $0.
+// every RS and for comma-separated values, operands and command-line
+// assignments, field splitting and rebuilding of $0.
 #pragma once
 
 #include <climits>

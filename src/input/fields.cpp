@@ -10,6 +10,9 @@
 // split happens. Assigning a field or NF clears donerec; the first use of
 // $0 joins the fields with OFS. Either side is redone at most once.
 //
+// Under --csv, FS has no say: a record without quotes is split as with
+// FS = ",", and a record with quotes by csvsplit (csv.cpp), all at once.
+//
 // Splitting. The record is copied once into the shared buffer `fields`
 // (always at least as long as the record plus two bytes) and cut there in
 // place: separators become NULs and each field Cell points at its piece,

@@ -12,7 +12,8 @@
 // runs the automaton over the stream's buffer in place (readrec_regex).
 // The record may contain NUL bytes; as a string it ends at the first.
 // Most records of a stream already begun are read by a short path at the
-// top of getrec, without its walk over the operands.
+// top of getrec, without its walk over the operands. Under --csv, RS has
+// no say: every path reads with readcsv (csv.cpp) instead.
 #include "awk.h"
 
 #include <algorithm>
