@@ -13,13 +13,15 @@
 // both take their decisions from it, and skip in bulk only over the bytes
 // that it leaves in the same state.
 //
-// Reading a record. Outside quotes only a newline (the end) and a quote
-// matter; the state there, CSVSTART or CSVPLAIN, follows from the byte
-// before the quote (a comma or nothing means CSVSTART), so the scan looks
-// for two bytes, 16 at a time, copying as it goes; a record with no quote costs
-// what a record of a single-byte RS does. Inside quotes it looks for the
-// next quote alone. The stream's buffer is copied into the record buffer
-// chunk by chunk, so a field of any length costs memory once.
+// Reading a record. The record keeps its text as read, quotes included.
+// Outside quotes only a newline (the end) and a quote matter; the state
+// there, CSVSTART or CSVPLAIN, follows from the byte before the quote (a
+// comma or nothing means CSVSTART), so the scan looks for two bytes, 16 at
+// a time, copying as it goes: a record with no quote costs what a record
+// of a single-byte RS does. Inside quotes it looks for the next quote
+// alone. The stream's buffer is copied into the record buffer piece by
+// piece, so a field of any length is held once by the reader, whatever
+// the size of the stream's buffer.
 #include "awk.h"
 
 #include <cstring>
