@@ -187,6 +187,14 @@ stdout:
 600000 600000
 .
 
+=== a doubled quote and a closing quote at the ends of the reader's 64 KiB reads
+cmd: python3 -c 'r1 = "\"" + "a" * 65534 + "\"\"b\",x\n"; r2 = "\"" + "c" * (131071 - len(r1) - 1) + "\"\n"; open("f", "w").write(r1 + r2 + "last\n")'; $AWK --csv '{ print NR, NF, length($1), $2 }' f
+stdout:
+1 2 65536 x
+2 1 65528 
+3 1 4 
+.
+
 === -F cannot be given with --csv, in either order
 cmd: $AWK -F, --csv 1; echo $?; $AWK --csv -F: 'BEGIN { print "x" }'; echo $?; $AWK --csv -F ',' 1 </dev/null; echo $?
 stdout:
