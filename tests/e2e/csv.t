@@ -119,6 +119,17 @@ stdout:
 q
 .
 
+=== split agrees with the fields on long quoted values
+args: --csv '{ n = split($0, a); for (i = 1; i <= n; i++) if (a[i] != $i) print "differs:", NR, i, a[i]; print n, NF, $2 }'
+stdin:
+"aaaaaaaaaaaaaaaaaaaaaa",bbbbbbbbbbbbbbbbbbbbbbbbbbbb,"cc""cccccccccccccccccccccc""cc"
+x,"a ""quoted"" value, with commas, that runs on",yyyyyyyyyyyyyyyyyyyyyyy,"z"
+.
+stdout:
+3 3 bbbbbbbbbbbbbbbbbbbbbbbbbbbb
+4 4 a "quoted" value, with commas, that runs on
+.
+
 # ---- getline ----
 
 === every getline form reads CSV records
