@@ -103,6 +103,12 @@ int awkmain(int argc, char **argv) {
             printf("awk %s\n", version);
             return 0;
         }
+        if (strcmp(argv[1], "--safe") == 0) {
+            safe = true;
+            argc--;
+            argv++;
+            continue;
+        }
         if (strcmp(argv[1], "--") == 0) {
             argc--;
             argv++;
@@ -116,7 +122,9 @@ int awkmain(int argc, char **argv) {
         }
         switch (argv[1][1]) {
         case 's':
-            if (strcmp(argv[1], "-safe") == 0) safe = true;
+            // A misspelt -safe must not run with the sandbox off.
+            if (strcmp(argv[1], "-safe") != 0) FATAL("unknown option %s", argv[1]);
+            safe = true;
             break;
         case 'f':
             addprogfile(optvalue(&argc, &argv, "no program filename"));

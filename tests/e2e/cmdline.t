@@ -80,15 +80,34 @@ awk: invalid -v option argument: x
 awk: invalid -v option argument: a b=1
 .
 
-=== unknown options are ignored with a warning, -s... silently
-cmd: $AWK -x 'BEGIN { print 1 }'; $AWK -sx 'BEGIN { print 2 }'; $AWK -safe -sandbox 'BEGIN { print 3 }'
+=== unknown options are ignored with a warning
+cmd: $AWK -x 'BEGIN { print 1 }'
 stdout:
 1
-2
-3
 .
 stderr:
 awk: unknown option -x ignored
+.
+
+=== a misspelt -safe is fatal and runs nothing; --safe is -safe
+cmd: for o in -sx -s -safety -sAFE -safe-; do $AWK $o 'BEGIN { system("echo ran") }'; echo $?; done; $AWK -safe -sandbox 'BEGIN { print 3 }'; echo $?; $AWK --safe 'BEGIN { system("echo ran") }' 2>&1 | head -1; $AWK --safe 'BEGIN { print ENVIRON["HOME"] "|" }'
+stdout:
+2
+2
+2
+2
+2
+2
+awk: system is unsafe at source line 1
+|
+.
+stderr:
+awk: unknown option -sx
+awk: unknown option -s
+awk: unknown option -safety
+awk: unknown option -sAFE
+awk: unknown option -safe-
+awk: unknown option -sandbox
 .
 
 === a lone - is the program text
