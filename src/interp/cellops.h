@@ -146,6 +146,25 @@ inline bool plainvar(const Cell *x) {
     return s != OFMT && s != CONVFMT && s != FILENAME && &x->numval != ARGC;
 }
 
+// Whether the comparison code n (EQ to NE) holds between the numbers x and
+// y: the one numeric comparison rule, that of the floating-point hardware,
+// so that a NaN is unequal to everything, itself included, and neither less
+// nor greater. Tests in a row rather than a jump table: the indirect branch
+// costs more than a few compares in a loop test.
+[[gnu::always_inline]] inline bool numrelation(int n, double x, double y) {
+    if (n == LT)
+        return x < y;
+    if (n == LE)
+        return x <= y;
+    if (n == GT)
+        return x > y;
+    if (n == GE)
+        return x >= y;
+    if (n == EQ)
+        return x == y;
+    return !(x == y);   // NE
+}
+
 // relop's test without its result cell: whether the comparison code n
 // holds between the operands a[0] and a[1].
 bool comparison(Node **a, int n);
@@ -165,21 +184,7 @@ template <bool NODEBUG = false>
                 Cell *y = simplecell(p->opnd[1]);
                 if (y != nullptr && (y->flags & NUM)) {
                     curnode = p;
-                    double d = x->numval - y->numval;   // NaN: equal, as in relop
-                    // Tests in a row rather than a jump table: the
-                    // indirect branch costs more than a few compares.
-                    int op = p->opcode;
-                    if (op == LT)
-                        return d < 0;
-                    if (op == LE)
-                        return !(d > 0);
-                    if (op == GT)
-                        return d > 0;
-                    if (op == GE)
-                        return !(d < 0);
-                    if (op == EQ)
-                        return !(d < 0 || d > 0);
-                    return d < 0 || d > 0;   // NE
+                    return numrelation(p->opcode, x->numval, y->numval);
                 }
             }
         }
@@ -215,18 +220,6 @@ template <bool NODEBUG = false>
     return eval(p);
 }
 
-// Whether the comparison code n holds for the difference d of two numbers
-// (a NaN difference counts as equal, as in relop).
-inline bool numrelation(int n, double d) {
-    switch (n) {
-    case EQ: return !(d < 0 || d > 0);
-    case NE: return d < 0 || d > 0;
-    case LT: return d < 0;
-    case LE: return !(d > 0);
-    case GT: return d > 0;
-    default: return !(d < 0);
-    }
-}
 
 // Is p the field reference $0 written with a constant, as the parser makes
 // it for a bare pattern and a left-out argument?

@@ -419,9 +419,10 @@ template <bool GUARDED>
     if (e->opcode == CONDEXPR) {
         curnode = e;
         Node *c = e->opnd[0];
-        double d = sidevalue(c->opnd[0], v) - sidevalue(c->opnd[1], v);
+        double l = sidevalue(c->opnd[0], v);
+        double r = sidevalue(c->opnd[1], v);
         curnode = c;
-        Node *b = numrelation(c->opcode, d) ? e->opnd[1] : e->opnd[2];
+        Node *b = numrelation(c->opcode, l, r) ? e->opnd[1] : e->opnd[2];
         if (isarithnode(b))
             return numarithinline<true>(b, v);
         if (b->opcode == ARG) {

@@ -322,9 +322,9 @@ static bool relation(int code, int c) {
 static bool numberversus(int n, double v, Node *q) {
     Cell *y = operand(q);
     if (y->flags & NUM) {
-        double d = v - y->numval;
+        double w = y->numval;
         tempfree(y);
-        return numrelation(n, d);
+        return numrelation(n, v, w);
     }
     Cell *x = tempnum(v);
     int k = strcmp(str(x), str(y));
@@ -351,7 +351,7 @@ bool comparison(Node **a, int n) {
             if ((y->flags & (NUM | FLD | REC)) == NUM) {
                 double len = recordlength(a[0]->opnd[1]);
                 curnode = r;
-                return numrelation(n, len - y->numval);
+                return numrelation(n, len, y->numval);
             }
         }
     }
@@ -388,17 +388,16 @@ static bool comparisonrest(Node **a, int n) {
     }
     Cell *x = operand(a[0]);
     Cell *y = operand(a[1]);
-    int c;
+    bool r;
     if ((x->flags & NUM) && (y->flags & NUM)) {
-        double d = num(x) - num(y);
-        c = (d > 0) - (d < 0);   // a NaN difference counts as equal
+        r = numrelation(n, num(x), num(y));
     } else {
         int k = strcmp(str(x), str(y));
-        c = (k > 0) - (k < 0);
+        r = relation(n, (k > 0) - (k < 0));
     }
     tempfree(x);
     tempfree(y);
-    return relation(n, c);
+    return r;
 }
 
 Cell *relop(Node **a, int n) {

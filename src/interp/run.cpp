@@ -691,7 +691,7 @@ Cell *forstat(Node **a, int) {
             }
             if (num) {
                 curnode = cond;
-                if (!numrelation(cond->opcode, x->numval - leafcell(cond->opnd[1])->numval))
+                if (!numrelation(cond->opcode, x->numval, leafcell(cond->opnd[1])->numval))
                     return False;
             } else if (!holds(cond)) {
                 return False;

@@ -238,7 +238,7 @@ rebuilt
 args: 'BEGIN { n = "10"; for (i = 0; i < n; i++) c++; print c; x = "+nan" + 0; for (i = 0; i <= x; i++) { d++; if (d > 3) break }; print d; for (i = 0; i < 5; i++) s += i; print s, i }'
 stdout:
 2
-4
+
 10 5
 .
 
@@ -337,16 +337,16 @@ stdout:
 === length of the record under every comparison operator, against a number, a NaN and a string
 cmd: printf 'abc\n' | $AWK '{ x = "+nan" + 0; print (length == 3), (length != 3), (length < 4), (length <= 3), (length > 2), (length >= 4), (length == x), (length != x), (length < x), (length <= x), (length > x), (length >= x), (length($0) < "10") }'
 stdout:
-1 0 1 1 1 0 1 0 0 1 0 1 0
+1 0 1 1 1 0 0 1 0 0 0 0 0
 .
 
 === length of the record compared on every record: with a number, a NaN, a string, a field and a variable that turns into a string
 cmd: printf 'abc\nabcdefgh\n\nab\n' | $AWK -v s=5 '{ x = "+nan" + 0; y = NR == 2 ? "10" : 10; print (length > 2), (length($0) <= s), (length == x), (length < "10"), (length >= $2), (length() != 3), (length < y) }'
 stdout:
-1 1 1 0 1 0 1
-1 0 1 0 1 1 0
-0 1 1 1 1 1 1
-0 1 1 0 1 1 1
+1 1 0 0 1 0 1
+1 0 0 0 1 1 0
+0 1 0 1 1 1 1
+0 1 0 0 1 1 1
 .
 
 === rules walked per record: a range among plain rules, next, exit with a status, END
@@ -584,7 +584,7 @@ file h:
 .
 stdout:
 1 0 1 1 l2
-1 0 0 l3
+0 1 0 l3
 1 0 l2
 .
 

@@ -161,10 +161,23 @@ stdout:
 0 1 1 0
 .
 
-=== a difference that is not a number counts as equal
-args: 'BEGIN { n = "+nan" + 0; print (n == n), (n < 1), (n == 1), (n != 5) }'
+=== a NaN is unequal to everything, itself included, and neither less nor greater; infinities compare as numbers
+args: 'BEGIN { n = "+nan" + 0; print (n == n), (n != n), (n < 1), (n <= 1), (n > 1), (n >= 1), (n == 1), (n != 5), (n ? "t" : "f"), (-n < 0); i = "+inf" + 0; print (i == i), (i > 1e308), (-i < i), (i == -i), (i != n) }'
 stdout:
-1 0 1 0
+0 1 0 0 0 0 0 1 t 0
+1 1 1 0 1
+.
+
+=== NaN read from input compares unequal in patterns, conditions and loop tests
+cmd: printf '+nan 5\n-nan 5\n+inf 5\n' | $AWK '$1 == 5 { print "eq", NR } $1 != $2 { print "ne", NR } $1 < $2 || $1 >= $2 { print "ordered", NR } { for (i = 0; i < $1; i++) if (i > 2) break; print NR, i }'
+stdout:
+ne 1
+1 0
+ne 2
+2 0
+ne 3
+ordered 3
+3 3
 .
 
 === numbers print as integers up to 30 digits, others through OFMT
