@@ -14,6 +14,7 @@ struct Instream {
     size_t pos, end;    // unconsumed bytes are buf[pos..end)
     size_t cap;         // size of buf
     bool eof;           // read(2) returned 0 (or failed)
+    int err;            // errno of a failed read(2), else 0
     bool own_fd;        // close fd in instream_close
     long csvrecs;       // records read by readcsv since the stream began
 };
@@ -22,7 +23,7 @@ Instream *instream_open(const char *path);   // open a file; null (errno set) on
 Instream *instream_fdopen(int fd, bool own); // wrap a descriptor
 Instream *instream_popen(const char *cmd);   // run cmd through /bin/sh, read its output; null on failure
 Instream *instream_stdin();                  // the one stream of descriptor 0
-int instream_fill(Instream *s);              // read more; returns bytes now unconsumed, 0 at end
+int instream_fill(Instream *s);              // read more; returns bytes now unconsumed, 0 at end (or error: err set)
 int instream_close(Instream *s);             // close (pclose status for commands); stdin is only reset (buffer dropped)
 void instream_unread(Instream *s, const char *p, size_t n); // push n bytes back, read again in order
 // Next byte or EOF.
@@ -59,7 +60,8 @@ void recinit(unsigned n);
 // Read the next record of the main input into *pbuf; 1 if read, 0 at end.
 int getrec(char **pbuf, int *pbufsize, bool isrecord);
 // Read one record from s with the current RS (as CSV under --csv); 1 if
-// read, 0 at end of file. name is the stream's name for messages.
+// read, 0 at end of file, -1 when reading failed (what was read of the
+// record is dropped). name is the stream's name for messages.
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name);
 // Read one CSV record from s into *pbuf as readrec does; at the end of the
 // file with nothing read, returns 0 and leaves *pbuf untouched. A quoted

@@ -202,6 +202,7 @@ int pgetc() {
         }
         int c = getc(yyin);
         if (c != EOF) return c;
+        if (ferror(yyin)) FATAL("read error on %s", progfiles[curprogfile]);
         closeprogfile();
     }
 }

@@ -33,6 +33,7 @@ Instream *newstream(int fd, FILE *pfp, bool own) {
     s->pos = s->end = 0;
     s->cap = INBUFSIZE;
     s->eof = false;
+    s->err = 0;
     s->own_fd = own;
     s->csvrecs = 0;
     return s;
@@ -105,8 +106,10 @@ int instream_fill(Instream *s) {
         do
             r = read(s->fd, s->buf + s->end, s->cap - s->end);
         while (r < 0 && errno == EINTR);
+        if (r < 0)
+            s->err = errno;   // the stream ends here; its reader reports it
         if (r <= 0)
-            s->eof = true;   // a read error counts as the end of the stream
+            s->eof = true;
         else
             s->end += static_cast<size_t>(r);
     }
@@ -144,6 +147,7 @@ int instream_close(Instream *s) {
         // again (which close() of "/dev/stdin" reopens on /dev/null).
         s->pos = s->end = 0;
         s->eof = false;
+        s->err = 0;
         return 0;
     }
     int r = 0;

@@ -658,7 +658,8 @@ inline void adopt(Cell *c, char *copy) {
 
 // getrec for the stream s already begun under --csv.
 [[gnu::noinline]] int getrec_csv(char **pbuf, int *pbufsize, bool isrecord, Instream *s) {
-    if (readcsv(pbuf, pbufsize, s, false, file) == 0)
+    // A record cut short by a failed read goes the general way, which reports.
+    if (readcsv(pbuf, pbufsize, s, false, file) == 0 || s->err != 0)
         return getrec_general(pbuf, pbufsize, isrecord);
     tookrecord(pbuf, isrecord, SIZE_MAX);
     return 1;
@@ -682,7 +683,9 @@ inline void adopt(Cell *c, char *copy) {
             readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got);
         else
             readpara(s, pbuf, pbufsize, &len, &got);
-        if (!got)
+        // At the end, or after a failed read (the record may be cut short),
+        // the general way decides and reports.
+        if (!got || s->err != 0)
             return getrec_general(pbuf, pbufsize, isrecord);
         growrec(pbuf, pbufsize, len + 1, "readrec 3");
         (*pbuf)[len] = '\0';
@@ -797,6 +800,8 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
         }
         int c = readrec(&buf, &bufsize, infile, innew, file);
         innew = false;
+        if (c < 0)
+            FATAL("read error on %s", *file != '\0' ? file : "standard input");
         if (c != 0 || buf[0] != '\0') {
             if (isrecord)
                 setrecord(buf, SIZE_MAX);
@@ -844,6 +849,8 @@ int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *n
         *pbufsize = bufsize;
         r = got ? 1 : 0;
     }
+    if (s->err != 0)
+        r = -1;
     if (dbg)
         printf("readrec saw <%s>, returns %d\n", *pbuf, r);
     return r;

@@ -219,6 +219,47 @@ awk: write error on /dev/full
  source line number 1
 .
 
+=== a read error part-way through the main input is fatal, the record it cut unused, under every kind of RS
+cmd: printf 'one\ntwo\nthree\n' > data; for rs in '\n' 't+' ''; do LD_PRELOAD="${AWK%/*}/readfail.so" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" READFAIL_NAME=data READFAIL_BYTES=6 $AWK -v "RS=$rs" '{ print NR ": " $0 } END { print "end" }' data; echo $?; done
+stdout:
+1: one
+2
+1: one
+
+2
+2
+.
+stderr:
+awk: read error on data
+ input record number 1, file data
+ source line number 1
+awk: read error on data
+ input record number 1, file data
+ source line number 1
+awk: read error on data
+ source line number 1
+.
+
+=== a read error makes getline < file and cmd | getline return -1
+cmd: printf 'one\ntwo\nthree\n' > data; export LD_PRELOAD="${AWK%/*}/readfail.so" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" READFAIL_BYTES=6; READFAIL_NAME=data $AWK 'BEGIN { while ((r = (getline line < "data")) > 0) n++; print n, r, line }'; READFAIL_NAME=pipe: $AWK 'BEGIN { while ((r = ("cat data" | getline)) > 0) n++; print n, r, $0 }'
+stdout:
+1 -1 one
+1 -1 one
+.
+
+=== a program file or input file that cannot be read is fatal
+cmd: $AWK -f /proc/self/mem; echo $?; $AWK '{ print }' /proc/self/mem; echo $?
+stdout:
+2
+2
+.
+stderr:
+awk: read error on /proc/self/mem
+ source line number 1 source file /proc/self/mem
+awk: read error on /proc/self/mem
+ source line number 1
+.
+
 === output into a pipe closed early ends quietly
 cmd: $AWK 'BEGIN { for (i = 0; i < 2000000; i++) print i }' | head -1
 stdout:
