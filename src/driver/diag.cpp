@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -34,10 +35,135 @@ const char *quietfilename() {
     return nullptr;
 }
 
+// Program data quoted in a message (an argument, an operand, a regular
+// expression, a record, a file name) is shown up to this many bytes, then
+// "...": a 10 MB record must not land on the standard error stream.
+constexpr size_t QUOTEMAX = 100;
+
+// s as a message quotes it: at most QUOTEMAX bytes, cut before a UTF-8
+// continuation byte so that no character is split, then "...".
+void putquoted(const char *s) {
+    size_t n = strnlen(s, QUOTEMAX + 1);
+    if (n <= QUOTEMAX) {
+        fputs(s, stderr);
+        return;
+    }
+    n = QUOTEMAX;
+    for (int k = 0; k < 3 && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80; k++)
+        n--;
+    fwrite(s, 1, n, stderr);
+    fputs("...", stderr);
+}
+
+// vfprintf to the standard error stream, with every "%s" argument that
+// carries no precision written by putquoted. The formats are the callers'
+// literals, checked by the compiler, so each conversion's argument type
+// follows from its length modifier and letter.
+void putmessage(const char *fmt, va_list ap) {
+    const char *p = fmt;
+    while (*p != '\0') {
+        const char *pct = strchr(p, '%');
+        if (pct == nullptr) {
+            fputs(p, stderr);
+            return;
+        }
+        fwrite(p, 1, static_cast<size_t>(pct - p), stderr);
+        const char *q = pct + 1;
+        q += strspn(q, "-+ #0");
+        bool star = false, precision = false;
+        if (*q == '*') {
+            star = true;
+            q++;
+        } else {
+            q += strspn(q, "0123456789");
+        }
+        bool pstar = false;
+        if (*q == '.') {
+            precision = true;
+            q++;
+            if (*q == '*') {
+                pstar = true;
+                q++;
+            } else {
+                q += strspn(q, "0123456789");
+            }
+        }
+        const char *len = q;
+        q += strspn(q, "hlLqjzt");
+        char conv = *q;
+        if (conv == '\0') {
+            fputs(pct, stderr);
+            return;
+        }
+        q++;
+        char spec[32];
+        size_t speclen = static_cast<size_t>(q - pct);
+        if (speclen >= sizeof spec) {
+            fwrite(pct, 1, speclen, stderr);   // no such format is written
+            p = q;
+            continue;
+        }
+        memcpy(spec, pct, speclen);
+        spec[speclen] = '\0';
+        int w = star ? va_arg(ap, int) : 0;
+        int pr = pstar ? va_arg(ap, int) : 0;
+        std::string_view mod(len, static_cast<size_t>(q - 1 - len));
+        // Print spec with the one value v, passing the starred width and
+        // precision before it.
+        auto put = [&](auto v) {
+            if (star && pstar)
+                fprintf(stderr, spec, w, pr, v);
+            else if (star)
+                fprintf(stderr, spec, w, v);
+            else if (pstar)
+                fprintf(stderr, spec, pr, v);
+            else
+                fprintf(stderr, spec, v);
+        };
+        switch (conv) {
+        case '%':
+            putc('%', stderr);
+            break;
+        case 's': {
+            const char *s = va_arg(ap, const char *);
+            if (!precision && !star && speclen == 2)
+                putquoted(s != nullptr ? s : "(null)");
+            else
+                put(s);
+            break;
+        }
+        case 'p':
+            put(va_arg(ap, void *));
+            break;
+        case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+            if (mod == "L")
+                put(va_arg(ap, long double));
+            else
+                put(va_arg(ap, double));
+            break;
+        default:   // d i o u x X c
+            if (mod == "l")
+                put(va_arg(ap, long));
+            else if (mod == "ll" || mod == "q")
+                put(va_arg(ap, long long));
+            else if (mod == "z")
+                put(va_arg(ap, size_t));
+            else if (mod == "j")
+                put(va_arg(ap, intmax_t));
+            else if (mod == "t")
+                put(va_arg(ap, ptrdiff_t));
+            else
+                put(va_arg(ap, int));
+            break;
+        }
+        p = q;
+    }
+}
+
 void report(const char *fmt, va_list ap) {
     fflush(stdout);
     fprintf(stderr, "%s: ", cmdname);
-    vfprintf(stderr, fmt, ap);
+    putmessage(fmt, ap);
     error();
 }
 
@@ -65,7 +191,7 @@ void SYNTAX(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     fprintf(stderr, "%s: ", cmdname);
-    vfprintf(stderr, fmt, ap);
+    putmessage(fmt, ap);
     va_end(ap);
     fprintf(stderr, " at source line %d", lineno);
     if (curfname != nullptr) fprintf(stderr, " in function %s", curfname);
@@ -84,7 +210,10 @@ void error() {
     if (quietnum(nrloc) > 0) {
         fprintf(stderr, " input record number %d", toint(quietnum(fnrloc)));
         const char *fn = quietfilename();
-        if (fn == nullptr || strcmp(fn, "-") != 0) fprintf(stderr, ", file %s", fn ? fn : "");
+        if (fn == nullptr || strcmp(fn, "-") != 0) {
+            fprintf(stderr, ", file ");
+            putquoted(fn ? fn : "");
+        }
         fprintf(stderr, "\n");
     }
     if (curnode != nullptr)

@@ -1198,17 +1198,27 @@ char *mapcase(const char *s, int how) {
             p++;
             continue;
         }
+        // Bytes that are no character of the locale (a Latin-1 name in
+        // UTF-8 text), and a character whose mapping cannot be written
+        // back, are copied as they stand: one bad byte of input must not
+        // end the run. The conversion starts afresh after them.
         wchar_t wc;
         size_t n = mbrtowc(&wc, p, static_cast<size_t>(end - p), &ins);
-        if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2))
-            FATAL("illegal byte sequence %s", s);
+        if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
+            *q++ = *p++;
+            ins = mbstate_t{};
+            continue;
+        }
         if (n == 0)
             break;
         wc = static_cast<wchar_t>(how == FTOUPPER ? towupper(static_cast<wint_t>(wc))
                                                    : towlower(static_cast<wint_t>(wc)));
         size_t m = wcrtomb(q, wc, &outs);
-        if (m == static_cast<size_t>(-1))
-            FATAL("illegal wide character %s", s);
+        if (m == static_cast<size_t>(-1)) {
+            memcpy(q, p, n);
+            m = n;
+            outs = mbstate_t{};
+        }
         q += m;
         p += n;
     }

@@ -319,6 +319,26 @@ partial awk: division by zero
  source line number 1
 .
 
+=== program data quoted in a message is cut after 100 bytes, never inside a character
+cmd: x=$(printf '%0200d' 0 | tr 0 x); echo $x > f$x; $AWK "BEGIN { printf \"$x%d\" }"; $AWK "{ \$(-1) }" f$x; $AWK '{ if ($0 ~ ($0 "(")) print }' f$x; $AWK -y$x 'BEGIN { }'; $AWK "function $x() { } BEGIN { $x[1] }" 2>&1 | head -1; LC_ALL=C.UTF-8 $AWK 'BEGIN { r = "a"; for (i = 0; i < 60; i++) r = r "é"; printf r "%d" }'
+status: 2
+stdout:
+awk: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... is a function, not an array at source line 1
+.
+stderr:
+awk: not enough args in printf(xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...)
+ source line number 1
+awk: trying to access out of range field -1
+ input record number 1, file fxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...
+ source line number 1
+awk: illegal primary in regular expression xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... at 
+ input record number 1, file fxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...
+ source line number 1
+awk: unknown option -yxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... ignored
+awk: not enough args in printf(aééééééééééééééééééééééééééééééééééééééééééééééééé...)
+ source line number 1
+.
+
 === four syntax errors print three messages and fail with 2
 cmd: $AWK 'BEGIN { x = 1 ++ ; y = 2 ++ ; z = 3 ++ ; w = 4 ++ }' 2>&1 >/dev/null | grep -c 'syntax error\|illegal statement'; $AWK 'BEGIN { x = 1 ++ ; y = 2 ++ ; z = 3 ++ ; w = 4 ++ }' 2>/dev/null; echo $?
 stdout:

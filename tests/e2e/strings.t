@@ -325,14 +325,13 @@ stdout:
 DÉJÀ VU àéî ok 2
 .
 
-=== toupper of an invalid byte sequence in a UTF-8 locale
+=== toupper and tolower copy bytes that are no character of a UTF-8 locale and go on
 env LC_ALL=C.UTF-8
-cmd: printf 'a\377b\n' | $AWK '{ print toupper($0) }'
-status: 2
-stderr~:
-awk: illegal byte sequence a.b
- input record number 1(, file .*)?
- source line number 1
+cmd: printf 'caf\351 na\303\257ve \377\303\nNext\n' | $AWK '{ print toupper($0); print tolower($0) }' | LC_ALL=C od -An -c
+stdout:
+   C   A   F 351       N   A 303 217   V   E     377 303  \n   c
+   a   f 351       n   a 303 257   v   e     377 303  \n   N   E
+   X   T  \n   n   e   x   t  \n
 .
 
 === split into an array parameter, length of an array parameter
