@@ -15,6 +15,10 @@ struct Instream {
     size_t cap;         // size of buf
     bool eof;           // read(2) returned 0 (or failed)
     int err;            // errno of a failed read(2), else 0
+    bool sawnul;        // a NUL byte has been read into buf
+    bool nulrec;        // the record readrec just read held a NUL byte
+    bool nulwarned;     // nulwarning has reported this stream
+    long nrec;          // records readrec has read from the stream
     bool own_fd;        // close fd in instream_close
     long csvrecs;       // records read by readcsv since the stream began
 };
@@ -72,6 +76,10 @@ int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *n
 // out one after another, each ended by a NUL (out needs n + 1 bytes and
 // may be rec itself). Returns the number of fields, 0 for an empty record.
 int csvsplit(const char *rec, size_t n, char *out);
+// Warn, once per stream, that its record number nr (read from the input
+// named name) held a NUL byte: the string ends there, and the loss must
+// not be silent.
+void nulwarning(Instream *s, long nr, const char *name);
 void initgetrec();
 char *getargv(int n);                        // ARGV[n]'s string, or null
 bool isclvar(const char *arg);               // arg has the form name=value

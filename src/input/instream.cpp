@@ -34,6 +34,8 @@ Instream *newstream(int fd, FILE *pfp, bool own) {
     s->cap = INBUFSIZE;
     s->eof = false;
     s->err = 0;
+    s->sawnul = s->nulrec = s->nulwarned = false;
+    s->nrec = 0;
     s->own_fd = own;
     s->csvrecs = 0;
     return s;
@@ -110,8 +112,13 @@ int instream_fill(Instream *s) {
             s->err = errno;   // the stream ends here; its reader reports it
         if (r <= 0)
             s->eof = true;
-        else
+        else {
+            // Noted once per block, so that record readers look for NUL
+            // bytes only in a stream that has some.
+            if (!s->sawnul && memchr(s->buf + s->end, '\0', static_cast<size_t>(r)) != nullptr)
+                s->sawnul = true;
             s->end += static_cast<size_t>(r);
+        }
     }
     return static_cast<int>(s->end - s->pos);
 }
@@ -148,6 +155,8 @@ int instream_close(Instream *s) {
         s->pos = s->end = 0;
         s->eof = false;
         s->err = 0;
+        s->sawnul = s->nulrec = s->nulwarned = false;
+        s->nrec = 0;
         return 0;
     }
     int r = 0;

@@ -689,7 +689,11 @@ inline void adopt(Cell *c, char *copy) {
             return getrec_general(pbuf, pbufsize, isrecord);
         growrec(pbuf, pbufsize, len + 1, "readrec 3");
         (*pbuf)[len] = '\0';
-        len = SIZE_MAX;   // a NUL byte may end the string sooner
+        if (s->sawnul && memchr(*pbuf, '\0', len) != nullptr) {
+            tookrecord(pbuf, isrecord, SIZE_MAX);
+            nulwarning(s, toint(getfval(fnrloc)), *file != '\0' ? file : "standard input");
+            return 1;
+        }
     } else {
         if (rsa->text == nullptr || !rsa->isrun || !samers(rsa, rs))
             return getrec_general(pbuf, pbufsize, isrecord);
@@ -807,6 +811,8 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
                 setrecord(buf, SIZE_MAX);
             bump(nrloc);
             bump(fnrloc);
+            if (infile->nulrec)
+                nulwarning(infile, toint(getfval(fnrloc)), *file != '\0' ? file : "standard input");
             *pbuf = buf;
             *pbufsize = bufsize;
             return 1;
@@ -827,6 +833,7 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name) {
     const char *rs = strof(rsloc);
     int r;
+    s->nulrec = false;
     if (csvinput) {
         r = readcsv(pbuf, pbufsize, s, newflag, name);
         if (r == 0)
@@ -848,12 +855,21 @@ int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *n
         *pbuf = buf;
         *pbufsize = bufsize;
         r = got ? 1 : 0;
+        s->nulrec = s->sawnul && memchr(buf, '\0', len) != nullptr;
     }
+    s->nrec += r;
     if (s->err != 0)
         r = -1;
     if (dbg)
         printf("readrec saw <%s>, returns %d\n", *pbuf, r);
     return r;
+}
+
+void nulwarning(Instream *s, long nr, const char *name) {
+    if (s->nulwarned)
+        return;
+    s->nulwarned = true;
+    WARNING("input record %ld of %s holds a NUL byte; text after it is ignored", nr, name);
 }
 
 void nextfile() {

@@ -438,10 +438,12 @@ int getlinecount(Node **a) {
         } else {
             GetlineBuf gb;
             n = readrec(&gb.buf, &gb.size, in, newflag, name);
-            if (n > 0)
+            if (n > 0) {
+                if (in->nulrec) nulwarning(in, in->nrec, name);
                 storeline(a[0], gb);
-            else
+            } else {
                 evaltarget(a[0]);
+            }
         }
         tempfree(x);
     } else if (a[0] != nullptr) {

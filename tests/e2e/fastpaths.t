@@ -322,6 +322,11 @@ stdout:
 8
 5 1 6
 .
+stderr:
+awk: input record 2 of standard input holds a NUL byte; text after it is ignored
+ input record number 2, file 
+ source line number 1
+.
 
 === length of a record read with a run RS, after sub, a field assignment, getline var and plain getline
 cmd: printf 'abc de\nfghij' | $AWK 'BEGIN { RS = "[ \n]+" } { a = length; sub(/b/, "XYZ"); b = length; $1 = $1 "!"; c = length; getline x; print a, b, c, length(), x }'; printf 'abc de\nfghij' | $AWK 'BEGIN { RS = "[ \n]+" } { a = length; getline; print a, length, $0; $0 = "pq"; print length }'

@@ -436,11 +436,16 @@ awk: can't open file nosuch
  source line number \d+
 .
 
-=== NUL bytes in the data do not lose records
+=== NUL bytes in the data do not lose records; a regular-expression RS ends a record at one
 cmd: printf 'a\000b\nc\000\000\n\000\nd' | $AWK '{ n++ } END { print n, NR }'; printf 'x\000y;z' | $AWK 'BEGIN { RS = ";+" } { n++ } END { print n }'
 stdout:
 4 4
 3
+.
+stderr:
+awk: input record 1 of standard input holds a NUL byte; text after it is ignored
+ input record number 1, file 
+ source line number 1
 .
 
 === a 100 MB record without a newline is read whole
@@ -453,4 +458,45 @@ stdout:
 cmd: $AWK 'BEGIN { for (i = 1; i <= 200000; i++) print i }' | $AWK '{ s += $1 } END { print NR, s }'
 stdout:
 200000 20000100000
+.
+
+=== a record holding a NUL byte is cut there with one warning per input file
+cmd: printf 'a\nb\0c\nd\0e\n' > bin; printf 'x\0y\n' > bin2; $AWK '{ print NR ": " $0 }' bin bin2 bin; printf 'a\nb\0c\n' | $AWK '{ print NR ": " $0 }'; $AWK 'BEGIN { while ((getline l < "bin") > 0) print l; "cat bin2" | getline l; print l }'; $AWK 'BEGIN { RS = "\0" } { print NR ": " $0 }' bin
+stdout:
+1: a
+2: b
+3: d
+4: x
+5: a
+6: b
+7: d
+1: a
+2: b
+a
+b
+d
+x
+1: a
+b
+.
+stderr:
+awk: input record 2 of bin holds a NUL byte; text after it is ignored
+ input record number 2, file bin
+ source line number 1
+awk: input record 1 of bin2 holds a NUL byte; text after it is ignored
+ input record number 1, file bin2
+ source line number 1
+awk: input record 2 of bin holds a NUL byte; text after it is ignored
+ input record number 2, file bin
+ source line number 1
+awk: input record 2 of standard input holds a NUL byte; text after it is ignored
+ input record number 2, file 
+ source line number 1
+awk: input record 2 of bin holds a NUL byte; text after it is ignored
+ source line number 1
+awk: input record 1 of cat bin2 holds a NUL byte; text after it is ignored
+ source line number 1
+awk: input record 1 of bin holds a NUL byte; text after it is ignored
+ input record number 1, file bin
+ source line number 1
 .
