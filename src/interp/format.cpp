@@ -452,7 +452,8 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
                 Cell *x = nextarg(a, fmt);
                 int v = clampint(getfval(x));
                 tempfree(x);
-                if (v < 0 && item.len > 0 && item.buf[item.len - 1] == '.') {
+                bool isprecision = item.len > 0 && item.buf[item.len - 1] == '.';
+                if (v < 0 && isprecision) {
                     // A negative precision is as if none were given; pasted
                     // as text it would make an invalid conversion.
                     item.buf[--item.len] = '\0';
@@ -461,8 +462,12 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
                 char num[16];
                 snprintf(num, sizeof num, "%d", v);   // a negative width reads as the '-' flag
                 item.adds(num);
-                width = v < 0 ? -v : v;
-                o.need(static_cast<long long>(width) + 1, "format");
+                // A precision reserves nothing here: it only shortens a
+                // string, and numeric conversions reserve it below.
+                if (!isprecision) {
+                    width = v < 0 ? -v : v;
+                    o.need(static_cast<long long>(width) + 1, "format");
+                }
                 continue;
             }
             item.add(static_cast<char>(c));

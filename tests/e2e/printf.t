@@ -103,6 +103,12 @@ stdout:
 5|abc|3.141590|1.000000e+01|
 .
 
+=== a huge star precision of %s only shortens nothing and reserves nothing
+args: 'BEGIN { printf "%.*s|%.*s|%-*.*s|%.*s|\n", 2^31 + 5, "abc", 2^31 - 2, "abc", 5, 2, "xyz", 1e300, "de" }'
+stdout:
+abc|abc|xy   |de|
+.
+
 === %c takes a number's low byte or a string's first byte
 args: '{ printf "%c%c%c%c%c|%3c|%-3c|\n", 65, "ABC", 321, $1, $2, "x", "y" }'
 stdin:
