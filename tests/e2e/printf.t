@@ -103,7 +103,7 @@ stdout:
 5|abc|3.141590|1.000000e+01|
 .
 
-=== a huge star precision of %s only shortens nothing and reserves nothing
+=== a huge star precision of %s reserves nothing
 args: 'BEGIN { printf "%.*s|%.*s|%-*.*s|%.*s|\n", 2^31 + 5, "abc", 2^31 - 2, "abc", 5, 2, "xyz", 1e300, "de" }'
 stdout:
 abc|abc|xy   |de|
