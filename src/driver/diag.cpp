@@ -313,8 +313,15 @@ double errcheck(double x, const char *s) {
 int adjbuf(char **pbuf, int *psiz, int minlen, int quantum, char **pbptr,
            const char *whatrtn) {
     if (minlen <= *psiz) return 1;
-    long long want = minlen;
-    if (quantum > 0 && want % quantum != 0) want += quantum - want % quantum;
+    auto round = [quantum](long long n) {
+        return quantum > 0 && n % quantum != 0 ? n + quantum - n % quantum : n;
+    };
+    // At least twice the old size: a buffer filled a little at a time (a
+    // long literal, a record, sprintf output) then costs linear time under
+    // any allocator, not one copy of the whole per quantum.
+    long long want = round(minlen);
+    long long twice = round(2LL * *psiz);
+    if (twice > want) want = twice < INT_MAX ? twice : INT_MAX;
     ptrdiff_t off = pbptr ? *pbptr - *pbuf : 0;
     char *tbuf = want > INT_MAX ? nullptr
                                 : static_cast<char *>(realloc(*pbuf, static_cast<size_t>(want)));
