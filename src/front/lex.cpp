@@ -14,10 +14,11 @@ int bracecnt = 0, brackcnt = 0, parencnt = 0;
 namespace {
 
 // Lexer-private state: the push-back stack, the two pieces of parser
-// feedback, and the three growable buffers (allocated on first use, never
+// feedback, and the growable buffers (allocated on first use, never
 // released; they grow through adjbuf).
-char yysbuf[100];              // push-back stack
-char *yysptr = yysbuf;         // its next free byte
+char *yysbuf = nullptr;        // push-back stack
+int yyssize = 0;
+char *yysptr = nullptr;        // its next free byte
 bool sc = false;               // a } was returned as ;, the } itself is owed
 bool reg = false;              // startreg: the next token is a regex text
 char *tokbuf = nullptr;        // text of the current name, number or character
@@ -66,30 +67,52 @@ int gettok(char **pbuf, int *psz)
         *bp = 0;
         retc = 'a';
     } else {
-        // Collect greedily, let strtod take what is a number, and give the
-        // rest back: 1+2 is collected whole and +2 is read again.
-        for (;;) {
-            c = input();
-            if (c == 0)
-                break;
-            if (!isdigit(c) && c != 'e' && c != 'E' && c != '.' && c != '+' && c != '-') {
-                unput(c);
-                break;
-            }
+        // The longest text strtod takes from here: digits with at most one
+        // '.', then an exponent when an 'e' or 'E' is followed by digits
+        // after an optional sign. Reading stops there, so in 1+1+1... the
+        // rest of the run is not read and given back again for every term
+        // (quadratic time); at most the 'e' and its sign go back.
+        auto add = [&](int ch) {
             if (!adjbuf(&buf, &sz, static_cast<int>(bp - buf) + 2, 100, &bp, "gettok"))
                 FATAL("out of space for number %.10s...", buf);
-            *bp++ = static_cast<char>(c);
+            *bp++ = static_cast<char>(ch);
+        };
+        bool dot = c == '.', digits = c != '.';
+        for (;;) {
+            c = input();
+            if (isdigit(c))
+                digits = true;
+            else if (c != '.' || dot)
+                break;
+            else
+                dot = true;
+            add(c);
         }
-        *bp = 0;
-        char *rem;
-        strtod(buf, &rem);
-        if (rem == buf) {       // a lone '.', not a number
-            unputstr(buf + 1);
+        if (!digits) {          // a lone '.', not a number
+            if (c != 0)
+                unput(c);
             buf[1] = 0;
             retc = '.';
         } else {
-            unputstr(rem);
-            *rem = 0;
+            if (c == 'e' || c == 'E') {
+                int sign = input();
+                int d = sign == '+' || sign == '-' ? input() : sign;
+                if (isdigit(d)) {
+                    add(c);
+                    if (d != sign)
+                        add(sign);
+                    for (c = d; isdigit(c); c = input())
+                        add(c);
+                } else {
+                    if (d != 0)
+                        unput(d);
+                    if (d != sign)
+                        unput(sign);
+                }
+            }
+            if (c != 0)
+                unput(c);
+            *bp = 0;
             retc = '0';
         }
     }
@@ -631,8 +654,9 @@ int input()
 
 void unput(int c)
 {
-    if (yysptr >= yysbuf + sizeof yysbuf)
-        FATAL("pushed back too much: %.20s...", yysbuf);
+    int n = static_cast<int>(yysptr - yysbuf);
+    if (n >= yyssize)
+        adjbuf(&yysbuf, &yyssize, n + 1, 100, &yysptr, "unput");
     *yysptr++ = static_cast<char>(c);
     if (--ep < ebuf)
         ep = ebuf + sizeof ebuf - 1;

@@ -29,10 +29,11 @@ stdout:
 8 3 4 8 1.50.3 1 1e999 0 0.5
 .
 
-=== a run of 1+1+... without blanks is pushed back whole and overflows
-cmd: $AWK 'BEGIN { printf "BEGIN { print 1+1+1"; for (i = 0; i < 60; i++) printf "+1"; print " }" }' > p.awk; $AWK -f p.awk 2>&1 | head -1
+=== what the lexer reads ahead is not limited: 100000 terms of 1+1+... without blanks, a long name after $
+cmd: $AWK 'BEGIN { printf "BEGIN { print 1"; for (i = 1; i < 100000; i++) printf "+1"; print ", 1e+1+1e-1+1.5e1.5 }" }' > p.awk; $AWK -f p.awk; n=$(printf '%0300d' 0 | tr 0 n); $AWK "function $n() { return 2 } BEGIN { \$0 = \"a b\"; print \$$n() }"
 stdout:
-awk: pushed back too much:  1+1+1+1+1+1+1+1+1+1...
+100000 25.10.5
+b
 .
 
 === $name binds as one unit, $ followed by a blank or a parameter does not
