@@ -29,7 +29,7 @@ bool is_valid_number(const char *s, bool trailing_stuff_ok, bool *no_trailing,
                      double *result);
 char *tostring(const char *s);              // owned copy (FATAL when out of space)
 char *tostringN(const char *s, size_t n);   // owned buffer of n bytes holding s
-Cell *catstr(Cell *a, Cell *b);             // joined string constant in symtab
+Cell *catstr(Cell *a, Cell *b);             // a and b joined: a constant of its own, extended in place when a is the last result
 char *qstring(const char *s, int delim);    // escapes processed; caller frees
 const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
 

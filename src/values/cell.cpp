@@ -4,6 +4,7 @@
 #include "awk.h"
 #include "block.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -519,25 +520,44 @@ char *tostringN(const char *s, size_t n) {
     return p;
 }
 
+// The parser joins a run of adjacent literals "a" "b" "c" pair by pair,
+// handing back what the last call returned while the run goes on. Entering
+// each partial join in symtab would keep every prefix of the run: n
+// literals would cost n^2 memory and time. Instead a run is one constant
+// of its own, outside symtab, whose text grows in place geometrically;
+// when b continues the run that made a, it is only appended.
 Cell *catstr(Cell *a, Cell *b) {
-    const char *sa = getsval(a);
-    size_t la = strlen(sa);
+    static Cell *run = nullptr;   // the constant of the run being joined
+    static size_t runlen = 0, runcap = 0;
     const char *sb = getsval(b);
     size_t lb = strlen(sb);
-    char *joined = static_cast<char *>(malloc(la + lb + 1));
-    char *name = static_cast<char *>(malloc(la + lb + 2));
-    if (joined == nullptr || name == nullptr)
-        FATAL("out of space concatenating %s and %s", sa, sb);
-    memcpy(joined, sa, la);
-    memcpy(joined + la, sb, lb);
-    joined[la + lb] = '\0';
-    memcpy(name, joined, la + lb);
-    name[la + lb] = ' ';
-    name[la + lb + 1] = '\0';
-    Cell *c = setsymtab(name, joined, 0.0, CON | STR | DONTFREE, symtab);
-    free(name);
-    free(joined);
-    return c;
+    if (a != run) {
+        const char *sa = getsval(a);
+        size_t la = strlen(sa);
+        Cell *c = static_cast<Cell *>(calloc(1, sizeof(Cell)));
+        runcap = 2 * (la + lb) + 1;
+        char *t = static_cast<char *>(malloc(runcap));
+        if (c == nullptr || t == nullptr)
+            FATAL("out of space concatenating %s and %s", sa, sb);
+        memcpy(t, sa, la + 1);
+        c->kind = CELLVAL;
+        c->subkind = SUBNEW;
+        c->strval = t;
+        c->flags = CON | STR | DONTFREE;
+        run = c;
+        runlen = la;
+    }
+    if (runlen + lb + 1 > runcap) {
+        size_t ncap = std::max(2 * runcap, runlen + lb + 1);
+        char *t = static_cast<char *>(realloc(run->strval, ncap));
+        if (t == nullptr)
+            FATAL("out of space concatenating %s and %s", run->strval, sb);
+        run->strval = t;
+        runcap = ncap;
+    }
+    memcpy(run->strval + runlen, sb, lb + 1);
+    runlen += lb;
+    return run;
 }
 
 char *qstring(const char *is, int delim) {

@@ -36,6 +36,14 @@ stdout:
 b
 .
 
+=== long literals cost linear time and memory: 100000 adjacent literals, a 1 MB literal grown by doubling
+cmd: $AWK 'BEGIN { printf "BEGIN { s = \"a\""; for (i = 1; i < 100000; i++) printf " \"ab\""; print "; t = \"x\" \"y\"; print length(s), substr(s, 1, 5), t, (t == \"xy\") }" }' > p.awk; $AWK -f p.awk; $AWK 'BEGIN { printf "BEGIN { s = \""; for (i = 0; i < 100000; i++) printf "0123456789"; print "\"; print length(s) }" }' > q.awk; $AWK -f q.awk; $AWK -d -f q.awk | grep -c '^adjbuf string'
+stdout:
+199999 aabab xy 1
+1000000
+11
+.
+
 === $name binds as one unit, $ followed by a blank or a parameter does not
 args: '{ x = 1; $x++; print; print x; $ x++; print; print x } function f(i) { $i++; return i } END { $0 = "5 7"; print f(1), $0 }'
 stdin:
