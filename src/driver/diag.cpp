@@ -255,9 +255,16 @@ void eprint() {
         if (*q) putc(*q, stderr);
     fprintf(stderr, " <<< ");
     if (ep < end && *ep != '\0') {
+        // The rest of the line is consumed and counted whole, but quoted as
+        // other program data is: a generated line may be megabytes long.
         int c;
+        size_t n = 0;
         while ((c = input()) != '\n' && c != '\0' && c != EOF) {
-            putc(c, stderr);
+            if (n < QUOTEMAX)
+                putc(c, stderr);
+            else if (n == QUOTEMAX)
+                fputs("...", stderr);
+            n++;
             bclass(c);
         }
     }

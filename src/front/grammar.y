@@ -18,7 +18,7 @@ struct Cell;
 #include <cstdlib>
 
 #define YYINITDEPTH 200
-#define YYMAXDEPTH 10000   /* "memory exhausted" beyond this many entries */
+#define YYMAXDEPTH 1000000   /* "memory exhausted" beyond this many entries */
 
 static int inloop;                 /* depth of loops being compiled */
 static Node *beginloc, *endloc;    /* all BEGIN and all END actions, in order */

@@ -376,9 +376,15 @@ stdout:
 2 3 a2
 .
 
-=== deep nesting overflows the parser stack with a message, not a crash
-cmd: $AWK 'BEGIN { printf "BEGIN { x = "; for (i = 0; i < 20000; i++) printf "("; printf "1"; for (i = 0; i < 20000; i++) printf ")"; print " }" }' > p.awk; $AWK -f p.awk 2>err; echo $?; head -1 err
+=== 100000 levels of nesting compile and run; far deeper overflows the parser stack with a message, not a crash
+cmd: for t in 'print |(|)|1' 'print |-(|)|1' 'print |1+(|)|1' 'print |!(|)|1' 'print |f(|)|1' '|{|}|print 1'; do $AWK -v "t=$t" -v n=100000 'BEGIN { split(t, w, "|"); printf "function f(x) { return x } BEGIN { %s", w[1]; for (i = 0; i < n; i++) printf "%s", w[2]; printf "%s", w[4]; for (i = 0; i < n; i++) printf "%s", w[3]; print " }" }' > p.awk; $AWK -f p.awk; done; $AWK 'BEGIN { printf "BEGIN { x = "; for (i = 0; i < 1000000; i++) printf "("; printf "1"; for (i = 0; i < 1000000; i++) printf ")"; print " }" }' > p.awk; $AWK -f p.awk 2>err; echo $?; head -1 err
 stdout:
+1
+1
+100001
+1
+1
+1
 2
 awk: memory exhausted at source line 1 source file p.awk
 .
