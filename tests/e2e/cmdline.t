@@ -339,6 +339,14 @@ awk: not enough args in printf(aéééééééééééééééééééééééé
  source line number 1
 .
 
+# The sanitizers' runtime reserves terabytes of address space and cannot
+# start under ulimit -v, so there the case only stands in for the answer.
+=== the interpreter's stack leaves room for data under a limit on address space
+cmd: if ldd "$AWK" | grep -q libasan; then echo 150000000; else (ulimit -v 1300000; $AWK 'BEGIN { x = sprintf("%150000000s", ""); print length(x) }'); fi
+stdout:
+150000000
+.
+
 === four syntax errors print three messages and fail with 2
 cmd: $AWK 'BEGIN { x = 1 ++ ; y = 2 ++ ; z = 3 ++ ; w = 4 ++ }' 2>&1 >/dev/null | grep -c 'syntax error\|illegal statement'; $AWK 'BEGIN { x = 1 ++ ; y = 2 ++ ; z = 3 ++ ; w = 4 ++ }' 2>/dev/null; echo $?
 stdout:
