@@ -689,6 +689,8 @@ inline void adopt(Cell *c, char *copy) {
             return getrec_general(pbuf, pbufsize, isrecord);
         growrec(pbuf, pbufsize, len + 1, "readrec 3");
         (*pbuf)[len] = '\0';
+        // len is the string's length unless the record holds a NUL byte,
+        // which only a stream that has shown one can hold.
         if (s->sawnul && memchr(*pbuf, '\0', len) != nullptr) {
             tookrecord(pbuf, isrecord, SIZE_MAX);
             nulwarning(s, toint(getfval(fnrloc)), *file != '\0' ? file : "standard input");
