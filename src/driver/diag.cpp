@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -96,15 +97,8 @@ void putmessage(const char *fmt, va_list ap) {
             return;
         }
         q++;
-        char spec[32];
-        size_t speclen = static_cast<size_t>(q - pct);
-        if (speclen >= sizeof spec) {
-            fwrite(pct, 1, speclen, stderr);   // no such format is written
-            p = q;
-            continue;
-        }
-        memcpy(spec, pct, speclen);
-        spec[speclen] = '\0';
+        const std::string specs(pct, static_cast<size_t>(q - pct));
+        const char *spec = specs.c_str();
         int w = star ? va_arg(ap, int) : 0;
         int pr = pstar ? va_arg(ap, int) : 0;
         std::string_view mod(len, static_cast<size_t>(q - 1 - len));
@@ -126,7 +120,7 @@ void putmessage(const char *fmt, va_list ap) {
             break;
         case 's': {
             const char *s = va_arg(ap, const char *);
-            if (!precision && !star && speclen == 2)
+            if (!precision && !star && specs.size() == 2)
                 putquoted(s != nullptr ? s : "(null)");
             else
                 put(s);

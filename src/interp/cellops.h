@@ -220,7 +220,6 @@ template <bool NODEBUG = false>
     return eval(p);
 }
 
-
 // Is p the field reference $0 written with a constant, as the parser makes
 // it for a bare pattern and a left-out argument?
 inline bool isrecordref(const Node *p) {
