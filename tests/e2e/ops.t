@@ -162,10 +162,11 @@ stdout:
 .
 
 === a NaN is unequal to everything, itself included, and neither less nor greater; infinities compare as numbers
-args: 'BEGIN { n = "+nan" + 0; print (n == n), (n != n), (n < 1), (n <= 1), (n > 1), (n >= 1), (n == 1), (n != 5), (n ? "t" : "f"), (-n < 0); i = "+inf" + 0; print (i == i), (i > 1e308), (-i < i), (i == -i), (i != n) }'
+args: 'function f(a) { return a == 5 ? 1 : 2 } function g(a) { return a != a ? 3 : 4 } BEGIN { n = "+nan" + 0; print (n == n), (n != n), (n < 1), (n <= 1), (n > 1), (n >= 1), (n == 1), (n != 5), (n ? "t" : "f"), (-n < 0); i = "+inf" + 0; print (i == i), (i > 1e308), (-i < i), (i == -i), (i != n); print f(n), g(n), f(5), g(5) }'
 stdout:
 0 1 0 0 0 0 0 1 t 0
 1 1 1 0 1
+2 3 1 4
 .
 
 === NaN read from input compares unequal in patterns, conditions and loop tests
