@@ -97,22 +97,22 @@ void putmessage(const char *fmt, va_list ap) {
             return;
         }
         q++;
-        const std::string specs(pct, static_cast<size_t>(q - pct));
-        const char *spec = specs.c_str();
+        const std::string item(pct, static_cast<size_t>(q - pct));
+        const char *itemfmt = item.c_str();
         int w = star ? va_arg(ap, int) : 0;
         int pr = pstar ? va_arg(ap, int) : 0;
         std::string_view mod(len, static_cast<size_t>(q - 1 - len));
-        // Print spec with the one value v, passing the starred width and
+        // Print itemfmt with the one value v, passing the starred width and
         // precision before it.
         auto put = [&](auto v) {
             if (star && pstar)
-                fprintf(stderr, spec, w, pr, v);
+                fprintf(stderr, itemfmt, w, pr, v);
             else if (star)
-                fprintf(stderr, spec, w, v);
+                fprintf(stderr, itemfmt, w, v);
             else if (pstar)
-                fprintf(stderr, spec, pr, v);
+                fprintf(stderr, itemfmt, pr, v);
             else
-                fprintf(stderr, spec, v);
+                fprintf(stderr, itemfmt, v);
         };
         switch (conv) {
         case '%':
@@ -120,7 +120,7 @@ void putmessage(const char *fmt, va_list ap) {
             break;
         case 's': {
             const char *s = va_arg(ap, const char *);
-            if (!precision && !star && specs.size() == 2)
+            if (!precision && !star && item.size() == 2)
                 putquoted(s != nullptr ? s : "(null)");
             else
                 put(s);
