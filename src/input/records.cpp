@@ -665,6 +665,23 @@ inline void adopt(Cell *c, char *copy) {
     return 1;
 }
 
+// The end of getrec_stream's read with a single-byte RS or in paragraph
+// mode, off its common path: at the end of the stream or after a failed
+// read the general way decides and reports; a record of a stream that has
+// shown a NUL byte is looked at for one. got and len are readupto's.
+[[gnu::noinline, gnu::cold]] int getrec_rest(char **pbuf, int *pbufsize, bool isrecord,
+                                             Instream *s, size_t len, bool got) {
+    if (!got || s->err != 0)
+        return getrec_general(pbuf, pbufsize, isrecord);
+    growrec(pbuf, pbufsize, len + 1, "readrec 3");
+    (*pbuf)[len] = '\0';
+    bool nul = memchr(*pbuf, '\0', len) != nullptr;
+    tookrecord(pbuf, isrecord, SIZE_MAX);
+    if (nul)
+        nulwarning(s, toint(getfval(fnrloc)), *file != '\0' ? file : "standard input");
+    return 1;
+}
+
 // getrec for the stream s already begun, beyond the first step of a run RS;
 // RS is the plain string rs.
 [[gnu::noinline]] int getrec_stream(char **pbuf, int *pbufsize, bool isrecord, Instream *s,
@@ -684,18 +701,13 @@ inline void adopt(Cell *c, char *copy) {
         else
             readpara(s, pbuf, pbufsize, &len, &got);
         // At the end, or after a failed read (the record may be cut short),
-        // the general way decides and reports.
-        if (!got || s->err != 0)
-            return getrec_general(pbuf, pbufsize, isrecord);
+        // the general way decides and reports; a stream that has shown a
+        // NUL byte goes the general way too, which looks for one.
+        if (!got || s->err != 0 || s->sawnul)
+            return getrec_rest(pbuf, pbufsize, isrecord, s, len, got);
         growrec(pbuf, pbufsize, len + 1, "readrec 3");
         (*pbuf)[len] = '\0';
-        // len is the string's length unless the record holds a NUL byte,
-        // which only a stream that has shown one can hold.
-        if (s->sawnul && memchr(*pbuf, '\0', len) != nullptr) {
-            tookrecord(pbuf, isrecord, SIZE_MAX);
-            nulwarning(s, toint(getfval(fnrloc)), *file != '\0' ? file : "standard input");
-            return 1;
-        }
+        len = SIZE_MAX;   // as getrec_general leaves it
     } else {
         if (rsa->text == nullptr || !rsa->isrun || !samers(rsa, rs))
             return getrec_general(pbuf, pbufsize, isrecord);
