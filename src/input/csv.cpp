@@ -152,7 +152,9 @@ int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *n
         len--;
     (*pbuf)[len] = '\0';
     s->csvrecs++;
-    if (st == CSVQUOTED)
+    // A field left open by a failed read is not the input's fault; the
+    // caller reports the read error.
+    if (st == CSVQUOTED && s->err == 0)
         WARNING("unterminated quoted field in input record %ld of %s", s->csvrecs,
                 s == instream_stdin() ? "the standard input" : name);
     return 1;

@@ -219,14 +219,16 @@ awk: write error on /dev/full
  source line number 1
 .
 
-=== a read error part-way through the main input is fatal, the record it cut unused, under every kind of RS
-cmd: printf 'one\ntwo\nthree\n' > data; for rs in '\n' 't+' ''; do LD_PRELOAD="${AWK%/*}/readfail.so" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" READFAIL_NAME=data READFAIL_BYTES=6 $AWK -v "RS=$rs" '{ print NR ": " $0 } END { print "end" }' data; echo $?; done
+=== a read error part-way through the main input is fatal, the record it cut unused, under every kind of RS and --csv
+cmd: printf 'one\ntwo\nthree\n' > data; for o in '-v RS=\n' '-v RS=t+' '-v RS=' --csv; do LD_PRELOAD="${AWK%/*}/readfail.so" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" READFAIL_NAME=data READFAIL_BYTES=6 $AWK $o '{ print NR ": " $0 } END { print "end" }' data; echo $?; done
 stdout:
 1: one
 2
 1: one
 
 2
+2
+1: one
 2
 .
 stderr:
@@ -237,6 +239,9 @@ awk: read error on data
  input record number 1, file data
  source line number 1
 awk: read error on data
+ source line number 1
+awk: read error on data
+ input record number 1, file data
  source line number 1
 .
 
