@@ -151,6 +151,7 @@ int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *n
     if (ended && len > 0 && (*pbuf)[len - 1] == '\r')
         len--;
     (*pbuf)[len] = '\0';
+    s->nulrec = s->sawnul && memchr(*pbuf, '\0', len) != nullptr;
     s->csvrecs++;
     // A field left open by a failed read is not the input's fault; the
     // caller reports the read error.

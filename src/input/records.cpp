@@ -662,6 +662,8 @@ inline void adopt(Cell *c, char *copy) {
     if (readcsv(pbuf, pbufsize, s, false, file) == 0 || s->err != 0)
         return getrec_general(pbuf, pbufsize, isrecord);
     tookrecord(pbuf, isrecord, SIZE_MAX);
+    if (s->nulrec)
+        nulwarning(s, toint(getfval(fnrloc)), *file != '\0' ? file : "standard input");
     return 1;
 }
 

@@ -460,8 +460,8 @@ stdout:
 200000 20000100000
 .
 
-=== a record holding a NUL byte is cut there with one warning per input file
-cmd: printf 'a\nb\0c\nd\0e\n' > bin; printf 'x\0y\n' > bin2; $AWK '{ print NR ": " $0 }' bin bin2 bin; printf 'a\nb\0c\n' | $AWK '{ print NR ": " $0 }'; $AWK 'BEGIN { while ((getline l < "bin") > 0) print l; "cat bin2" | getline l; print l }'; $AWK 'BEGIN { RS = "\0" } { print NR ": " $0 }' bin
+=== a record holding a NUL byte is cut there with one warning per input file, under --csv too
+cmd: printf 'a\nb\0c\nd\0e\n' > bin; printf 'x\0y\n' > bin2; $AWK '{ print NR ": " $0 }' bin bin2 bin; printf 'a\nb\0c\n' | $AWK '{ print NR ": " $0 }'; $AWK 'BEGIN { while ((getline l < "bin") > 0) print l; "cat bin2" | getline l; print l }'; $AWK 'BEGIN { RS = "\0" } { print NR ": " $0 }' bin; $AWK --csv '{ print NR ": " $0 }' bin
 stdout:
 1: a
 2: b
@@ -478,6 +478,9 @@ d
 x
 1: a
 b
+1: a
+2: b
+3: d
 .
 stderr:
 awk: input record 2 of bin holds a NUL byte; text after it is ignored
@@ -498,5 +501,8 @@ awk: input record 1 of cat bin2 holds a NUL byte; text after it is ignored
  source line number 1
 awk: input record 1 of bin holds a NUL byte; text after it is ignored
  input record number 1, file bin
+ source line number 1
+awk: input record 2 of bin holds a NUL byte; text after it is ignored
+ input record number 2, file bin
  source line number 1
 .
