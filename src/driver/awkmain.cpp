@@ -35,6 +35,27 @@ unsigned curprogfile = 0;
 
 constexpr unsigned PROGFILE_QUANTUM = 20;
 
+constexpr const char *USAGE = "usage: %s [-F fs] [-v var=value] [-f progfile | 'prog'] [file ...]\n";
+
+// What --help prints after the usage line, one line per option. The option
+// switch in awkmain is the behaviour; a new option gets its line here too
+// (the manual test checks both against the switch).
+constexpr const char *optionhelp[] = {
+    "  -F fs          set the field separator FS to fs (\"t\" means a tab)",
+    "  -v var=value   assign var before the program starts (escapes decoded)",
+    "  -f progfile    read the program from progfile (\"-\": standard input); repeatable",
+    "  -safe          forbid system, pipes, output redirections and ENVIRON",
+    "  -d[n]          print debug traces at level n (default 1)",
+    "  -version       print the version line and exit (also --version)",
+    "  --help         print this help and exit",
+    "  --             end the options",
+};
+
+void help() {
+    printf(USAGE, cmdname);
+    for (const char *line : optionhelp) printf("%s\n", line);
+}
+
 void addprogfile(const char *name) {
     if (nprogfiles >= maxprogfiles) {
         unsigned n = maxprogfiles + PROGFILE_QUANTUM;
@@ -87,8 +108,7 @@ int awkmain(int argc, char **argv) {
     setlocale(LC_NUMERIC, "C");
     cmdname = argv[0];
     if (argc == 1) {
-        fprintf(stderr, "usage: %s [-F fs] [-v var=value] [-f progfile | 'prog'] [file ...]\n",
-                cmdname);
+        fprintf(stderr, USAGE, cmdname);
         exit(1);
     }
     installfpe();
@@ -108,6 +128,10 @@ int awkmain(int argc, char **argv) {
             argc--;
             argv++;
             continue;
+        }
+        if (strcmp(argv[1], "--help") == 0) {
+            help();
+            return 0;
         }
         if (strcmp(argv[1], "--") == 0) {
             argc--;
