@@ -6,7 +6,7 @@ usage: parallel_test.py AWK EXAMPLES_DIR
 
 Generates small inputs, runs each pair over many parts (small blocks, so
 that every part boundary falls somewhere different) and compares with a
-one-pass run of the same job. Exits 77 (skipped) when parallel is missing.
+one-pass run of the same job. Exits 77 (skipped) when GNU parallel is missing.
 """
 import os
 import random
@@ -45,11 +45,23 @@ def makedata(d):
             lines = [" ".join(rng.choice(words) for _ in range(rng.randint(1, 6)))
                      for _ in range(rng.randint(1, 4))]
             f.write("\n".join(lines) + "\n" * rng.randint(2, 4))
+    # A mailbox: each message begins with a line "From ...", and the text
+    # "From " also occurs inside lines.
+    with open(os.path.join(d, "mbox"), "w") as f:
+        for i in range(500):
+            f.write("From u%d\nSubject: s\n\nsent From home\n" % i)
+    with open(os.path.join(d, "count-map.awk"), "w") as f:
+        # Messages whose header lines stay together in one part.
+        f.write("/^From / { from = NR }\n/^Subject:/ && from && from == NR - 1 { n++ }\n"
+                "END { print n + 0 }\n")
+    with open(os.path.join(d, "count-reduce.awk"), "w") as f:
+        f.write("{ n += $1 }\nEND { print n + 0 }\n")
 
 
 def main(argv):
-    if shutil.which("parallel") is None:
-        print("parallel is not installed: skipped")
+    if shutil.which("parallel") is None or b"GNU parallel" not in subprocess.run(
+            ["parallel", "--version"], capture_output=True).stdout:
+        print("GNU parallel is not installed: skipped")
         return 77
     awk = os.path.abspath(argv[1])
     ex = os.path.abspath(argv[2])
@@ -71,6 +83,10 @@ def main(argv):
              "'BEGIN { RS = \"\" } { n++; w += NF } END { print n, w }'",
              "AWK -f EX/paragraphs-map.awk | AWK -f EX/paragraphs-reduce.awk",
              "--recend '\\n\\n'", False),
+            ("messages split only before From lines with --recstart", "mbox",
+             "-f count-map.awk",
+             "AWK -f count-map.awk | AWK -f count-reduce.awk",
+             "--recstart 'From ' --recend '\\n'", False),
         ]
         for name, file, onepass, job, extra, unordered in cases:
             want = sh("AWK %s %s".replace("AWK", awk) % (onepass, file), d)

@@ -8,6 +8,10 @@ command -v g++ >/dev/null 2>&1 || need="$need g++"
 command -v bison >/dev/null 2>&1 || need="$need bison"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
 [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+# The manual page's lint, and GNU parallel for the tests of examples/parallel.
+command -v mandoc >/dev/null 2>&1 || need="$need mandoc"
+command -v groff >/dev/null 2>&1 || need="$need groff-base"
+parallel --version 2>/dev/null | grep -q "GNU parallel" || need="$need parallel"
 [ -z "$need" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "installing:$need"
