@@ -39,7 +39,8 @@ def options(src):
     it compares whole arguments with."""
     text = open(os.path.join(src, "src/driver/awkmain.cpp")).read()
     opts = {"-" + c for c in re.findall(r"case '(.)':", text)}
-    opts |= set(re.findall(r'strcmp\(argv\[1\], "(-[^"]*)"\)', text))
+    opts |= set(re.findall(r'strcmp\([^,()]+, "(-[^"]*)"\)', text))
+    opts.discard("-")  # the name of the standard input, not an option
     if len(opts) < 6:
         raise SystemExit("found only %r in the option switch: has it moved?" % sorted(opts))
     return opts
