@@ -231,7 +231,7 @@ END {
 }
 .
 file text:
-The cat saw the dog; the dog saw THE cat.
+The cat saw the dog; the cat saw THE bird.
 A cat, the end.
 .
 stdout:
