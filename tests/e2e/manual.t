@@ -305,3 +305,33 @@ stderr~:
 awk: regular expression too big: groups nested more than 1000 deep in \(+\.\.\.
  source line number 1
 .
+
+# Statements of the manual that the other tables do not show.
+
+=== FILENAME is empty for the standard input read for want of operands, "-" when named
+cmd: echo x | $AWK '{ print "[" FILENAME "]" }'; echo x | $AWK '{ print "[" FILENAME "]" }' -
+stdout:
+[]
+[-]
+.
+
+=== split with an empty separator counts bytes, FS = "" characters
+args: 'BEGIN { n = split("h\303\251", a, ""); FS = ""; $0 = "h\303\251"; print n, NF, length($0) }'
+env LC_ALL=C.UTF-8
+stdout:
+3 2 3
+.
+
+=== in paragraph mode a newline separates fields for a one-character FS, not for a regular expression
+args: 'BEGIN { RS = "" } { FS = (NR == 1 ? ":" : ":+"); $0 = $0; print NF }'
+stdin:
+a:b
+c
+
+a:b
+c
+.
+stdout:
+3
+2
+.
