@@ -42,6 +42,7 @@ constexpr const char *USAGE = "usage: %s [-F fs] [-v var=value] [-f progfile | '
 // (the manual test checks both against the switch).
 constexpr const char *optionhelp[] = {
     "  -F fs          set the field separator FS to fs (\"t\" means a tab)",
+    "  --csv          read the input as comma-separated values (not with -F)",
     "  -v var=value   assign var before the program starts (escapes decoded)",
     "  -f progfile    read the program from progfile (\"-\": standard input); repeatable",
     "  -safe          forbid system, pipes, output redirections and ENVIRON",
