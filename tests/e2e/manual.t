@@ -10,7 +10,7 @@ usage: awk [-F fs] [-v var=value] [-f progfile | 'prog'] [file ...]
   --csv          read the input as comma-separated values (not with -F)
   -v var=value   assign var before the program starts (escapes decoded)
   -f progfile    read the program from progfile ("-": standard input); repeatable
-  -safe          forbid system, pipes, output redirections and ENVIRON
+  -safe, --safe  forbid system, pipes, output redirections and ENVIRON
   -d[n]          print debug traces at level n (default 1)
   -version       print the version line and exit (also --version)
   --help         print this help and exit
