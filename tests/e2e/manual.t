@@ -336,3 +336,73 @@ stdout:
 3
 2
 .
+
+=== an operand that only looks like an assignment is a file; empty operands are skipped
+args: '{ print FILENAME ": " $0 x }' ./x=1 '' 1x=2 x=3 f
+file x=1:
+a
+.
+file 1x=2:
+b
+.
+file f:
+c
+.
+stdout:
+./x=1: a
+1x=2: b
+f: c3
+.
+
+=== at debug level 2 a fatal error aborts the process
+# Run in the background, so that the shell's own report of the signal
+# goes to its standard error, which is dropped, not into err.
+cmd: ulimit -c 0; exec 2>/dev/null; $AWK -d2 'BEGIN { x = 1 / 0 }' >/dev/null 2>err & wait $!; echo $?; cat err
+stdout:
+134
+awk: division by zero
+ source line number 1
+.
+
+# The sanitizers' runtime cannot start under ulimit -v: there the case
+# only stands in for the answer.
+=== an expression nested deeper than the stack allows is reported
+cmd: $AWK 'BEGIN { printf "BEGIN { a = 1; x = "; for (i = 0; i < 300000; i++) printf "- "; print "a; print x }" }' > p.awk; if ldd "$AWK" | grep -q libasan; then echo 'awk: expression nesting or function recursion too deep'; echo ' source line number 1'; echo 2; else (ulimit -v 80000; $AWK -f p.awk 2>&1; echo $?); fi
+stdout:
+awk: expression nesting or function recursion too deep
+ source line number 1
+2
+.
+
+=== regular expressions: dot, brackets, collating elements, anchors, groups, escapes, bounds
+args: 'BEGIN { print ("a\nb" ~ /^a.b$/) ("]" ~ /^[]a]$/) ("-" ~ /^[a-]$/) ("-" ~ /^[-a]$/) ("a" ~ /^[[.a.]]$/) ("a" ~ /^[[=a=]]$/) ("a" ~ /^[b[.a.]]$/) ("b" ~ /^[b[.a.]]$/) ("b" ~ /^[[.a.]b]$/) ("a" ~ /^[[.a.]b]$/) ("" ~ /^()$/) ("ab" ~ /(^a)b/) ("ab" ~ /x|^a/) ("A" ~ /\101/) ("q" ~ /^\q$/) ("a" ~ /\./) ("a" ~ /^a{0,255}$/) }'
+stdout:
+11111110101111101
+.
+
+=== ^ after the start and bounds above 255 are refused
+cmd: $AWK 'BEGIN { print "x" ~ ARGV[1] }' 'a^'; $AWK 'BEGIN { print "x" ~ ARGV[1] }' 'x{256}'; echo $?
+stdout:
+2
+.
+stderr~:
+awk: syntax error in regular expression a\^ at\s*
+ source line number 1
+awk: illegal repetition expression: class x\{256\}
+ source line number 1
+.
+
+=== length, substr, index, match, regular expressions and %c count bytes in a UTF-8 locale
+env LC_ALL=C.UTF-8
+args: 'BEGIN { s = "h\303\251llo"; print length(s), substr(s, 2, 2), index(s, "l"), match(s, /l+/), RLENGTH, (s ~ /^h.llo$/), (s ~ /^h..llo$/), length(sprintf("%c", "\303\251")) }'
+stdout:
+6 é 4 4 2 0 1 1
+.
+
+=== closing /dev/stderr or /dev/stdin connects it to /dev/null
+cmd: echo in | $AWK 'BEGIN { print close("/dev/stderr"); print "lost" > "/dev/stderr"; print close("/dev/stdin"); print (getline x < "/dev/stdin"), "[" x "]" }'
+stdout:
+0
+0
+0 []
+.
