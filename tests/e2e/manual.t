@@ -406,3 +406,18 @@ stdout:
 0
 0 []
 .
+
+=== a one-argument function called without one works on $0
+cmd: echo 1 | $AWK '{ print exp(), int(), compl(), sqrt(), cos(), toupper() }'
+stdout:
+2.71828 1 -2 1 0.540302 1
+.
+
+=== extra arguments: a syntax error for functions with a grammar of their own, silent for one given to rand or systime
+cmd: for p in 'substr("abc", 2, 1, 1)' 'index("abc", "b", 1)' 'close("f", 1)'; do $AWK "BEGIN { print $p }" 2>&1 | sed -n 1p; done; $AWK 'BEGIN { r = rand(x = 1); t = systime(y = 2); print x, y }'
+stdout:
+awk: syntax error at source line 1
+awk: syntax error at source line 1
+awk: syntax error at source line 1
+1 2
+.
