@@ -421,3 +421,9 @@ awk: syntax error at source line 1
 awk: syntax error at source line 1
 1 2
 .
+
+=== func is function; a function without return gives the uninitialised value
+args: 'func f(x) { return x * 2 } function g() { } BEGIN { print f(3), "[" g() "]", g() + 0 }'
+stdout:
+6 [] 0
+.
