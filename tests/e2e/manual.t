@@ -427,3 +427,10 @@ args: 'func f(x) { return x * 2 } function g() { } BEGIN { print f(3), "[" g() "
 stdout:
 6 [] 0
 .
+
+=== a separator that matches the empty string separates only where it matches more
+cmd: echo 'ab:c' | $AWK -F ':*' '{ print NF, $1, $2; print split($0, p, /x*/), p[1] }'
+stdout:
+2 ab c
+1 ab:c
+.
