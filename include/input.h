@@ -27,6 +27,7 @@ Instream *instream_open(const char *path);   // open a file; null (errno set) on
 Instream *instream_fdopen(int fd, bool own); // wrap a descriptor
 Instream *instream_popen(const char *cmd);   // run cmd through /bin/sh, read its output; null on failure
 Instream *instream_stdin();                  // the one stream of descriptor 0
+const char *instream_name(const Instream *s, const char *name); // s as messages name it: name, or "standard input"
 int instream_fill(Instream *s);              // read more; returns bytes now unconsumed, 0 at end (or error: err set)
 int instream_close(Instream *s);             // close (pclose status for commands); stdin is only reset (buffer dropped)
 void instream_unread(Instream *s, const char *p, size_t n); // push n bytes back, read again in order

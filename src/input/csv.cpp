@@ -157,7 +157,7 @@ int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *n
     // caller reports the read error.
     if (st == CSVQUOTED && s->err == 0)
         WARNING("unterminated quoted field in input record %ld of %s", s->csvrecs,
-                s == instream_stdin() ? "the standard input" : name);
+                instream_name(s, name));
     return 1;
 }
 

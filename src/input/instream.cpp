@@ -91,6 +91,10 @@ Instream *instream_stdin() {
     return s;
 }
 
+const char *instream_name(const Instream *s, const char *name) {
+    return s == instream_stdin() ? "standard input" : name;
+}
+
 int instream_fill(Instream *s) {
     if (s->pos == s->end) {
         s->pos = s->end = 0;

@@ -663,7 +663,7 @@ inline void adopt(Cell *c, char *copy) {
         return getrec_general(pbuf, pbufsize, isrecord);
     tookrecord(pbuf, isrecord, SIZE_MAX);
     if (s->nulrec)
-        nulwarning(s, toint(getfval(fnrloc)), *file != '\0' ? file : "standard input");
+        nulwarning(s, toint(getfval(fnrloc)), file);
     return 1;
 }
 
@@ -680,7 +680,7 @@ inline void adopt(Cell *c, char *copy) {
     bool nul = memchr(*pbuf, '\0', len) != nullptr;
     tookrecord(pbuf, isrecord, SIZE_MAX);
     if (nul)
-        nulwarning(s, toint(getfval(fnrloc)), *file != '\0' ? file : "standard input");
+        nulwarning(s, toint(getfval(fnrloc)), file);
     return 1;
 }
 
@@ -821,14 +821,14 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
         int c = readrec(&buf, &bufsize, infile, innew, file);
         innew = false;
         if (c < 0)
-            FATAL("read error on %s", *file != '\0' ? file : "standard input");
+            FATAL("read error on %s", instream_name(infile, file));
         if (c != 0 || buf[0] != '\0') {
             if (isrecord)
                 setrecord(buf, SIZE_MAX);
             bump(nrloc);
             bump(fnrloc);
             if (infile->nulrec)
-                nulwarning(infile, toint(getfval(fnrloc)), *file != '\0' ? file : "standard input");
+                nulwarning(infile, toint(getfval(fnrloc)), file);
             *pbuf = buf;
             *pbufsize = bufsize;
             return 1;
@@ -885,7 +885,8 @@ void nulwarning(Instream *s, long nr, const char *name) {
     if (s->nulwarned)
         return;
     s->nulwarned = true;
-    WARNING("input record %ld of %s holds a NUL byte; text after it is ignored", nr, name);
+    WARNING("input record %ld of %s holds a NUL byte; text after it is ignored", nr,
+            instream_name(s, name));
 }
 
 void nextfile() {

@@ -184,7 +184,7 @@ stdin:
 "x
 .!
 stderr:
-awk: unterminated quoted field in input record 1 of the standard input
+awk: unterminated quoted field in input record 1 of standard input
  source line number 1
 .
 stdout:

@@ -506,3 +506,25 @@ awk: input record 2 of bin holds a NUL byte; text after it is ignored
  input record number 2, file bin
  source line number 1
 .
+
+=== messages name the standard input alike, as "-", by getline < "-" and under --csv
+cmd: printf 'a\000b\n' | $AWK '{ print }' -; printf 'a\000b\n' | $AWK 'BEGIN { getline l < "-"; print l }'; printf '"x' | $AWK --csv '{ print NF }' -; printf 'one\ntwo\n' > data; LD_PRELOAD="${AWK%/*}/readfail.so" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" READFAIL_NAME=data READFAIL_BYTES=6 $AWK '{ print NR ": " $0 }' - < data; echo $?
+stdout:
+a
+a
+1
+1: one
+2
+.
+stderr:
+awk: input record 1 of standard input holds a NUL byte; text after it is ignored
+ input record number 1
+ source line number 1
+awk: input record 1 of standard input holds a NUL byte; text after it is ignored
+ source line number 1
+awk: unterminated quoted field in input record 1 of standard input
+ source line number 1
+awk: read error on standard input
+ input record number 1
+ source line number 1
+.
