@@ -1,5 +1,6 @@
 // printf and sprintf: expanding a format with its arguments into a
 // growable buffer, one conversion item at a time.
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <climits>
@@ -189,9 +190,11 @@ bool simpleitem(const char *item, int len, Simple &sp) {
         if ((w = w * 10 + (item[i] - '0')) > 100000) return false;
     sp.width = static_cast<int>(w);
     if (item[i] == '.') {
+        // A precision beyond INT_MAX means no more than INT_MAX does: no
+        // string is that long, and numeric items have failed to reserve it.
         long long pr = 0;
         for (i++; item[i] >= '0' && item[i] <= '9'; i++)
-            if ((pr = pr * 10 + (item[i] - '0')) > INT_MAX) return false;
+            pr = std::min<long long>(pr * 10 + (item[i] - '0'), INT_MAX);
         sp.prec = static_cast<int>(pr);
     }
     return i == len - 1;

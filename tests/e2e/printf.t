@@ -103,10 +103,10 @@ stdout:
 5|abc|3.141590|1.000000e+01|
 .
 
-=== a huge star precision of %s reserves nothing
-args: 'BEGIN { printf "%.*s|%.*s|%-*.*s|%.*s|\n", 2^31 + 5, "abc", 2^31 - 2, "abc", 5, 2, "xyz", 1e300, "de" }'
+=== a huge precision of %s, given by a star or written, reserves nothing
+args: 'BEGIN { printf "%.*s|%.*s|%-*.*s|%.*s|%.2147483653s|%4.99999999999s|\n", 2^31 + 5, "abc", 2^31 - 2, "abc", 5, 2, "xyz", 1e300, "de", "abc", "abc" }'
 stdout:
-abc|abc|xy   |de|
+abc|abc|xy   |de|abc| abc|
 .
 
 === %c takes a number's low byte or a string's first byte
