@@ -169,6 +169,10 @@ int awkmain(int argc, char **argv) {
             printf("awk %s\n", version);
             break;
         default:
+            // Nor may -Safe, --SAFE or --safety: a sandbox switch in the
+            // wrong case or with a suffix is never merely ignored.
+            if (strncasecmp(argv[1] + (argv[1][1] == '-' ? 2 : 1), "safe", 4) == 0)
+                FATAL("unknown option %s", argv[1]);
             WARNING("unknown option %s ignored", argv[1]);
             break;
         }

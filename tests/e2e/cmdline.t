@@ -90,8 +90,12 @@ awk: unknown option -x ignored
 .
 
 === a misspelt -safe is fatal and runs nothing; --safe is -safe
-cmd: for o in -sx -s -safety -sAFE -safe-; do $AWK $o 'BEGIN { system("echo ran") }'; echo $?; done; $AWK -safe -sandbox 'BEGIN { print 3 }'; echo $?; $AWK --safe 'BEGIN { system("echo ran") }' 2>&1 | head -1; $AWK --safe 'BEGIN { print ENVIRON["HOME"] "|" }'
+cmd: for o in -sx -s -safety -sAFE -safe- -Safe --SAFE --safety --safe=1; do $AWK $o 'BEGIN { system("echo ran") }'; echo $?; done; $AWK -safe -sandbox 'BEGIN { print 3 }'; echo $?; $AWK --safe 'BEGIN { system("echo ran") }' 2>&1 | head -1; $AWK --safe 'BEGIN { print ENVIRON["HOME"] "|" }'
 stdout:
+2
+2
+2
+2
 2
 2
 2
@@ -107,6 +111,10 @@ awk: unknown option -s
 awk: unknown option -safety
 awk: unknown option -sAFE
 awk: unknown option -safe-
+awk: unknown option -Safe
+awk: unknown option --SAFE
+awk: unknown option --safety
+awk: unknown option --safe=1
 awk: unknown option -sandbox
 .
 
