@@ -41,22 +41,26 @@ enum CellSubkind : uint8_t {
 };
 
 // One value: a string and a number at once, as the flags say. A cell owns
-// strval exactly when STR is set and DONTFREE is clear.
+// strval exactly when STR is set and DONTFREE is clear. strval is read-only
+// outside the values subsystem: a cell's string, its length and its flags
+// are written through the routines of values.h, which keep slen true.
 struct Cell {
     uint8_t kind;        // CELLVAL, CELLBOOL or CELLJUMP
     uint8_t subkind;     // see CellSubkind
     char *name;          // variable name, field number, or null
     union {
-        char *strval;    // the string value
+        char *const strval; // the string value (written through sbuf)
+        char *sbuf;      // strval, for the routines of values.h only
         Array *arr;      // with ARR: the elements
         Node *fbody;     // with FCN: the function body
     };
     Awkfloat numval;     // the number value; parameter count of a function
     unsigned flags;      // CellFlag set
+    uint32_t slen;       // bytes of strval before its NUL, or NOLEN
     char *cvtfmt;        // format that produced strval from numval (not owned)
     Cell *next;          // hash chain, or free list of temporaries
 };
-
+constexpr uint32_t NOLEN = UINT32_MAX; // slen: the length is still to be counted
 // Hash table of Cells keyed by name: the symbol table and every array.
 struct Array {
     int count;           // cells in the table
@@ -111,7 +115,8 @@ extern char EMPTY[];          // the shared empty string, never released
 extern Cell *literal0;        // the constant "0", also stands for $0 in the tree
 extern Cell *nullloc;         // the constant that is 0 and ""
 extern Node *nullnode;        // constant leaf of nullloc
-extern char **FS, **RS, **OFS, **ORS, **OFMT, **CONVFMT, **FILENAME, **SUBSEP;
+extern char *const *FS, *const *RS, *const *OFS, *const *ORS, *const *OFMT, *const *CONVFMT,
+    *const *FILENAME, *const *SUBSEP;
 extern Awkfloat *NF, *NR, *FNR, *RSTART, *RLENGTH, *ARGC;
 extern Cell *fsloc, *rsloc, *ofsloc, *orsloc, *nfloc, *nrloc, *fnrloc;
 extern Cell *subseploc, *rstartloc, *rlengthloc, *symtabloc;

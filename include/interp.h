@@ -24,7 +24,7 @@ inline Cell *takecell() {
 // A fresh temporary (SUBTEMP), inline: every computed value takes one.
 inline Cell *gettemp() {
     Cell *x = takecell();
-    *x = tempcell;
+    memcpy(static_cast<void *>(x), &tempcell, sizeof(Cell));
     return x;
 }
 inline bool istemp(const Cell *c) { return c->subkind == SUBTEMP; }

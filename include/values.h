@@ -2,6 +2,53 @@
 // variables.
 #pragma once
 
+#include <cstdlib>
+#include <cstring>
+
+// ---- Writing a cell ----
+// Only these routines store a cell's string pointer, its length or its
+// flags, or release its string; strval itself is read-only. The length
+// slen is kept with every string stored, so that a reader never counts
+// bytes twice: NOLEN (or a length of 4 GB or more) makes strlength count
+// them once.
+inline uint32_t lenslot(size_t n) { return n < NOLEN ? static_cast<uint32_t>(n) : NOLEN; }
+// Point c at the string s of n bytes (NOLEN: not known); flags unchanged.
+inline void putstr(Cell *c, char *s, size_t n) {
+    c->sbuf = s;
+    c->slen = lenslot(n);
+}
+// The string s of n bytes and the flags fl, at once.
+inline void putstrflags(Cell *c, char *s, size_t n, unsigned fl) {
+    putstr(c, s, n);
+    c->flags = fl;
+}
+inline bool ownsstr(const Cell *c) { return (c->flags & (STR | DONTFREE)) == STR; }
+// Release the string c owns, if it owns one; c then points at nothing and
+// its flags must be set next.
+inline void dropstr(Cell *c) {
+    if (ownsstr(c)) free(c->strval);
+    c->sbuf = nullptr;
+    c->slen = NOLEN;
+}
+inline void setflags(Cell *c, unsigned fl) { c->flags = fl; }
+inline void addflags(Cell *c, unsigned fl) { c->flags |= fl; }
+inline void clearflags(Cell *c, unsigned fl) { c->flags &= ~fl; }
+// The same string, a byte shorter or longer in place: the new length.
+inline void setstrlen(Cell *c, size_t n) { c->slen = lenslot(n); }
+// The length of c's string as it stands (its value must be current: see
+// getsval); counted once when not known.
+inline size_t strlength(Cell *c) {
+    if (c->slen != NOLEN) return c->slen;
+    size_t n = strlen(c->strval);
+    c->slen = lenslot(n);
+    return n;
+}
+// The cell's string made room for at least n bytes and its NUL, keeping
+// its text (the cell must own its string, or hold the shared empty one);
+// the capacity grows geometrically, so appending piece by piece takes
+// linear time. Returns the buffer.
+char *reservestr(Cell *c, size_t n);
+
 Awkfloat setfval(Cell *vp, Awkfloat f);     // returns the value stored
 char *setsval(Cell *vp, const char *s);     // null means ""; returns the new strval
 Awkfloat getfval(Cell *vp);

@@ -204,8 +204,8 @@ int awkmain(int argc, char **argv) {
     yyparse();
     if (fs) {
         char *q = qstring(fs, '\0');
-        if ((fsloc->flags & (STR | DONTFREE)) == STR) free(fsloc->strval);
-        fsloc->strval = q;
+        dropstr(fsloc);
+        putstr(fsloc, q, NOLEN);
     }
     if (dbg) printf("errorflag=%d\n", errorflag);
     if (errorflag == 0) {

@@ -68,8 +68,7 @@ inline Cell *fieldcell(int i) {
     if (i > nfields)
         growfldtab(i);
     Cell *p = fldtab[i];
-    if (owned(p))
-        free(p->strval);
+    dropstr(p);
     return p;
 }
 
@@ -175,8 +174,7 @@ inline int fieldnum(const char *s, const char *e, double *v) {
 // number when its whole text is one.
 [[gnu::always_inline]] inline void setfield(int i, char *s, char *e) {
     Cell *p = fieldcell(i);
-    p->strval = s;
-    p->flags = FLD | STR | DONTFREE;
+    putstrflags(p, s, static_cast<size_t>(e - s), FLD | STR | DONTFREE);
     int isnum = 0;
     double v;
     if (numstart.t[static_cast<uschar>(*s)] && s < e)
@@ -186,7 +184,7 @@ inline int fieldnum(const char *s, const char *e, double *v) {
         isnum = numtext(s, &v);
     if (isnum > 0) {
         p->numval = v;
-        p->flags |= NUM;
+        addflags(p, NUM);
     }
 }
 
@@ -410,12 +408,11 @@ int splitchars(const char *r, size_t n) {
             FATAL("out of space for fields in fldbld %d", static_cast<int>(n));
         memcpy(s, p, static_cast<size_t>(len));
         s[len] = '\0';
-        f->strval = s;
-        f->flags = FLD | STR;
+        putstrflags(f, s, static_cast<size_t>(len), FLD | STR);
         double v;
         if (numtext(s, &v)) {
             f->numval = v;
-            f->flags |= NUM;
+            addflags(f, NUM);
         }
         p += len;
     }
@@ -524,9 +521,8 @@ void makefields(int n1, int n2) {
         p->subkind = SUBFIELD;
         p->name = np;
         np += snprintf(np, 12, "%d", i) + 1;
-        p->strval = EMPTY;
+        putstrflags(p, EMPTY, 0, FLD | STR | DONTFREE);
         p->numval = 0.0;
-        p->flags = FLD | STR | DONTFREE;
         fldtab[i] = p;
     }
 }
@@ -550,10 +546,8 @@ void growfldtab(int n) {
 void cleanfld(int n1, int n2) {
     for (int i = n1; i <= n2; i++) {
         Cell *p = fldtab[i];
-        if (owned(p))
-            free(p->strval);
-        p->strval = EMPTY;
-        p->flags = FLD | STR | DONTFREE;
+        dropstr(p);
+        putstrflags(p, EMPTY, 0, FLD | STR | DONTFREE);
     }
 }
 
@@ -595,7 +589,7 @@ void recnum() {
         double v;
         if (numtext(r->strval, &v)) {
             r->numval = v;
-            r->flags |= NUM;
+            addflags(r, NUM);
         }
     }
     recnumtest = nullptr;
@@ -695,8 +689,7 @@ int refldbld(const char *rec, const char *fs) {
     int tempstat = pfa->initstate;
     for (int i = 1;; i++) {
         Cell *p = fieldcell(i);
-        p->flags = FLD | STR | DONTFREE;
-        p->strval = fr;
+        putstrflags(p, fr, NOLEN, FLD | STR | DONTFREE);
         if (dbg)
             printf("refldbld: i=%d\n", i);
         if (nematch(pfa, rec)) {
@@ -719,7 +712,7 @@ int refldbld(const char *rec, const char *fs) {
                 double v;
                 if (numtext(f->strval, &v)) {
                     f->numval = v;
-                    f->flags |= NUM;
+                    addflags(f, NUM);
                 }
             }
             return i;
@@ -744,7 +737,7 @@ void recbld() {
     size_t len = 0;
     for (int i = 1; i <= lastfld; i++) {
         const char *s = getsval(fldtab[i]);
-        size_t fl = strlen(s);
+        size_t fl = strlength(fldtab[i]);
         if (len + fl + 1 > static_cast<size_t>(sz)) {
             if (len + fl + 1 > static_cast<size_t>(INT_MAX))
                 FATAL("out of memory in %s", "recbld 1");
@@ -770,10 +763,8 @@ void recbld() {
     Cell *rec = fldtab[0];
     if (dbg)
         printf("in recbld inputFS=%s, fldtab[0]=%p\n", inputFS, static_cast<void *>(rec));
-    if (owned(rec))
-        free(rec->strval);
-    rec->flags = REC | STR | DONTFREE;
-    rec->strval = record;
+    dropstr(rec);
+    putstrflags(rec, record, len, REC | STR | DONTFREE);
     if (dbg) {
         printf("in recbld inputFS=%s, fldtab[0]=%p\n", inputFS, static_cast<void *>(rec));
         printf("recbld = |%s|\n", record);

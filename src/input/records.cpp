@@ -512,9 +512,8 @@ void recinit(unsigned n) {
     rec->kind = CELLVAL;
     rec->subkind = SUBFIELD;
     rec->name = name;
-    rec->strval = record;
+    putstrflags(rec, record, 0, REC | STR | DONTFREE);
     rec->numval = 0.0;
-    rec->flags = REC | STR | DONTFREE;
     rec->cvtfmt = nullptr;
     rec->next = nullptr;
     fldtab[0] = rec;
@@ -596,10 +595,8 @@ namespace {
 // known to be its string length (SIZE_MAX otherwise).
 inline void setrecord(char *buf, size_t len) {
     Cell *r = fldtab[0];
-    if ((r->flags & (STR | DONTFREE)) == STR)
-        free(r->strval);
-    r->strval = buf;
-    r->flags = REC | STR | DONTFREE;
+    dropstr(r);
+    putstrflags(r, buf, len == SIZE_MAX ? NOLEN : len, REC | STR | DONTFREE);
     r->cvtfmt = nullptr;
     recnumtest = buf;
     recordlen = len;
@@ -612,10 +609,10 @@ inline void setrecord(char *buf, size_t len) {
 // which stores the new value elsewhere, and the copy itself changes only
 // once the cell has left it. The value stays the same.
 inline void adopt(Cell *c, char *copy) {
-    if ((c->flags & (STR | DONTFREE)) == STR)
-        free(c->strval);
-    c->strval = copy;
-    c->flags |= DONTFREE;
+    uint32_t len = c->slen;
+    dropstr(c);
+    putstr(c, copy, len);
+    addflags(c, DONTFREE);
 }
 
 // NR or FNR one more, debug output being off.

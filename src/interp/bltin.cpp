@@ -137,8 +137,7 @@ Cell *awkstrftime(Cell *x, Node *nextarg) {
     Cell *r = gettemp();
     if (len > 0) {
         memmove(buf, buf + 1, len); // drop the "x", keep the NUL
-        r->strval = buf;
-        r->flags = STR;
+        putstrflags(r, buf, len - 1, STR);
     } else {
         free(buf);
         r->flags = STR | DONTFREE;
@@ -193,7 +192,10 @@ Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
 // The length of the value x: of its string, or the element count of an
 // array.
 inline Awkfloat lengthvalue(Cell *x) {
-    return (x->flags & ARR) ? x->arr->count : static_cast<Awkfloat>(strlen(str(x)));
+    if (x->flags & ARR)
+        return x->arr->count;
+    str(x);
+    return static_cast<Awkfloat>(strlength(x));
 }
 
 // bltin for function t, whose first argument x is evaluated: apart from
@@ -268,8 +270,7 @@ inline Awkfloat lengthvalue(Cell *x) {
         char *buf = mapcase(getsval(x), t);
         tempfree(x);
         Cell *r = gettemp();
-        r->strval = buf;
-        r->flags = STR;
+        putstrflags(r, buf, NOLEN, STR);
         return r;
     }
     case FFLUSH:

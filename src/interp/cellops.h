@@ -69,7 +69,7 @@ inline Cell *renum(Cell *x, double v) {
     x->kind = CELLVAL;
     x->subkind = SUBTEMP;
     x->name = nullptr;
-    x->strval = EMPTY;
+    putstr(x, EMPTY, 0);
     x->numval = v + 0.0;
     x->flags = NUM | DONTFREE;
     x->cvtfmt = nullptr;
@@ -90,10 +90,8 @@ inline void setnum(Cell *x, double f) {
         return;
     }
     if (fl & (STR | CONVC | CONVO)) {
-        if ((fl & (STR | DONTFREE)) == STR) {
-            free(x->strval);
-            x->strval = nullptr;
-        }
+        if ((fl & (STR | DONTFREE)) == STR)
+            dropstr(x);
         x->flags = (fl & ~(NUM | STR | CONVC | CONVO)) | NUM;
         x->cvtfmt = nullptr;
     }
@@ -273,7 +271,8 @@ inline double recordlength(Node *ref) {
         // a record's length is far below 2^63.
         return static_cast<double>(static_cast<int64_t>(recordlen));
     }
-    return static_cast<double>(strlen(recordtext(ref)));
+    recordtext(ref);
+    return static_cast<double>(strlength(fldtab[0]));
 }
 
 // ---- arithmetic on plain numbers ----

@@ -246,8 +246,7 @@ void setline(Cell *x, const char *s) {
 // text, not by the data.
 [[gnu::always_inline]] inline void takeline(Cell *y, GetlineBuf &gb) {
     char *old = (y->flags & (STR | DONTFREE)) == STR ? y->strval : nullptr;
-    y->strval = gb.buf;
-    y->flags = (y->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR;
+    putstrflags(y, gb.buf, NOLEN, (y->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR);
     y->cvtfmt = nullptr;
     numtest(y, y->strval);
     size_t have = old != nullptr ? malloc_usable_size(old) : 0;
@@ -306,9 +305,9 @@ inline Instream *findinput(int mode, const char *s, bool *pnewflag) {
 // getline loop takes and releases no temporary per line. Other results,
 // and every result with -d (for the traces), are temporaries.
 Cell readresults[3] = {
-    {CELLVAL, SUBCONST, nullptr, {EMPTY}, -1.0, NUM | DONTFREE, nullptr, nullptr},
-    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 0.0, NUM | DONTFREE, nullptr, nullptr},
-    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 1.0, NUM | DONTFREE, nullptr, nullptr},
+    {CELLVAL, SUBCONST, nullptr, {EMPTY}, -1.0, NUM | DONTFREE, 0, nullptr, nullptr},
+    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 0.0, NUM | DONTFREE, 0, nullptr, nullptr},
+    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 1.0, NUM | DONTFREE, 0, nullptr, nullptr},
 };
 
 inline Cell *readresult(int n) {

@@ -575,8 +575,7 @@ Cell *awksprintf(Node **a, int) {
     // The result ends at the first NUL; it gets a buffer of its own size
     // so that the large working buffer can serve the next call.
     Cell *r = gettemp();
-    r->strval = tostring(ob.buf);
-    r->flags = STR;
+    putstrflags(r, tostring(ob.buf), NOLEN, STR);
     return r;
 }
 

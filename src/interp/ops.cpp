@@ -16,13 +16,11 @@
 // Hand the string of the temporary y, which y owns, to the plain variable
 // x: the effect of setsval(x, y's string) without copying it.
 static void takestring(Cell *x, Cell *y) {
-    if ((x->flags & (STR | DONTFREE)) == STR)
-        free(x->strval);
-    x->strval = y->strval;
-    x->flags = (x->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR;
+    dropstr(x);
+    putstrflags(x, y->strval, y->slen, (x->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR);
     x->cvtfmt = nullptr;
-    y->strval = EMPTY;
-    y->flags |= DONTFREE;
+    putstr(y, EMPTY, 0);
+    addflags(y, DONTFREE);
 }
 
 // ---- arithmetic ----
@@ -127,19 +125,6 @@ static bool pure(const Node *p) {
     return simpleterm(p);
 }
 
-// The string of x ends where its end mark says. append() leaves in cvtfmt,
-// which otherwise names the format of a number's conversion and is reset
-// by every routine that replaces the string, a pointer to the terminating
-// NUL of the string it built. The mark is trusted only while it still lies
-// inside x's own allocation on a NUL byte and no conversion flag is set.
-static size_t stringlength(const Cell *x, size_t cap) {
-    uintptr_t s = reinterpret_cast<uintptr_t>(x->strval);
-    uintptr_t e = reinterpret_cast<uintptr_t>(x->cvtfmt);
-    if (e != 0 && !(x->flags & (CONVC | CONVO)) && e >= s && e - s < cap && *x->cvtfmt == '\0')
-        return e - s;
-    return strlen(x->strval);
-}
-
 // s = s t1 t2 ... (a chain of concatenations whose leftmost operand is s)
 // for a plain variable s owning its string and pure terms: append in place
 // into a buffer that grows geometrically, so that building a string piece
@@ -187,7 +172,7 @@ static bool append(Node *target, Node *value) {
         } else {
             y[k] = eval(q);
             t[k] = str(y[k]);
-            len[k] = strlen(t[k]);
+            len[k] = strlength(y[k]);
         }
         total += len[k];
     }
@@ -196,24 +181,17 @@ static bool append(Node *target, Node *value) {
     size_t off[MAXTERMS];
     for (int k = 0; k < n; k++)
         off[k] = y[k] == x && len[k] > 0 ? static_cast<size_t>(t[k] - x->strval) : 0;
-    size_t cap = malloc_usable_size(x->strval);
-    size_t n1 = stringlength(x, cap);
-    size_t need = n1 + total + 1;
-    if (need > cap) {
-        char *q = static_cast<char *>(realloc(x->strval, std::max(need, 2 * n1 + 16)));
-        if (q == nullptr)
-            FATAL("out of memory in cat2");
-        x->strval = q;
-    }
-    char *end = x->strval + n1;
+    size_t n1 = strlength(x);
+    char *buf = reservestr(x, n1 + total);
+    char *end = buf + n1;
     for (int k = 0; k < n; k++) {
-        memcpy(end, y[k] == x ? x->strval + off[k] : t[k], len[k]);
+        memcpy(end, y[k] == x ? buf + off[k] : t[k], len[k]);
         end += len[k];
         tempfree(y[k]);
     }
     *end = '\0';
-    x->flags &= ~NUM;
-    x->cvtfmt = end;
+    setstrlen(x, static_cast<size_t>(end - buf));
+    clearflags(x, NUM);
     return true;
 }
 
@@ -439,7 +417,7 @@ static char *catbuf(size_t n, const char *who) {
 Cell *cat(Node **a, int) {
     Cell *x = eval(a[0]);
     const char *s = str(x);
-    size_t n1 = strlen(s);
+    size_t n1 = strlength(x);
     char *saved = nullptr;
     if (!istemp(x) && !(x->flags & CON) && !pure(a[1])) {
         saved = catbuf(n1 + 1, "cat1");
@@ -450,7 +428,7 @@ Cell *cat(Node **a, int) {
     }
     Cell *y = eval(a[1]);
     const char *t = str(y);
-    size_t n2 = strlen(t);
+    size_t n2 = strlength(y);
     char *buf = catbuf(n1 + n2 + 1, "cat2");
     memcpy(buf, s, n1);
     memcpy(buf + n1, t, n2 + 1);
@@ -459,8 +437,7 @@ Cell *cat(Node **a, int) {
         tempfree(x);
     tempfree(y);
     Cell *z = gettemp();
-    z->strval = buf;
-    z->flags = STR;
+    putstrflags(z, buf, n1 + n2, STR);
     return z;
 }
 

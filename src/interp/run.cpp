@@ -16,13 +16,13 @@
 // ---- static cells ----
 // Tests yield True or False and control flow travels as one of the jump
 // cells, so neither a comparison nor a break ever allocates.
-static Cell truecell = {CELLBOOL, SUBTRUE, nullptr, {nullptr}, 1.0, NUM, nullptr, nullptr};
-static Cell falsecell = {CELLBOOL, SUBFALSE, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
-static Cell breakcell = {CELLJUMP, JUMPBREAK, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
-static Cell contcell = {CELLJUMP, JUMPCONT, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
-static Cell nextcell = {CELLJUMP, JUMPNEXT, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
-static Cell nextfilecell = {CELLJUMP, JUMPNEXTFILE, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
-static Cell retcell = {CELLJUMP, JUMPRET, nullptr, {nullptr}, 0.0, NUM, nullptr, nullptr};
+static Cell truecell = {CELLBOOL, SUBTRUE, nullptr, {nullptr}, 1.0, NUM, 0, nullptr, nullptr};
+static Cell falsecell = {CELLBOOL, SUBFALSE, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell breakcell = {CELLJUMP, JUMPBREAK, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell contcell = {CELLJUMP, JUMPCONT, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell nextcell = {CELLJUMP, JUMPNEXT, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell nextfilecell = {CELLJUMP, JUMPNEXTFILE, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell retcell = {CELLJUMP, JUMPRET, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
 
 Cell *True = &truecell;
 Cell *False = &falsecell;
@@ -411,7 +411,7 @@ static inline Cell *run1(Node *a) {
 // Cells come in blocks of 100 that are never given back; a cell handed out
 // is reset to the template, an empty string that is also the number 0.
 static constexpr int TEMPBLOCK = 100;
-const Cell tempcell = {CELLVAL, SUBTEMP, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE,
+const Cell tempcell = {CELLVAL, SUBTEMP, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE, 0,
                               nullptr, nullptr};
 
 Cell *moretemps() {
@@ -432,8 +432,7 @@ void tfree(Cell *a) {
     if ((a->flags & (STR | DONTFREE)) == STR) {
         if (dbg)
             printf("freeing %s %s %o\n", nn(a->name), nn(a->strval), a->flags);
-        free(a->strval);
-        a->strval = nullptr;
+        dropstr(a);
     }
     if (a == tmps)
         FATAL("tempcell list is curdled");
@@ -447,7 +446,8 @@ Cell *copycell(Cell *x) {
     y->name = x->name;
     y->flags = x->flags & ~(CON | FLD | REC);
     if (x->flags & STR) {
-        y->strval = tostring(x->strval);
+        size_t n = strlength(x);
+        putstr(y, tostringN(x->strval, n + 1), n);
         y->flags &= ~DONTFREE;
     } else {
         y->flags |= DONTFREE;

@@ -21,18 +21,18 @@
 
 namespace {
 
-// A temporary that takes over the malloc'ed string s.
-Cell *strtemp(char *s) {
+// A temporary that takes over the malloc'ed string s of n bytes (NOLEN:
+// not known).
+Cell *strtemp(char *s, size_t n) {
     Cell *r = gettemp();
-    r->strval = s;
-    r->flags = STR;
+    putstrflags(r, s, n, STR);
     return r;
 }
 
 Cell *numtemp(Awkfloat f) {
     Cell *r = gettemp();
     r->numval = f;
-    r->flags = NUM;
+    setflags(r, NUM);
     return r;
 }
 
@@ -78,8 +78,7 @@ const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
         // Positions of ordinary size: the clamping below, done on the
         // positions truncated to integers, which are exact.
         long long im = static_cast<long long>(fm), in = static_cast<long long>(fn);
-        size_t len = z ? strnlen(s, static_cast<size_t>((im > 0 ? im : 1) + (in > 0 ? in : 0)))
-                       : strlen(s);
+        size_t len = strlength(x);
         long long k = static_cast<long long>(len) + 1;
         long long m = im > 0 ? (im > k ? k : im) : 1;
         long long n = k - 1;
@@ -94,18 +93,7 @@ const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
     }
     fm = std::trunc(fm);
     fn = std::trunc(fn);
-    // Only the bytes up to the end of the piece matter: a string that
-    // goes on beyond them gives the same piece whatever its length, so it
-    // is measured no further (a long field cut to its first bytes is not
-    // read to its end).
-    size_t len;
-    if (z && fm < 1e9 && fn < 1e9) {
-        long long m0 = fm > 0 ? static_cast<long long>(fm) : 1;
-        long long n0 = fn > 0 ? static_cast<long long>(fn) : 0;
-        len = strnlen(s, static_cast<size_t>(m0 + n0));
-    } else {
-        len = strlen(s);
-    }
+    size_t len = strlength(x);
     long long k = static_cast<long long>(len) + 1;
     // Clamp in floating point, so that huge, infinite or NaN positions
     // have defined results: the start to [1, k], the length to [0, k - m].
@@ -140,7 +128,7 @@ Cell *substr(Node **a, int) {
     memcpy(r, p, n);
     r[n] = '\0';
     tempfree(x);
-    return strtemp(r);
+    return strtemp(r, n);
 }
 
 Cell *sindex(Node **a, int) {
@@ -850,13 +838,11 @@ void settarget(Cell *x, Workbuf &w) {
                 (fs[0] == '\0' || (fs[1] == in[1] && (fs[1] == '\0' || strcmp(fs + 2, in + 2) == 0)));
     if (!same)
         savefs();
-    if ((x->flags & (STR | DONTFREE)) == STR)
-        free(x->strval);
+    dropstr(x);
     std::swap(record, w.buf);
     std::swap(recsize, w.size);
     w.pb = w.buf;
-    x->strval = record;
-    x->flags = (x->flags & ~(NUM | CONVC | CONVO)) | STR | DONTFREE;
+    putstrflags(x, record, NOLEN, (x->flags & ~(NUM | CONVC | CONVO)) | STR | DONTFREE);
     x->cvtfmt = nullptr;
     recnumtest = nullptr;
 }

@@ -33,7 +33,7 @@ inline void update(Cell *vp) {
     }
 }
 
-inline bool owns(const Cell *vp) { return (vp->flags & (STR | DONTFREE)) == STR; }
+inline bool owns(const Cell *vp) { return ownsstr(vp); }
 
 // The string is kept in the cell's own inline area.
 inline bool isinline(Cell *vp) {
@@ -54,7 +54,7 @@ unsigned storestring(Cell *vp, const char *s, size_t len) {
     if (area != nullptr && len < cap) {
         memmove(area, s, len);
         area[len] = '\0';
-        vp->strval = area;
+        putstr(vp, area, len);
         dontfree = DONTFREE;
     } else {
         size_t have = old != nullptr ? malloc_usable_size(old) : 0;
@@ -62,6 +62,7 @@ unsigned storestring(Cell *vp, const char *s, size_t len) {
             // The owned buffer is big enough: reuse it (s may lie inside it).
             memmove(old, s, len);
             old[len] = '\0';
+            setstrlen(vp, len);
             return 0;
         }
         // A cell assigned again and again (a getline variable, a growing
@@ -73,7 +74,7 @@ unsigned storestring(Cell *vp, const char *s, size_t len) {
         if (p == nullptr) FATAL("out of space in tostring on %s", s);
         memcpy(p, s, len);
         p[len] = '\0';
-        vp->strval = p;
+        putstr(vp, p, len);
     }
     free(old);
     return dontfree;
@@ -150,7 +151,7 @@ const char *internfmt(const char *text) {
     return kept[nkept++] = tostring(text);
 }
 
-inline const char *fmtof(char **handle, int which) {
+inline const char *fmtof(char *const *handle, int which) {
     if (handle == nullptr) return internfmt("%.6g"); // before the variables exist
     if (curfmt[which] == nullptr)
         curfmt[which] = internfmt(*handle ? *handle : "%.6g");
@@ -167,7 +168,7 @@ void tracegetsval(const Cell *vp) {
            nn(vp->strval), static_cast<void *>(vp->strval), vp->flags);
 }
 
-char *getstrval(Cell *vp, char **handle) {
+char *getstrval(Cell *vp, char *const *handle) {
     if ((vp->flags & (NUM | STR)) == 0) funnyvar(vp, "read value of");
     update(vp);
     // Strings, fields and texts received as numbers keep the text they have.
@@ -346,10 +347,9 @@ Awkfloat setfval(Cell *vp, Awkfloat f) {
     }
     forgetfmt(vp);
     if (owns(vp)) {
-        free(vp->strval);
-        vp->strval = nullptr;
+        dropstr(vp);
     } else if (CONVFMT && (&vp->strval == CONVFMT || &vp->strval == OFMT)) {
-        vp->strval = nullptr;   // a number is no format: conversions fall back
+        putstr(vp, nullptr, NOLEN);   // a number is no format: conversions fall back
     }
     vp->flags &= ~(NUM | STR | CONVC | CONVO);
     vp->flags |= NUM;
@@ -542,8 +542,7 @@ Cell *catstr(Cell *a, Cell *b) {
         memcpy(t, sa, la + 1);
         c->kind = CELLVAL;
         c->subkind = SUBNEW;
-        c->strval = t;
-        c->flags = CON | STR | DONTFREE;
+        putstrflags(c, t, la, CON | STR | DONTFREE);
         run = c;
         runlen = la;
     }
@@ -552,11 +551,12 @@ Cell *catstr(Cell *a, Cell *b) {
         char *t = static_cast<char *>(realloc(run->strval, ncap));
         if (t == nullptr)
             FATAL("out of space concatenating %s and %s", run->strval, sb);
-        run->strval = t;
+        putstr(run, t, runlen);
         runcap = ncap;
     }
     memcpy(run->strval + runlen, sb, lb + 1);
     runlen += lb;
+    setstrlen(run, runlen);
     return run;
 }
 
@@ -621,4 +621,26 @@ const char *flags2str(int flags) {
     }
     *p = '\0';
     return buf;
+}
+
+char *reservestr(Cell *c, size_t n) {
+    size_t len = (c->flags & STR) ? strlength(c) : 0;
+    char *old = owns(c) ? c->sbuf : nullptr;
+    size_t have = old != nullptr ? malloc_usable_size(old) : 0;
+    if (have > n) return old;
+    size_t size = n + 1 > 2 * have + 16 ? n + 1 : 2 * have + 16;
+    char *p;
+    if (old != nullptr) {
+        p = static_cast<char *>(realloc(old, size));
+    } else {
+        p = static_cast<char *>(malloc(size));
+        if (p != nullptr) {
+            memcpy(p, (c->flags & STR) ? c->strval : EMPTY, len);
+            p[len] = '\0';
+        }
+    }
+    if (p == nullptr) FATAL("out of space in tostring on %.30s", c->strval);
+    putstr(c, p, len);
+    c->flags &= ~DONTFREE;
+    return p;
 }

@@ -130,13 +130,14 @@ inline void storevalue(Cell *p, char *area, size_t cap, const char *s, Awkfloat 
     size_t i = 0;
     while (i < cap && (area[i] = s[i]) != '\0') i++;
     if (i < cap) {
-        p->strval = area;
+        putstr(p, area, i);
         if (t & STR) t |= DONTFREE;
     } else {
         size_t slen = i + strlen(s + i);
-        p->strval = static_cast<char *>(malloc(slen + 1));
-        if (p->strval == nullptr) FATAL("out of space in tostring on %s", s);
-        memcpy(p->strval, s, slen + 1);
+        char *q = static_cast<char *>(malloc(slen + 1));
+        if (q == nullptr) FATAL("out of space in tostring on %s", s);
+        memcpy(q, s, slen + 1);
+        putstr(p, q, slen);
         area[0] = '\0';
     }
     p->numval = f;
@@ -203,7 +204,7 @@ void freecell(Cell *c) {
         return;
     }
     area[0] = '\0';
-    c->strval = area;
+    putstr(c, area, 0);
     c->numval = 0;
     c->flags = NUM | STR | DONTFREE;
     c->cvtfmt = nullptr;
@@ -228,12 +229,13 @@ void refillcell(Cell *p, const char *s, size_t len, Awkfloat f, unsigned t) {
     char *area = inlinearea(p, &cap);
     if (area != nullptr && len < cap) {
         memcpy(area, s, len + 1);
-        p->strval = area;
+        putstr(p, area, len);
         if (t & STR) t |= DONTFREE;
     } else {
-        p->strval = static_cast<char *>(malloc(len + 1));
-        if (p->strval == nullptr) FATAL("out of space in tostring on %s", s);
-        memcpy(p->strval, s, len + 1);
+        char *q = static_cast<char *>(malloc(len + 1));
+        if (q == nullptr) FATAL("out of space in tostring on %s", s);
+        memcpy(q, s, len + 1);
+        putstr(p, q, len);
         if (area != nullptr) area[0] = '\0';
     }
     p->numval = f;

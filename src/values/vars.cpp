@@ -8,7 +8,8 @@ Array *symtab;
 Cell *literal0;
 Cell *nullloc;
 Node *nullnode;
-char **FS, **RS, **OFS, **ORS, **OFMT, **CONVFMT, **FILENAME, **SUBSEP;
+char *const *FS, *const *RS, *const *OFS, *const *ORS, *const *OFMT, *const *CONVFMT,
+    *const *FILENAME, *const *SUBSEP;
 Awkfloat *NF, *NR, *FNR, *RSTART, *RLENGTH, *ARGC;
 Cell *fsloc, *rsloc, *ofsloc, *orsloc, *nfloc, *nrloc, *fnrloc;
 Cell *subseploc, *rstartloc, *rlengthloc, *symtabloc;
