@@ -207,9 +207,34 @@ void index_rebuild(Dfa *f) {
 // position (in an inner node, whether it can match the empty string), in
 // nlink the parent, in opnd[2] the top of the node's chain of OR parents
 // and in opnd[3] the longest text the node can match.
+//
+// A tree lives only while its expression is compiled, so its nodes come
+// from a pool that freetr empties for the next one: compiling the many
+// expressions of a program that builds them from its data allocates no
+// nodes once the pool has grown to the largest tree.
+struct NodePool {
+    static constexpr size_t CHUNK = 256;
+    Node **chunks = nullptr;
+    size_t nchunks = 0, used = 0;   // nodes handed out since the last freetr
+    Node *take() {
+        if (used == nchunks * CHUNK) {
+            auto **nc = static_cast<Node **>(realloc(chunks, sizeof(Node *) * (nchunks + 1)));
+            if (nc == nullptr) overflo("reparse");
+            chunks = nc;
+            chunks[nchunks] = static_cast<Node *>(malloc(sizeof(Node) * CHUNK));
+            if (chunks[nchunks] == nullptr) overflo("reparse");
+            nchunks++;
+        }
+        Node *x = &chunks[used / CHUNK][used % CHUNK];
+        used++;
+        memset(static_cast<void *>(x), 0, sizeof(Node));
+        return x;
+    }
+};
+NodePool nodepool;
+
 Node *renode(int op, Node *l, Node *r) {
-    auto *x = static_cast<Node *>(calloc(1, sizeof(Node)));
-    if (x == nullptr) overflo("reparse");
+    Node *x = nodepool.take();
     x->opcode = op;
     x->opnd[0] = l;
     x->opnd[1] = r;
@@ -1008,8 +1033,8 @@ void freetr(NodeList *w) {
     for (size_t i = 0; i < w->n; i++) {
         Node *x = w->nodes[i];
         if ((x->opcode == CCL || x->opcode == NCCL) && w->zeroed[i]) free(x->opnd[1]);
-        free(x);
     }
+    nodepool.used = 0;
 }
 
 // A rough rank of how common a byte is in text (higher is more common):
@@ -1143,12 +1168,37 @@ void findstarts(Dfa *f) {
     Engine *e = eng(f);
     if (f->accepting[2]) return;
     const int *set = f->stateset[2];
+    // Position by position, each marking the bytes it accepts (accepts'
+    // rule, applied to a whole class at once): compiling is what a program
+    // with many dynamic expressions spends its time on.
+    bool ok[256] = {};
+    for (int i = 1; i <= set[0]; i++) {
+        const Position *pp = &f->postab[set[i]];
+        switch (pp->ptype) {
+        case CHAR:
+            if (pp->pvalue.i > 0 && pp->pvalue.i < 256) ok[pp->pvalue.i] = true;
+            break;
+        case CCL:
+            for (const uschar *m = pp->pvalue.up; *m; m++) ok[*m] = true;
+            break;
+        case NCCL: {
+            bool member[256] = {};
+            for (const uschar *m = pp->pvalue.up; *m; m++) member[*m] = true;
+            for (int c = 1; c < 256; c++)
+                if (!member[c]) ok[c] = true;
+            break;
+        }
+        case FINAL:
+            break;
+        default:   // ALL, EMPTYRE and DOT take every byte but NUL
+            for (int c = 1; c < 256; c++) ok[c] = accepts(pp, c);
+            break;
+        }
+    }
     int count = 0, last = -1;
     for (int c = 1; c < 256; c++) {
-        bool ok = false;
-        for (int i = 1; i <= set[0] && !ok; i++) ok = accepts(&f->postab[set[i]], c);
-        e->skip[c] = !ok;
-        if (ok) {
+        e->skip[c] = !ok[c];
+        if (ok[c]) {
             count++;
             last = c;
         }
@@ -1207,10 +1257,12 @@ int makeinit(Dfa *f, bool anchored) {
 
 namespace {
 
-// Make room for states up to s and one more (ten spare states beyond).
+// Make room for states up to s and one more, growing by half but not past
+// the flush limit: an automaton made for one or two matches needs only a
+// few rows.
 void resize_state(Dfa *f, int s) {
     if (s + 1 < f->state_count) return;
-    int n = s + 11;
+    int n = std::min(s + 2 + f->state_count / 2, std::max(s + 11, MAXSTATES + 2));
     auto **tr = static_cast<int **>(realloc(f->trans, sizeof(int *) * n));
     if (tr == nullptr) overflo("resize_state");
     f->trans = tr;
