@@ -58,6 +58,7 @@ int npos;                     // positions numbered so far
 // The cache of automata compiled at run time.
 Dfa *fatab[NFA];
 int nfatab;
+uint32_t fahash[NFA];         // keyhash of each cached automaton's text and flag
 int useclock = 1;
 } // namespace
 // Bumped whenever the cache frees an automaton, so that a caller keeping a
@@ -1190,8 +1191,11 @@ void findstarts(Dfa *f) {
         }
         case FINAL:
             break;
-        default:   // ALL, EMPTYRE and DOT take every byte but NUL
-            for (int c = 1; c < 256; c++) ok[c] = accepts(pp, c);
+        case ALL: case EMPTYRE: case DOT:   // every byte but NUL
+            for (int c = 1; c < 256; c++) ok[c] = true;
+            break;
+        default:
+            accepts(pp, 1);   // reports the unknown type
             break;
         }
     }
@@ -1372,6 +1376,13 @@ namespace {
 
 int lasthit;                  // slot of the automaton makedfa returned last
 
+// The cache's hash of an expression's text and anchoring flag.
+inline uint32_t keyhash(const char *s, bool anchor) {
+    uint32_t h = anchor ? 0x9e3779b9u : 0;
+    for (; *s; s++) h = (h ^ static_cast<uschar>(*s)) * 0x01000193u;
+    return h;
+}
+
 // strcmp(a, b) == 0, inline: cache keys are short.
 inline bool sametext(const char *a, const char *b) {
     for (;; a++, b++) {
@@ -1385,7 +1396,8 @@ inline bool sametext(const char *a, const char *b) {
 // A text and flag are in the cache at most once, so the search may begin
 // with the slot found last: a program that uses one dynamic expression
 // over and over (a regular-expression RS or FS for each record) finds it
-// at once.
+// at once. The other slots are searched by a hash of text and flag, so a
+// program with many distinct expressions compares few texts.
 Dfa *makedfa(const char *s, bool anchor) {
     if (setvec == nullptr) growsetvec("makedfa");
     if (compile_time != 0) return mkdfa(s, anchor);
@@ -1396,8 +1408,9 @@ Dfa *makedfa(const char *s, bool anchor) {
             return f;
         }
     }
+    uint32_t h = keyhash(s, anchor);
     for (int i = 0; i < nfatab; i++) {
-        if (fatab[i]->anchored == anchor && sametext(fatab[i]->text, s)) {
+        if (fahash[i] == h && fatab[i]->anchored == anchor && sametext(fatab[i]->text, s)) {
             fatab[i]->lastuse = useclock++;
             lasthit = i;
             return fatab[i];
@@ -1405,6 +1418,7 @@ Dfa *makedfa(const char *s, bool anchor) {
     }
     Dfa *f = mkdfa(s, anchor);
     if (nfatab < NFA) {
+        fahash[nfatab] = h;
         fatab[nfatab] = f;
         fatab[nfatab]->lastuse = useclock++;
         lasthit = nfatab;
@@ -1421,6 +1435,7 @@ Dfa *makedfa(const char *s, bool anchor) {
     freefa(fatab[slot]);
     dfaevictions++;
     fatab[slot] = f;
+    fahash[slot] = h;
     f->lastuse = useclock++;
     lasthit = slot;
     return f;
