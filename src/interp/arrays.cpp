@@ -26,13 +26,17 @@ void makearray(Cell *x)
 // place, without copying: when its Cell is a temporary, *held is that Cell,
 // to be released once the key has served (any other Cell is left alone: it
 // may even be the element that delete frees); otherwise the key is a joined
-// buffer, returned in *owned.
-const char *subkey(Node *list, const char *tag, Cell **held, char **owned)
+// buffer, returned in *owned. A subscript that is a whole number (a[i] in
+// a loop) has its text written into num, and its cell keeps its number
+// alone, with no conversion to store and free again at the next i++.
+const char *subkey(Node *list, const char *tag, Cell **held, char **owned, char (&num)[24])
 {
     if (list->nlink == nullptr) {
         Cell *y = eval(list);
         *held = istemp(y) ? y : nullptr;
         *owned = nullptr;
+        if (const char *k = numkey(y, num))
+            return k;
         return getsvalfast(y);
     }
     *held = nullptr;
@@ -139,7 +143,8 @@ Cell *array(Node **a, int)
     }
     Cell *held;
     char *owned;
-    const char *key = subkey(a[1], "array", &held, &owned);
+    char num[24];
+    const char *key = subkey(a[1], "array", &held, &owned, num);
     if (!(x->flags & ARR)) {
         if (owned == nullptr) {     // the key may be the very string freed here (p[p])
             key = owned = tostring(key);
@@ -167,7 +172,8 @@ Cell *intest(Node **a, int)
         makearray(ap);
     Cell *held;
     char *owned;
-    const char *key = subkey(a[0], "intest", &held, &owned);
+    char num[24];
+    const char *key = subkey(a[0], "intest", &held, &owned, num);
     Cell *found = lookup(key, ap->arr);
     dropkey(held, owned);
     tempfree(ap);
@@ -187,7 +193,8 @@ Cell *awkdelete(Node **a, int)
     if (a[1] != nullptr) {
         Cell *held;
         char *owned;
-        const char *key = subkey(a[1], "awkdelete", &held, &owned);
+        char num[24];
+        const char *key = subkey(a[1], "awkdelete", &held, &owned, num);
         freeelem(x, key);
         dropkey(held, owned);
     } else {

@@ -132,8 +132,27 @@ char *utoa_back(char *end, unsigned long long u) {
 // the same text changes no result. curfmt[] caches the copy for the
 // current CONVFMT and OFMT; setfval and setsval forget it when they assign
 // either variable.
+// What "%.30g" gives for f when f is an integer of at most 19 digits,
+// written backwards to end (not terminated); null for any other number.
+const char *wholetext(char *end, Awkfloat f) {
+    if (!(f > -9.2e18 && f < 9.2e18)) return nullptr;
+    long long i = static_cast<long long>(f);
+    if (static_cast<double>(i) != f) return nullptr;
+    bool neg = std::signbit(f);
+    char *p = utoa_back(end, neg ? 0ULL - static_cast<unsigned long long>(i)
+                                 : static_cast<unsigned long long>(i));
+    if (neg) *--p = '-';
+    return p;
+}
+
 } // namespace
 const char *curfmt[2];
+
+const char *numkey(Cell *c, char (&buf)[24]) {
+    if (dbg || (c->flags & (NUM | STR | FLD | REC)) != NUM) return nullptr;
+    buf[23] = '\0';
+    return wholetext(buf + 23, c->numval);
+}
 namespace {
 
 const char *internfmt(const char *text) {
@@ -443,16 +462,10 @@ int numtostr(char *buf, Awkfloat f, const char *fmt) {
     if (std::isinf(f)) return static_cast<int>(stpcpy(buf, f > 0 ? "+inf" : "-inf") - buf);
     if (std::isnan(f))
         return static_cast<int>(stpcpy(buf, std::signbit(f) ? "-nan" : "+nan") - buf);
-    if (f > -9.2e18 && f < 9.2e18) {
-        long long i = static_cast<long long>(f);
-        if (static_cast<double>(i) == f) {
-            // What "%.30g" gives for an integer of at most 19 digits.
-            char tmp[24];
-            char *end = tmp + sizeof tmp;
-            bool neg = std::signbit(f);
-            char *p = utoa_back(end, neg ? 0ULL - static_cast<unsigned long long>(i)
-                                         : static_cast<unsigned long long>(i));
-            if (neg) *--p = '-';
+    {
+        char tmp[24];
+        char *end = tmp + sizeof tmp;
+        if (const char *p = wholetext(end, f)) {
             int n = static_cast<int>(end - p);
             memcpy(buf, p, static_cast<size_t>(n));
             buf[n] = '\0';
