@@ -43,6 +43,22 @@ inline size_t strlength(Cell *c) {
     c->slen = lenslot(n);
     return n;
 }
+// A temporary (every cell of subkind SUBTEMP or SUBCOPY) is the first
+// part of a TempSlot: a short string value it is given is kept in the area
+// behind it, marked DONTFREE like the inline string of a table cell, so
+// that the short strings a program builds piece by piece take no
+// allocation. The string goes when the cell is reused.
+constexpr size_t TEMPAREA = 24;
+struct TempSlot {
+    Cell cell;
+    char area[TEMPAREA];
+};
+// The fresh temporary r made to hold a string of n bytes: in its area when
+// it fits, else in a new buffer it owns (FATAL "out of memory in %s" with
+// who when there is none). Returns where the n bytes and the NUL go; r's
+// string, its length and STR (with DONTFREE when in the area) are set, the
+// bytes are the caller's to write.
+char *tempstring(Cell *r, size_t n, const char *who);
 // The cell's string made room for at least n bytes and its NUL, keeping
 // its text (the cell must own its string, or hold the shared empty one);
 // the capacity grows geometrically, so appending piece by piece takes

@@ -429,15 +429,14 @@ Cell *cat(Node **a, int) {
     Cell *y = eval(a[1]);
     const char *t = str(y);
     size_t n2 = strlength(y);
-    char *buf = catbuf(n1 + n2 + 1, "cat2");
+    Cell *z = gettemp();   // taken while x and y are held: a cell of its own
+    char *buf = tempstring(z, n1 + n2, "cat2");
     memcpy(buf, s, n1);
     memcpy(buf + n1, t, n2 + 1);
     free(saved);
     if (x != nullptr)
         tempfree(x);
     tempfree(y);
-    Cell *z = gettemp();
-    putstrflags(z, buf, n1 + n2, STR);
     return z;
 }
 

@@ -415,13 +415,13 @@ const Cell tempcell = {CELLVAL, SUBTEMP, nullptr, {EMPTY}, 0.0, NUM | STR | DONT
                               nullptr, nullptr};
 
 Cell *moretemps() {
-    Cell *block = static_cast<Cell *>(calloc(TEMPBLOCK, sizeof(Cell)));
+    auto *block = static_cast<TempSlot *>(calloc(TEMPBLOCK, sizeof(TempSlot)));
     if (block == nullptr)
         FATAL("out of space for temporaries");
     for (int i = 1; i < TEMPBLOCK; i++)
-        block[i - 1].next = &block[i];
-    tmps = block;
-    return block;
+        block[i - 1].cell.next = &block[i].cell;
+    tmps = &block[0].cell;
+    return tmps;
 }
 
 static inline const char *nn(const char *s) {

@@ -21,14 +21,6 @@
 
 namespace {
 
-// A temporary that takes over the malloc'ed string s of n bytes (NOLEN:
-// not known).
-Cell *strtemp(char *s, size_t n) {
-    Cell *r = gettemp();
-    putstrflags(r, s, n, STR);
-    return r;
-}
-
 Cell *numtemp(Awkfloat f) {
     Cell *r = gettemp();
     r->numval = f;
@@ -124,11 +116,12 @@ Cell *substr(Node **a, int) {
         r->flags = STR | DONTFREE;   // the shared empty string
         return r;
     }
-    char *r = xmalloc(n + 1, "substr");
-    memcpy(r, p, n);
-    r[n] = '\0';
+    Cell *r = gettemp();
+    char *q = tempstring(r, n, "substr");
+    memcpy(q, p, n);
+    q[n] = '\0';
     tempfree(x);
-    return strtemp(r, n);
+    return r;
 }
 
 Cell *sindex(Node **a, int) {

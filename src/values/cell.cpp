@@ -35,10 +35,20 @@ inline void update(Cell *vp) {
 
 inline bool owns(const Cell *vp) { return ownsstr(vp); }
 
+// Where a cell may keep a short string of its own, and its capacity in
+// *cap: a table cell's inline area, a temporary's area; null for others.
+inline char *ownarea(Cell *vp, size_t *cap) {
+    if (vp->subkind == SUBTEMP || vp->subkind == SUBCOPY) {
+        *cap = TEMPAREA;
+        return reinterpret_cast<TempSlot *>(vp)->area;
+    }
+    return inlinearea(vp, cap);
+}
+
 // The string is kept in the cell's own inline area.
 inline bool isinline(Cell *vp) {
     size_t cap;
-    const char *area = inlinearea(vp, &cap);
+    const char *area = ownarea(vp, &cap);
     return area != nullptr && vp->strval == area;
 }
 
@@ -48,7 +58,7 @@ inline bool isinline(Cell *vp) {
 // afterwards. Returns DONTFREE for an inline string.
 unsigned storestring(Cell *vp, const char *s, size_t len) {
     size_t cap;
-    char *area = inlinearea(vp, &cap);
+    char *area = ownarea(vp, &cap);
     char *old = owns(vp) ? vp->strval : nullptr;
     unsigned dontfree = 0;
     if (area != nullptr && len < cap) {
@@ -634,6 +644,18 @@ const char *flags2str(int flags) {
     }
     *p = '\0';
     return buf;
+}
+
+char *tempstring(Cell *r, size_t n, const char *who) {
+    if (n < TEMPAREA) {
+        char *area = reinterpret_cast<TempSlot *>(r)->area;
+        putstrflags(r, area, n, STR | DONTFREE);
+        return area;
+    }
+    char *p = static_cast<char *>(malloc(n + 1));
+    if (p == nullptr) FATAL("out of memory in %s", who);
+    putstrflags(r, p, n, STR);
+    return p;
 }
 
 char *reservestr(Cell *c, size_t n) {
