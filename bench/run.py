@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Time the interpreter against the comparison commands of tasks.tsv.
 
-usage: bench/run.py [--awk PATH] [--data DIR] [--scale S] [--runs N] [TASK...]
+usage: bench/run.py [--awk PATH] [--base PATH] [--data DIR] [--scale S] [--runs N] [TASK...]
 
 Makes the inputs with gen-data.py when DIR lacks them, then for each task
 runs hyperfine on the awk command and the comparison command alternately,
 and prints the ratio of medians (awk / comparison) beside the target, and
 the peak resident memory of both. Everything runs with LC_ALL=C in DIR.
+With --base, the tasks are those of shapes.tsv instead, each compared with
+the same program run by the awk at PATH (an earlier build).
 """
 import argparse
 import json
@@ -30,6 +32,19 @@ def load_tasks():
     return tasks
 
 
+def load_shapes(base):
+    # The comparison command of a shape is its own program run by base.
+    tasks = []
+    with open(os.path.join(HERE, "shapes.tsv")) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            name, inp, prog, target = line.rstrip("\n").split("\t")
+            comp = "%s %s" % (base, prog) + ("" if inp == "(none)" else " " + inp)
+            tasks.append((name, inp, prog, comp, float(target)))
+    return tasks
+
+
 def peak_rss_kb(cmd, cwd, env, sink):
     # GNU time forks from a small process, so the peak is the command's own
     # (exec makes the shell become the command).
@@ -42,6 +57,7 @@ def peak_rss_kb(cmd, cwd, env, sink):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--awk", default=os.path.join(HERE, "..", "build", "awk"))
+    ap.add_argument("--base", default=None)
     ap.add_argument("--data", default=os.path.join(HERE, "data"))
     ap.add_argument("--scale", default=None)
     ap.add_argument("--runs", type=int, default=5)
@@ -65,7 +81,8 @@ def main():
             subprocess.run(cmd, check=True)
     env = dict(os.environ, LC_ALL="C")
     print("%-14s %9s %9s %7s %7s %9s %9s" % ("task", "awk s", "other s", "ratio", "target", "awk MB", "other MB"))
-    for name, inp, prog, comp, target in load_tasks():
+    tasks = load_shapes(os.path.abspath(a.base)) if a.base else load_tasks()
+    for name, inp, prog, comp, target in tasks:
         if a.tasks and name not in a.tasks:
             continue
         awkcmd = "%s %s" % (awk, prog) + ("" if inp == "(none)" else " " + inp)
