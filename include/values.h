@@ -30,6 +30,14 @@ inline void dropstr(Cell *c) {
     c->sbuf = nullptr;
     c->slen = NOLEN;
 }
+// c becomes an array holding tp: a string it owns is released, the flags
+// in drop are cleared and ARR is set.
+inline void holdarray(Cell *c, Array *tp, unsigned drop) {
+    if (!(c->flags & ARR) && ownsstr(c)) free(c->strval);
+    c->arr = tp;
+    c->slen = NOLEN;
+    c->flags = (c->flags & ~drop) | ARR;
+}
 inline void setflags(Cell *c, unsigned fl) { c->flags = fl; }
 inline void addflags(Cell *c, unsigned fl) { c->flags |= fl; }
 inline void clearflags(Cell *c, unsigned fl) { c->flags &= ~fl; }

@@ -176,10 +176,7 @@ Node *makearr(Node *p)
     if (cp->flags & FCN) {
         SYNTAX("%s is a function, not an array", cp->name);
     } else if (!(cp->flags & ARR)) {
-        if ((cp->flags & STR) && !(cp->flags & DONTFREE))
-            free(cp->strval);
-        cp->arr = makesymtab(NSYMTAB);
-        cp->flags = ARR;
+        holdarray(cp, makesymtab(NSYMTAB), ~0u);
     }
     return p;
 }
@@ -223,7 +220,7 @@ void defn(Cell *v, Node *vl, Node *st)
         SYNTAX("`%s' is both function name and argument name", v->name);
         return;
     }
-    v->flags = FCN;
+    setflags(v, FCN);
     v->fbody = st;
     int n = 0;
     for (Node *p = vl; p != nullptr; p = p->nlink)

@@ -15,11 +15,7 @@ void makearray(Cell *x)
 {
     if (dbg)
         printf("making %s into an array\n", x->name ? x->name : "(null)");
-    if ((x->flags & STR) && !(x->flags & DONTFREE))
-        free(x->strval);
-    x->flags &= ~(NUM | STR | DONTFREE);
-    x->flags |= ARR;
-    x->arr = makesymtab(NSYMTAB);
+    holdarray(x, makesymtab(NSYMTAB), NUM | STR | DONTFREE);
 }
 
 // The key of a subscript list. A single subscript (the usual case) is used in
@@ -199,9 +195,7 @@ Cell *awkdelete(Node **a, int)
         dropkey(held, owned);
     } else {
         freesymtab(x);
-        x->flags &= ~STR;
-        x->flags |= ARR;
-        x->arr = makesymtab(NSYMTAB);
+        holdarray(x, makesymtab(NSYMTAB), STR);
     }
     tempfree(x);
     return True;

@@ -227,7 +227,7 @@ inline void numtest(Cell *x, const char *s) {
     double result;
     if (is_valid_number(s, false, nullptr, &result)) {
         x->numval = result;
-        x->flags |= NUM;
+        addflags(x, NUM);
     }
 }
 

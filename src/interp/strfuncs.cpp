@@ -113,7 +113,7 @@ Cell *substr(Node **a, int) {
         if (z)
             tempfree(z);
         Cell *r = gettemp();
-        r->flags = STR | DONTFREE;   // the shared empty string
+        setflags(r, STR | DONTFREE);   // the shared empty string
         return r;
     }
     Cell *r = gettemp();
@@ -398,24 +398,23 @@ Cell *split(Node **a, int) {
     // would free cells the program tree still points to.
     if (ap == symtabloc)
         FATAL("cannot split into SYMTAB");
+    Array *table;
     if (statement && fastpaths() && frp == frame && (ap->flags & ARR) && splitkept != nullptr &&
         ap->arr == splitkept) {
         // For-in loops over the table stop, as they do when it is freed.
         walkstop(ap->arr);
         nrefill = nkept;
+        table = ap->arr;
     } else {
         splitkept = nullptr;    // keptcells is about to change
         if (ap->flags & ARR)
             freesymtab(ap);
-        else if ((ap->flags & (STR | DONTFREE)) == STR)
-            free(ap->strval);
-        ap->arr = makesymtab(NSYMTAB);
+        table = makesymtab(NSYMTAB);
     }
     // The table sits where the string did: a number left beside it (NF, or
     // a parameter given a number) would be converted to a string over it
     // at the next read. The cell is an array and nothing else.
-    ap->flags &= ~(NUM | STR | DONTFREE | CONVC | CONVO);
-    ap->flags |= ARR;
+    holdarray(ap, table, NUM | STR | DONTFREE | CONVC | CONVO);
     if (dbg)
         printf("split: s=|%s|, a=%s, sep=|%s|\n", origs, ap->name ? ap->name : "(null)",
                pfa ? "(regexpr)" : sep);
