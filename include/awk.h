@@ -68,6 +68,9 @@ struct Array {
     Cell **buckets;      // chain heads, linked through Cell::next
     Cell **recent;       // a large table's cells found lately, by hash (see
                          // symtab.cpp); null for the others
+    Cell **ints;         // ints[k]: the cell keyed by the text of k, when
+                         // noted (see numelem); null until one is
+    unsigned nints;      // entries of ints
 };
 
 // ---- Parse-tree node ----

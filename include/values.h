@@ -122,6 +122,11 @@ Cell *elemcell(const char *n, Array *tp);
 // elemcell for a name that may be read in whole 8-byte words up to 8 bytes
 // past its NUL (a text in the field buffer, which is padded).
 Cell *fieldelemcell(const char *n, Array *tp);
+// elemcell for key, the text numkey gives the whole number k: the cell is
+// noted by k, and found again by k alone, without its text being hashed.
+Cell *numelem(Array *tp, unsigned k, const char *key);
+// lookup for the same key (null if absent); creates nothing.
+Cell *numlookup(Array *tp, unsigned k, const char *key);
 unsigned hash(const char *s, unsigned hsize);
 void rehash(Array *tp);
 void freesymtab(Cell *ap);                  // release an array's contents and table

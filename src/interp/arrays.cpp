@@ -1,6 +1,7 @@
 // Associative arrays at run time: element reference, the in test, delete,
 // and the for (k in a) loop, over the hash tables of the values subsystem.
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,15 +25,21 @@ void makearray(Cell *x)
 // may even be the element that delete frees); otherwise the key is a joined
 // buffer, returned in *owned. A subscript that is a whole number (a[i] in
 // a loop) has its text written into num, and its cell keeps its number
-// alone, with no conversion to store and free again at the next i++.
-const char *subkey(Node *list, const char *tag, Cell **held, char **owned, char (&num)[24])
+// alone, with no conversion to store and free again at the next i++; *k
+// is then that number when it is below UINT_MAX, else UINT_MAX.
+const char *subkey(Node *list, const char *tag, Cell **held, char **owned, char (&num)[24],
+                   unsigned *k)
 {
+    *k = UINT_MAX;
     if (list->nlink == nullptr) {
         Cell *y = eval(list);
         *held = istemp(y) ? y : nullptr;
         *owned = nullptr;
-        if (const char *k = numkey(y, num))
-            return k;
+        if (const char *key = numkey(y, num)) {
+            if (y->numval >= 0 && y->numval < static_cast<double>(UINT_MAX))
+                *k = static_cast<unsigned>(y->numval);
+            return key;
+        }
         return getsvalfast(y);
     }
     *held = nullptr;
@@ -140,7 +147,8 @@ Cell *array(Node **a, int)
     Cell *held;
     char *owned;
     char num[24];
-    const char *key = subkey(a[1], "array", &held, &owned, num);
+    unsigned whole;
+    const char *key = subkey(a[1], "array", &held, &owned, num, &whole);
     if (!(x->flags & ARR)) {
         if (owned == nullptr) {     // the key may be the very string freed here (p[p])
             key = owned = tostring(key);
@@ -150,7 +158,8 @@ Cell *array(Node **a, int)
         }
         makearray(x);
     }
-    Cell *z = setsymtab(key, "", 0.0, STR | NUM, x->arr);
+    Cell *z = whole != UINT_MAX ? numelem(x->arr, whole, key)
+                                : setsymtab(key, "", 0.0, STR | NUM, x->arr);
     z->kind = CELLVAL;
     z->subkind = SUBVAR;
     if (k != nullptr)
@@ -169,8 +178,9 @@ Cell *intest(Node **a, int)
     Cell *held;
     char *owned;
     char num[24];
-    const char *key = subkey(a[0], "intest", &held, &owned, num);
-    Cell *found = lookup(key, ap->arr);
+    unsigned whole;
+    const char *key = subkey(a[0], "intest", &held, &owned, num, &whole);
+    Cell *found = whole != UINT_MAX ? numlookup(ap->arr, whole, key) : lookup(key, ap->arr);
     dropkey(held, owned);
     tempfree(ap);
     return found != nullptr ? True : False;
@@ -190,7 +200,8 @@ Cell *awkdelete(Node **a, int)
         Cell *held;
         char *owned;
         char num[24];
-        const char *key = subkey(a[1], "awkdelete", &held, &owned, num);
+        unsigned whole;
+        const char *key = subkey(a[1], "awkdelete", &held, &owned, num, &whole);
         freeelem(x, key);
         dropkey(held, owned);
     } else {

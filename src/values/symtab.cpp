@@ -3,6 +3,7 @@
 #include "awk.h"
 #include "block.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -112,11 +113,53 @@ inline Cell *find(const char *s, unsigned h, Array *tp) {
     return findby(h, tp, [s](Cell *p) { return sameword(keyarea(p), s); });
 }
 
-// Drop the cell p of tp from the recent slots, as it is about to be freed.
+// Whole-number keys. A program that indexes an array by numbers (a[i] in
+// a loop, a sort) reaches its elements through ints as well: the element
+// keyed by the text of k is noted at ints[k] when numelem makes or finds
+// it, and found there by k, with no text, hash or chain. The table itself
+// is unchanged, so keys, chains and the for-in order are those of the
+// texts. ints only mirrors the table: a cell leaves it when it leaves the
+// table (forget), and the whole index goes with the table's contents. It
+// grows geometrically, to the largest k noted, and only while k stays
+// below twice the count plus INTSLACK: a few huge subscripts cost nothing.
+constexpr unsigned INTSLACK = 64;
+
+// The number k whose text is the name s, if s is a whole number's text
+// below limit (digits only, no leading zero); else limit.
+inline unsigned keynumber(const char *s, unsigned limit) {
+    if (s[0] < '0' || s[0] > '9' || (s[0] == '0' && s[1] != '\0')) return limit;
+    unsigned long long k = 0;
+    for (; *s; s++) {
+        if (*s < '0' || *s > '9') return limit;
+        k = k * 10 + static_cast<unsigned>(*s - '0');
+        if (k >= limit) return limit;
+    }
+    return static_cast<unsigned>(k);
+}
+
+void noteint(Array *tp, unsigned k, Cell *p) {
+    if (k >= tp->nints) {
+        if (k >= 2 * static_cast<unsigned>(tp->count) + INTSLACK) return;
+        unsigned n = std::max({k + 1, 2 * tp->nints, 16u});
+        auto **q = static_cast<Cell **>(realloc(tp->ints, sizeof(Cell *) * n));
+        if (q == nullptr) return;   // only the shortcut is lost
+        memset(static_cast<void *>(q + tp->nints), 0, sizeof(Cell *) * (n - tp->nints));
+        tp->ints = q;
+        tp->nints = n;
+    }
+    tp->ints[k] = p;
+}
+
+// Drop the cell p of tp from the recent slots and the whole-number index,
+// as it is about to be freed.
 inline void forget(Cell *p, Array *tp) {
     if (tp->recent != nullptr) {
         Cell **slot = recentslot(keyhash(p), tp);
         if (*slot == p) *slot = nullptr;
+    }
+    if (tp->ints != nullptr) {
+        unsigned k = keynumber(p->name, tp->nints);
+        if (k < tp->nints && tp->ints[k] == p) tp->ints[k] = nullptr;
     }
 }
 
@@ -264,6 +307,8 @@ Array *makesymtab(int n) {
     ap->size = n;
     ap->buckets = tp;
     ap->recent = nullptr;
+    ap->ints = nullptr;
+    ap->nints = 0;
     return ap;
 }
 
@@ -360,6 +405,20 @@ Cell *elemcell(const char *n, Array *tp) {
     return newelem(n, namelen, h, tp);
 }
 
+Cell *numelem(Array *tp, unsigned k, const char *key) {
+    if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
+    Cell *p = elemcell(key, tp);
+    noteint(tp, k, p);
+    return p;
+}
+
+Cell *numlookup(Array *tp, unsigned k, const char *key) {
+    if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
+    Cell *p = lookup(key, tp);
+    if (p != nullptr) noteint(tp, k, p);
+    return p;
+}
+
 void rehash(Array *tp) {
     long long nsz = 4LL * tp->size;
     if (nsz > 0x7fffffff) return;
@@ -406,6 +465,9 @@ void freesymtab(Cell *ap) {
     }
     free(tp->recent);
     tp->recent = nullptr;
+    free(tp->ints);
+    tp->ints = nullptr;
+    tp->nints = 0;
     if (tp->count != 0)
         WARNING("can't happen: inconsistent element count freeing %s", nn(ap->name));
     if (tp->size == NSYMTAB && nspare < NSPARE) {

@@ -240,3 +240,32 @@ args: 'BEGIN { for (i = 0; i < 300000; i++) a["k" i] = i; for (k in a) { n++; s 
 stdout:
 300000 44999850000 300000 299999
 .
+
+=== a number and its text reach one element; other spellings of it do not
+args: 'BEGIN { a[1] = "x"; print a["1"]; a["01"] = "y"; print a[1], a["01"]; x = 0.5 + 0.5; print a[x]; delete a["1"]; print (1 in a), (x in a), length(a); a[1] = "z"; print a["1"]; a[-3] = "m"; print a["-3"]; n = 2^31 * 4; a[n] = "big"; print a["8589934592"] }'
+stdout:
+x
+x y
+x
+0 0 1
+z
+m
+big
+.
+
+=== number subscripts: for-in order of the texts, delete, split and delete of the array
+args: 'BEGIN { for (i = 1; i <= 120; i++) a[i] = i; for (i = 1; i <= 120; i++) b[i ""] = i; for (k in a) sa = sa " " k; for (k in b) sb = sb " " k; print (sa == sb); for (i = 1; i <= 120; i += 2) delete a[i]; for (i = 1; i <= 120; i++) if (i in a) n += a[i]; print n, length(a); split("p q r", a); print a[1] a[2] a[3], (4 in a), length(a); delete a; a[2] = "w"; print length(a), a[2], (1 in a) }'
+stdout:
+1
+3660 60
+pqr 0 3
+1 w 0
+.
+
+=== split refilling one array: elements beyond the new count are gone by number too
+args: 'BEGIN { for (r = 1; r <= 3; r++) { n = split(r == 2 ? "a b c d" : "x y", t); s = ""; for (i = 1; i <= 4; i++) s = s (i in t ? t[i] : "-"); print n, s } }'
+stdout:
+2 xy--
+4 abcd
+2 xy--
+.

@@ -186,3 +186,12 @@ awk: function f called with 26 args, uses only 25
 awk: function f has 51 arguments, limit 50
  source line number 1
 .
+
+=== strings built piece by piece in functions, short and long, returned and passed on
+args: 'function rev(s,   r, i) { r = ""; for (i = length(s); i > 0; i--) r = r substr(s, i, 1); return r } function pad(s, n) { while (length(s) < n) s = s "."; return s } BEGIN { print rev("hello"); x = rev(pad("ab", 30)); print length(x), x; print rev(rev("a long text of more than twenty-four bytes")); print pad(rev("xyz"), 5) "|" }'
+stdout:
+olleh
+30 ............................ba
+a long text of more than twenty-four bytes
+zyx..|
+.

@@ -528,3 +528,15 @@ awk: read error on standard input
  input record number 1
  source line number 1
 .
+
+=== the length of $0 and of a getline variable follow each record, and $0 lasts into END
+cmd: printf 'abcdef\nxy\n' | $AWK '{ n = length($0); getline line < "f"; print n, length(line), length() } END { print length($0), $0 }'
+file f:
+1234567890
+x
+.
+stdout:
+6 10 6
+2 1 2
+2 xy
+.

@@ -233,3 +233,10 @@ stderr~:
 awk: syntax error in regular expression a\\ at \\
  source line number 1
 .
+
+=== more distinct dynamic expressions than the cache holds, each used again
+args: 'BEGIN { for (r = 1; r <= 2; r++) for (i = 1; i <= 300; i++) { p = "^x" i "y$"; if (("x" i "y") ~ p && !(("x" i "yy") ~ p) && ("ax" i "y" !~ p)) n++ } print n; print ("a.c" ~ "a[.]c"), ("abc" ~ "a[.]c"), ("ab" ~ "[^a]"), ("aa" ~ "[^a]") }'
+stdout:
+600
+1 0 1 0
+.

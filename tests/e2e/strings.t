@@ -371,3 +371,15 @@ stderr:
 awk: cannot split into SYMTAB
  source line number 1
 .
+
+=== lengths follow strings as they are doubled, replaced, cut, formatted and rebuilt
+args: 'BEGIN { s = "abc"; s = s s; print length(s), substr(s, 5); sub(/b/, "BBB", s); print length(s), s; t = substr(s, 2, 3); print length(t), t; u = sprintf("%5s", t); print length(u); $0 = "a b c"; $2 = "long"; print length($0), length($2), NF; NF = 2; print length($0), $0; s = toupper(s); print length(s), s }'
+stdout:
+6 bc
+8 aBBBcabc
+3 BBB
+5
+8 4 3
+6 a long
+8 ABBBCABC
+.
