@@ -49,6 +49,11 @@ void freefa(Dfa *f);                         // free an automaton (null is fine)
 // marked. Null when state 2 accepts, so that every start matches at once.
 // Fixed for the automaton's whole life: made once, when it is compiled.
 const bool *startskips(Dfa *f);
+// The bytes every match of f is an occurrence of, when the expression is
+// nothing but a run of literal bytes: every match then has that one
+// non-zero length, *len, and no empty match or anchor can arise. Null for
+// any other expression.
+const char *plainliteral(Dfa *f, size_t *len);
 int match(Dfa *f, const char *p);            // 1 if p contains a match
 int pmatch(Dfa *f, const char *p);           // leftmost-longest; sets patbeg/patlen
 int nematch(Dfa *f, const char *p);          // same, non-empty matches only

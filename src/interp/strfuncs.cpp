@@ -639,41 +639,6 @@ struct Regex {
     }
 };
 
-// The length of the expression's text when that text is nothing but
-// ordinary bytes, else 0. Every match of such an expression is an
-// occurrence of the text itself, all of one non-zero length, so the
-// leftmost-longest match is simply the leftmost occurrence and no empty
-// match or anchor can arise.
-size_t scanliteral(const Dfa *pfa) {
-    const char *p = pfa->text;
-    if (p == nullptr)
-        return 0;
-    size_t n = 0;
-    for (; p[n] != '\0'; n++)
-        switch (p[n]) {
-        case '\\': case '^': case '$': case '.': case '[': case ']': case '|':
-        case '(': case ')': case '*': case '+': case '?': case '{': case '}':
-            return 0;
-        }
-    return n;
-}
-
-// scanliteral, remembered for the automaton last asked about: a gsub per
-// record asks about the same one every time. While dfaevictions is
-// unchanged no automaton has been freed, so an equal address is the same
-// automaton (those compiled with the program are never freed).
-inline size_t literallen(const Dfa *pfa) {
-    static const Dfa *lastfa;
-    static unsigned long lastevictions;
-    static size_t lastlen;
-    if (pfa != lastfa || dfaevictions != lastevictions) {
-        lastlen = scanliteral(pfa);
-        lastfa = pfa;
-        lastevictions = dfaevictions;
-    }
-    return lastlen;
-}
-
 // Does an occurrence of lit (len bytes, len >= 2, first and last already
 // equal) start at p?
 inline bool middleequal(const char *p, const char *lit, size_t len) {
@@ -907,13 +872,14 @@ Cell *sub(Node **a, int) {
     const char *t = copy ? copy : textof(x);
     Repl r = replof(y);
     Cell *result = False;
-    size_t litlen = literallen(pfa);
+    size_t litlen = 0;
+    const char *lit = plainliteral(pfa, &litlen);
     const char *end = nullptr;
     const char *mbeg = nullptr;
     int mlen = 0;
     if (litlen > 0) {
         end = t + strlen(t);
-        mbeg = findtext(t, end, pfa->text, litlen);
+        mbeg = findtext(t, end, lit, litlen);
         mlen = static_cast<int>(litlen);
     } else if (pmatch(pfa, t)) {
         mbeg = patbeg;
@@ -945,7 +911,8 @@ Cell *gsub(Node **a, int) {
     const char *t = copy ? copy : textof(x);
     Repl r = replof(y);
     int count = 0;
-    if (size_t litlen = literallen(pfa); litlen > 0) {
+    size_t litlen = 0;
+    if (const char *lit = plainliteral(pfa, &litlen)) {
         // Successive occurrences of the text, each search starting after
         // the previous occurrence.
         const char *end = t + strlen(t);
@@ -954,7 +921,7 @@ Cell *gsub(Node **a, int) {
             // A replacement as long as the text: the result is the target
             // copied whole, with each occurrence overwritten in place.
             size_t n = static_cast<size_t>(end - t);
-            eachtext(t, end, pfa->text, litlen, [&](const char *at) {
+            eachtext(t, end, lit, litlen, [&](const char *at) {
                 if (count++ == 0)
                     w.put(t, n);
                 copyshort(w.buf + (at - t), r.s, litlen);
@@ -962,7 +929,7 @@ Cell *gsub(Node **a, int) {
             });
         } else {
             const char *s = t;
-            eachtext(t, end, pfa->text, litlen, [&](const char *at) {
+            eachtext(t, end, lit, litlen, [&](const char *at) {
                 w.put(s, static_cast<size_t>(at - s));
                 putrepl(w, r, at, static_cast<int>(litlen));
                 s = at + litlen;

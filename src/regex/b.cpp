@@ -1478,6 +1478,13 @@ void freefa(Dfa *f) {
 // at its first occurrence, and a start position whose byte no position of
 // state 2 accepts would die at its first step.
 
+const char *plainliteral(Dfa *f, size_t *len) {
+    const Engine *e = eng(f);
+    if (e->lit == nullptr || !e->purelit) return nullptr;
+    *len = static_cast<size_t>(e->litlen);
+    return e->lit;
+}
+
 const bool *startskips(Dfa *f) {
     const Engine *e = eng(f);
     return e->skipok ? e->skip : nullptr;

@@ -383,3 +383,12 @@ stdout:
 6 a long
 8 ABBBCABC
 .
+
+=== sub and gsub with expressions that are only literal bytes, escaped or bracketed
+args: 'BEGIN { s = "a.b.c"; n = gsub(/\./, "-", s); print n, s; t = "x+y+z"; sub("[+]", "++", t); print t; u = "aaa"; print gsub(/aa/, "b", u), u; v = "abab"; print gsub(/ab/, "&&", v), v }'
+stdout:
+2 a-b-c
+x++y+z
+1 ba
+2 abababab
+.
