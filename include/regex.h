@@ -65,6 +65,24 @@ int nematch(Dfa *f, const char *p);          // same, non-empty matches only
 // (*more = 0), and at an empty match, left in patbeg/patlen (*more = 1);
 // *more = 2 when max were stored (the next search starts after the last).
 int pmatchrun(Dfa *f, const char *p, const char **beg, int *len, int max, int *more);
-// Non-empty match read from a stream into *pbuf (record reading with a
-// regular-expression RS); read-ahead beyond the match is given back to s.
-int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, int quantum);
+// What reading records with the expression as RS needs besides the
+// automaton, made once for it: the bytes on which a search from state 2
+// dies at its first step, and whether the expression matches exactly the
+// maximal runs of one set of bytes (as "[ \n]+" does), which a scan can
+// then find without the automaton.
+struct Rsscan {
+    bool dead[256];             // a search from state 2 dies at once on this byte (never 0)
+    int nlive;                  // bytes not dead (0 included) when at most 4, else 5
+    uschar live[4];             // those bytes, the last repeated to fill
+    bool isrun;                 // the expression is the runs of one set of bytes
+    bool inrun[256];            // the bytes of that set (never 0)
+};
+const Rsscan *streamscan(Dfa *f);           // kept with f, made when first asked for
+// The first position from i in p[0, n) whose byte is not dead, or n.
+size_t skipdead(const Rsscan *a, const char *p, size_t i, size_t n);
+// One record read from s up to the next non-empty match of f (the record
+// separator, consumed, not stored) or the end of the input, into *pbuf
+// with its NUL (grown by quantum); atstart: s is at its first byte, where
+// "^" matches. A NUL byte in the data ends the record and is dropped.
+// Returns 1 when a record was read, 0 at the end of the input.
+int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart, int quantum);

@@ -9,7 +9,7 @@
 // than what the stream holds is copied chunk by chunk as the stream is
 // refilled. The record buffer only grows (doubling, through adjbuf), so
 // memory stays at the size of the longest record. A regular-expression RS
-// runs the automaton over the stream's buffer in place (readrec_regex).
+// is searched for by the regex subsystem over the stream's buffer in place.
 // The record may contain NUL bytes; as a string it ends at the first.
 // Most records of a stream already begun are read by a short path at the
 // top of getrec, without its walk over the operands. Under --csv, RS has
@@ -147,22 +147,11 @@ inline void readpara(Instream *s, char **pbuf, int *psize, size_t *plen, bool *g
     }
 }
 
-// Regular-expression RS. The search follows fnematch step for step (the
-// leftmost start with a non-empty match, there the longest; runs from the
-// second start on begin in state 2, so "^" matches only at a stream's very
-// first byte; the end of the file is fed as a 0 symbol, and a NUL byte in
-// the data ends a search as the end of the file does and is dropped), but
-// it runs over the stream's buffer in place: the bytes read beyond the
-// separator need no giving back, and the record is copied once. Bytes
-// before the current start position can no longer hold a separator, so
-// they are moved to the record whenever the buffer must be refilled; the
-// buffer holds no more than the look-ahead of one run.
-//
-// Most start positions fail at their first byte. Which bytes make the step
-// from state 2 go to the dead state depends only on the expression; the
-// automaton knows them (startskips), and the scan steps over such bytes
-// without running it. When few bytes can begin a match (RS = "[ \n]+"),
-// the scan looks for them 16 at a time.
+// Regular-expression RS. The search is the regex subsystem's (fnematch),
+// over the stream's buffer in place. A run RS (as "[ \n]+", see Rsscan)
+// not at a stream's start is mostly decided here first, from the bytes of
+// its set: runblock for a record and separator within the first 16 bytes,
+// runrecord for the others that the buffer holds.
 //
 // The automaton of the current RS is kept between records, with what the
 // scan needs: it stays valid while the RS text is the same and the cache of
@@ -172,18 +161,12 @@ struct RsAuto {
     char *text;             // the RS the entry was made for, or null
     size_t textlen;         // its length
     Dfa *f;
+    Rsscan scan;            // f's scan tables, copied: the short path of a run RS
+                            // uses them without asking whether f is still alive
     unsigned long evictions; // dfaevictions when f was obtained
-    bool dead[256];         // a run from state 2 dies at once on this byte
-    int nlive;              // bytes not dead (0 included), when at most 4
 #ifdef __SSE2__
-    __m128i vlive[4];       // those bytes in every lane, the last repeated to fill
+    __m128i vlive[4];       // scan.live in every lane
 #endif
-    // The expression is a run of bytes of one set (as "[ \n]+" is): every
-    // byte of the set leads from state 2 to one accepting state that all of
-    // them keep and every other byte but 0 kills. A separator is then a
-    // maximal run of those bytes, and runs need no automaton.
-    bool isrun;
-    bool inrun[256];        // the bytes of the set (never 0)
 } rsauto;
 
 inline bool sametext(const char *a, const char *b) {
@@ -193,34 +176,6 @@ inline bool sametext(const char *a, const char *b) {
         if (*a == '\0')
             return true;
     }
-}
-
-inline int step(Dfa *f, int st, int c) {
-    int t = f->trans[st][c];
-    return t != 0 ? t : cgoto(f, st, c);
-}
-
-// Does f, whose state-2 dead bytes are dead, recognise the runs of one set
-// of bytes (see RsAuto::isrun)? The set goes to inrun.
-bool runset(Dfa *f, const bool *dead, bool *inrun) {
-    int acc = 0;
-    for (int c = 1; c < 256; c++) {
-        inrun[c] = !dead[c];
-        if (dead[c])
-            continue;
-        int t = step(f, 2, c);
-        if (acc == 0)
-            acc = t;
-        if (t != acc)
-            return false;
-    }
-    inrun[0] = false;
-    if (acc <= 1 || !f->accepting[acc])
-        return false;
-    for (int c = 1; c < 256; c++)
-        if (step(f, acc, c) != (inrun[c] ? acc : 1))
-            return false;
-    return true;
 }
 
 [[gnu::noinline]] RsAuto *makersauto(const char *rs) {
@@ -234,38 +189,11 @@ bool runset(Dfa *f, const bool *dead, bool *inrun) {
     }
     a->evictions = dfaevictions;
     a->f = f;
-    // The table is copied: the scan of a run RS uses it without asking
-    // whether the automaton is still alive.
-    if (const bool *d = startskips(f)) {
-        memcpy(a->dead, d, sizeof a->dead);
-    } else {
-        // State 2 accepts the empty string, which a separator never is:
-        // a start whose first step dies still cannot begin one.
-        a->dead[0] = false;   // the end of the file and NUL end the search
-        for (int c = 1; c < 256; c++) {
-            int st = f->trans[2][c];
-            if (st == 0)
-                st = cgoto(f, 2, c);
-            a->dead[c] = st == 1;
-        }
-    }
-    uschar live[4] = {0, 0, 0, 0};
-    a->nlive = 0;
-    for (int c = 0; c < 256; c++)
-        if (!a->dead[c]) {
-            if (a->nlive == 4) {
-                a->nlive = 5;   // too many for the vector search
-                break;
-            }
-            live[a->nlive++] = static_cast<uschar>(c);
-        }
-    for (int k = a->nlive; k > 0 && k < 4; k++)
-        live[k] = live[a->nlive - 1];
+    a->scan = *streamscan(f);
 #ifdef __SSE2__
     for (int k = 0; k < 4; k++)
-        a->vlive[k] = _mm_set1_epi8(static_cast<char>(live[k]));
+        a->vlive[k] = _mm_set1_epi8(static_cast<char>(a->scan.live[k]));
 #endif
-    a->isrun = runset(f, a->dead, a->inrun);
     return a;
 }
 
@@ -288,27 +216,6 @@ inline RsAuto *rsautomaton(const char *rs) {
     return makersauto(rs);
 }
 
-// The first position from i in p[0, n) whose byte is not dead, or n.
-inline size_t skipdead(const RsAuto *a, const char *p, size_t i, size_t n) {
-    const bool *dead = a->dead;
-#ifdef __SSE2__
-    if (a->nlive <= 4) {
-        const __m128i v0 = a->vlive[0], v1 = a->vlive[1], v2 = a->vlive[2], v3 = a->vlive[3];
-        for (; i + 16 <= n; i += 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, v0), _mm_cmpeq_epi8(v, v1)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, v2), _mm_cmpeq_epi8(v, v3)));
-            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(e));
-            if (m != 0)
-                return i + static_cast<size_t>(__builtin_ctz(m));
-        }
-    }
-#endif
-    while (i < n && dead[static_cast<uschar>(p[i])])
-        i++;
-    return i;
-}
-
 // runrecord's first step alone, for a record that ends within the first 16
 // bytes: its length, or SIZE_MAX as runrecord says it, or UNDECIDED when
 // the rest of runrecord must look further (nothing consumed either way).
@@ -319,7 +226,7 @@ constexpr size_t UNDECIDED = SIZE_MAX - 1;
 #ifdef __SSE2__
     const char *p = s->buf + s->pos;
     size_t avail = s->end - s->pos;
-    if (rsa->nlive <= 4 && avail >= 16 && *pbufsize >= 16) {
+    if (rsa->scan.nlive <= 4 && avail >= 16 && *pbufsize >= 16) {
         // Most often the record and its separator lie in the first 16
         // bytes: both ends come from the masks of one block, without a
         // further look at the bytes.
@@ -363,11 +270,11 @@ constexpr size_t UNDECIDED = SIZE_MAX - 1;
         return len;
     const char *p = s->buf + s->pos;
     size_t avail = s->end - s->pos;
-    size_t i = skipdead(rsa, p, 0, avail);
+    size_t i = skipdead(&rsa->scan, p, 0, avail);
     if (i >= avail || p[i] == '\0')
         return SIZE_MAX;
     size_t j = i + 1;
-    while (j < avail && rsa->inrun[static_cast<uschar>(p[j])])
+    while (j < avail && rsa->scan.inrun[static_cast<uschar>(p[j])])
         j++;
     if (j >= avail || p[j] == '\0')
         return SIZE_MAX;
@@ -389,109 +296,9 @@ constexpr size_t UNDECIDED = SIZE_MAX - 1;
 
 int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *rs) {
     const RsAuto *rsa = rsautomaton(rs);
-    if (rsa->isrun && !newflag && runrecord(rsa, pbuf, pbufsize, s) != SIZE_MAX)
+    if (rsa->scan.isrun && !newflag && runrecord(rsa, pbuf, pbufsize, s) != SIZE_MAX)
         return 1;
-    Dfa *f = rsa->f;
-    char *buf = *pbuf;
-    int bufsize = *pbufsize;
-    size_t len = 0;        // record bytes already moved into buf
-    size_t i = 0;          // current start position, from s->pos
-    bool atstart = newflag;
-    int plen = 0;
-    bool eof = false;      // the buffer ends where the file ends
-    size_t nulat = SIZE_MAX; // a NUL byte read at this position
-    // The byte at position j, or -1 when j lies at the end of the file.
-    // Refilling first moves the bytes before the start position to the
-    // record, which shifts positions: j, i and nulat are adjusted.
-    auto byteat = [&](size_t &j) -> int {
-        if (s->pos + j < s->end)
-            return static_cast<uschar>(s->buf[s->pos + j]);
-        if (eof)
-            return -1;
-        if (i > 0) {
-            size_t d = i;
-            growrec(&buf, &bufsize, len + d + 1, "readrec 1");
-            memcpy(buf + len, s->buf + s->pos, d);
-            len += d;
-            s->pos += d;
-            j -= d;
-            if (nulat != SIZE_MAX)
-                nulat -= d;
-            i = 0;
-        }
-        if (static_cast<size_t>(instream_fill(s)) <= j) {
-            eof = true;
-            return -1;
-        }
-        return static_cast<uschar>(s->buf[s->pos + j]);
-    };
-    if (!atstart)
-        i = skipdead(rsa, s->buf + s->pos, i, s->end - s->pos);
-    for (;;) {
-        if (rsa->isrun && !atstart) {
-            // A start at a byte of the set within the buffer: the separator
-            // is the run from there, when the buffer shows where it ends
-            // (and no NUL ends it); otherwise the automaton decides.
-            const char *p = s->buf + s->pos;
-            size_t avail = s->end - s->pos;
-            if (i < avail && p[i] != '\0') {
-                size_t j = i + 1;
-                while (j < avail && rsa->inrun[static_cast<uschar>(p[j])])
-                    j++;
-                if (j < avail && p[j] != '\0') {
-                    plen = static_cast<int>(j - i);
-                    break;
-                }
-            }
-        }
-        int st = atstart ? f->initstate : 2;
-        int n = 0;
-        for (size_t j = i;; j++) {
-            int b = byteat(j);
-            int c = b < 0 ? 0 : b;
-            if (b == 0)
-                nulat = j;
-            int t = f->trans[st][c];
-            if (t == 0)
-                t = cgoto(f, st, c);
-            if (f->accepting[t])
-                plen = c != 0 ? n + 1 : n;
-            if (t == 1 || c == 0)
-                break;
-            n++;
-            st = t;
-        }
-        size_t at = i;
-        int b = byteat(at);
-        if (b <= 0 || plen != 0)
-            break;
-        i++;
-        atstart = false;
-        i = skipdead(rsa, s->buf + s->pos, i, s->end - s->pos);
-    }
-    growrec(&buf, &bufsize, len + i + 1, "readrec 1");
-    memcpy(buf + len, s->buf + s->pos, i);
-    len += i;
-    buf[len] = '\0';
-    *pbuf = buf;
-    *pbufsize = bufsize;
-    if (plen != 0) {
-        size_t after = i + static_cast<size_t>(plen);
-        if (nulat != SIZE_MAX && nulat >= after) {
-            // The NUL that ended the look-ahead goes; the bytes before it stay.
-            char *b0 = s->buf + s->pos;
-            memmove(b0 + after + 1, b0 + after, nulat - after);
-            after++;
-        }
-        s->pos += after;
-        return 1;
-    }
-    if (nulat == i) {
-        s->pos += i + 1;
-        return 1;   // a NUL ends this record, not the rest of the file
-    }
-    s->pos += i;
-    return len > 0 ? 1 : 0;
+    return fnematch(rsa->f, s, pbuf, pbufsize, newflag, recsize);
 }
 
 } // namespace
@@ -688,7 +495,7 @@ inline void adopt(Cell *c, char *copy) {
     Cell *rc = rsloc;
     RsAuto *rsa = &rsauto;
     size_t len;
-    if (rs == rsa->text && rsa->isrun) {
+    if (rs == rsa->text && rsa->scan.isrun) {
         len = runrecord(rsa, pbuf, pbufsize, s);   // the RS adopted below
         if (len == SIZE_MAX)
             return getrec_general(pbuf, pbufsize, isrecord);
@@ -708,7 +515,7 @@ inline void adopt(Cell *c, char *copy) {
         (*pbuf)[len] = '\0';
         len = SIZE_MAX;   // as getrec_general leaves it
     } else {
-        if (rsa->text == nullptr || !rsa->isrun || !samers(rsa, rs))
+        if (rsa->text == nullptr || !rsa->scan.isrun || !samers(rsa, rs))
             return getrec_general(pbuf, pbufsize, isrecord);
         adopt(rc, rsa->text);
         len = runrecord(rsa, pbuf, pbufsize, s);
@@ -744,7 +551,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     if ((rc->flags & (STR | NUM)) != STR)
         return getrec_general(pbuf, pbufsize, isrecord);
     const RsAuto *rsa = &rsauto;
-    if (rc->strval == rsa->text && rsa->isrun) {
+    if (rc->strval == rsa->text && rsa->scan.isrun) {
         size_t len = runblock(rsa, pbuf, pbufsize, s);
         if (len < UNDECIDED) {
             // tookrecord when none of its steps needs a call, so that this

@@ -12,6 +12,10 @@
 
 #include "awk.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 const char *patbeg;
 int patlen;
 
@@ -136,6 +140,7 @@ struct Engine {
     bool skipok;              // state 2 does not accept; skip[] is valid
     int single;               // the only byte in which a match can begin, or -1
     bool skip[256];           // byte cannot begin a match from state 2
+    Rsscan *scan;             // made by streamscan when first asked for, or null
 };
 
 Engine *eng(Dfa *f) { return static_cast<Engine *>(f->index); }
@@ -1461,6 +1466,7 @@ void freefa(Dfa *f) {
         free(e->slots);
         free(e->hashes);
         free(e->lit);
+        free(e->scan);
         free(e);
     }
     free(f);
@@ -1701,107 +1707,201 @@ int pmatchrun(Dfa *f, const char *p, const char **beg, int *len, int max, int *m
     return k;
 }
 
+// ---------------------------------------------------------------------------
+// Reading records with a regular-expression RS. The separator is the
+// leftmost non-empty match, there the longest; runs from the second start
+// on begin in state 2, so "^" matches only at a stream's very first byte;
+// the end of the file is fed as a 0 symbol, and a NUL byte in the data ends
+// a search as the end of the file does and is dropped. The search runs over
+// the stream's buffer in place: the bytes read beyond the separator need no
+// giving back, and the record is copied once. Bytes before the current
+// start position can no longer hold a separator, so they are moved to the
+// record whenever the buffer must be refilled; the buffer holds no more
+// than the look-ahead of one run.
+//
+// Most start positions fail at their first byte. Which bytes make the step
+// from state 2 go to the dead state depends only on the expression
+// (Rsscan::dead), and the scan steps over such bytes without running the
+// automaton; when few bytes can begin a match (RS = "[ \n]+"), it looks for
+// them 16 at a time.
+
 namespace {
 
-// The search of fnematch over the bytes already in the stream's buffer,
-// without consuming any: the length of the text up to and including the
-// match, with its start and length in *beg and *len; -1 when the answer
-// depends on bytes not yet read (or on a byte 0, which ends the text), so
-// that the byte-by-byte search must decide.
-long bufsearch(Dfa *f, const Instream *is, long *beg, int *len) {
-    const uschar *w = reinterpret_cast<const uschar *>(is->buf) + is->pos;
-    const uschar *we = reinterpret_cast<const uschar *>(is->buf) + is->end;
-    const Engine *e = eng(f);
-    int **tr = f->trans;
-    const uschar *acc = f->accepting;
-    int s = f->initstate;
-    for (const uschar *i = w;; i++, s = 2) {
-        if (s == 2 && e->skipok)
-            while (i < we && e->skip[*i]) i++;
-        int plen = 0;
-        for (const uschar *q = i;; q++) {
-            if (q == we || *q == 0) return -1;
-            int c = *q;
-            int t = tr[s][c];
-            if (t == 0) {
-                t = cgoto(f, s, c);
-                tr = f->trans;
-                acc = f->accepting;
-            }
-            if (acc[t]) plen = static_cast<int>(q - i + 1);
-            if (t == 1) break;
-            s = t;
-        }
-        if (plen != 0) {
-            *beg = i - w;
-            *len = plen;
-            return i - w + plen;
-        }
+// Does f, whose state-2 dead bytes are dead, recognise the runs of one set
+// of bytes (see Rsscan::isrun)? The set goes to inrun.
+bool runset(Dfa *f, const bool *dead, bool *inrun) {
+    auto step = [f](int st, int c) {
+        int t = f->trans[st][c];
+        return t != 0 ? t : cgoto(f, st, c);
+    };
+    int acc = 0;
+    for (int c = 1; c < 256; c++) {
+        inrun[c] = !dead[c];
+        if (dead[c]) continue;
+        int t = step(2, c);
+        if (acc == 0) acc = t;
+        if (t != acc) return false;
     }
+    inrun[0] = false;
+    if (acc <= 1 || !f->accepting[acc]) return false;
+    for (int c = 1; c < 256; c++)
+        if (step(acc, c) != (inrun[c] ? acc : 1)) return false;
+    return true;
+}
+
+// *pbuf grown to hold need bytes, doubling (as record buffers grow).
+inline void growto(char **pbuf, int *psize, size_t need, int quantum, const char *tag) {
+    if (need <= static_cast<size_t>(*psize)) return;
+    if (need > static_cast<size_t>(INT_MAX)) FATAL("out of memory in %s", tag);
+    size_t twice = 2 * static_cast<size_t>(*psize);
+    size_t want = std::max(need, std::min(twice, static_cast<size_t>(INT_MAX)));
+    adjbuf(pbuf, psize, static_cast<int>(want), quantum, nullptr, tag);
 }
 
 } // namespace
 
-// Read from the stream, never further than the match needs; what was read
-// beyond the match goes back to the stream in order. When the answer lies
-// within the bytes the stream has already buffered, the search runs there
-// and only the text up to the match is taken; otherwise bytes are taken one
-// at a time.
-int fnematch(Dfa *f, Instream *is, char **pbuf, int *pbufsize, int quantum) {
+const Rsscan *streamscan(Dfa *f) {
+    Engine *e = eng(f);
+    if (e->scan != nullptr) return e->scan;
+    auto *a = static_cast<Rsscan *>(calloc(1, sizeof(Rsscan)));
+    if (a == nullptr) overflo("streamscan");
+    if (e->skipok) {
+        memcpy(a->dead, e->skip, sizeof a->dead);
+    } else {
+        // State 2 accepts the empty string, which a separator never is:
+        // a start whose first step dies still cannot begin one.
+        a->dead[0] = false;   // the end of the file and NUL end the search
+        for (int c = 1; c < 256; c++) {
+            int st = f->trans[2][c];
+            if (st == 0) st = cgoto(f, 2, c);
+            a->dead[c] = st == 1;
+        }
+    }
+    a->nlive = 0;
+    for (int c = 0; c < 256; c++)
+        if (!a->dead[c]) {
+            if (a->nlive == 4) {
+                a->nlive = 5;   // too many for the vector search
+                break;
+            }
+            a->live[a->nlive++] = static_cast<uschar>(c);
+        }
+    for (int k = a->nlive; k > 0 && k < 4; k++) a->live[k] = a->live[a->nlive - 1];
+    a->isrun = runset(f, a->dead, a->inrun);
+    e->scan = a;
+    return a;
+}
+
+size_t skipdead(const Rsscan *a, const char *p, size_t i, size_t n) {
+    const bool *dead = a->dead;
+#ifdef __SSE2__
+    if (a->nlive <= 4 && i + 16 <= n) {
+        const __m128i v0 = _mm_set1_epi8(static_cast<char>(a->live[0]));
+        const __m128i v1 = _mm_set1_epi8(static_cast<char>(a->live[1]));
+        const __m128i v2 = _mm_set1_epi8(static_cast<char>(a->live[2]));
+        const __m128i v3 = _mm_set1_epi8(static_cast<char>(a->live[3]));
+        for (; i + 16 <= n; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, v0), _mm_cmpeq_epi8(v, v1)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, v2), _mm_cmpeq_epi8(v, v3)));
+            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(e));
+            if (m != 0) return i + static_cast<size_t>(__builtin_ctz(m));
+        }
+    }
+#endif
+    while (i < n && dead[static_cast<uschar>(p[i])]) i++;
+    return i;
+}
+
+int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart, int quantum) {
+    const Rsscan *rsa = streamscan(f);
     char *buf = *pbuf;
     int bufsize = *pbufsize;
-    long mbeg;
-    int mlen;
-    long n = is->pos < is->end ? bufsearch(f, is, &mbeg, &mlen) : -1;
-    if (n >= 0 && n < INT_MAX) {
-        if (n + 1 > bufsize) adjbuf(&buf, &bufsize, static_cast<int>(n + 1), quantum, nullptr, "fnematch");
-        memcpy(buf, is->buf + is->pos, n);
-        buf[n] = 0;
-        is->pos += n;
-        *pbuf = buf;
-        *pbufsize = bufsize;
-        patbeg = buf + mbeg;
-        patlen = mlen;
-        return 1;
-    }
-    int i = 0, k = 0;
-    int s = f->initstate;
-    patlen = 0;
-    for (;;) {
-        int j = i, n = 0;
-        for (;;) {
-            if (j == k) {
-                if (k == bufsize) adjbuf(&buf, &bufsize, k + 1, quantum, nullptr, "fnematch");
-                int c = instream_getc(is);
-                buf[k++] = c == EOF ? 0 : static_cast<char>(c);
-            }
-            int c = static_cast<uschar>(buf[j]);
-            int t = f->trans[s][c];
-            if (t == 0) t = cgoto(f, s, c);
-            if (f->accepting[t]) patlen = c != 0 ? n + 1 : n;
-            if (t == 1) break;
-            n++;
-            if (c == 0) break;
-            j++;
-            s = t;
+    size_t len = 0;        // record bytes already moved into buf
+    size_t i = 0;          // current start position, from s->pos
+    int plen = 0;
+    bool eof = false;      // the buffer ends where the file ends
+    size_t nulat = SIZE_MAX; // a NUL byte read at this position
+    // The byte at position j, or -1 when j lies at the end of the file.
+    // Refilling first moves the bytes before the start position to the
+    // record, which shifts positions: j, i and nulat are adjusted.
+    auto byteat = [&](size_t &j) -> int {
+        if (s->pos + j < s->end) return static_cast<uschar>(s->buf[s->pos + j]);
+        if (eof) return -1;
+        if (i > 0) {
+            size_t d = i;
+            growto(&buf, &bufsize, len + d + 1, quantum, "readrec 1");
+            memcpy(buf + len, s->buf + s->pos, d);
+            len += d;
+            s->pos += d;
+            j -= d;
+            if (nulat != SIZE_MAX) nulat -= d;
+            i = 0;
         }
-        if (buf[i] == 0 || patlen != 0) break;
+        if (static_cast<size_t>(instream_fill(s)) <= j) {
+            eof = true;
+            return -1;
+        }
+        return static_cast<uschar>(s->buf[s->pos + j]);
+    };
+    if (!atstart) i = skipdead(rsa, s->buf + s->pos, i, s->end - s->pos);
+    for (;;) {
+        if (rsa->isrun && !atstart) {
+            // A start at a byte of the set within the buffer: the separator
+            // is the run from there, when the buffer shows where it ends
+            // (and no NUL ends it); otherwise the automaton decides.
+            const char *p = s->buf + s->pos;
+            size_t avail = s->end - s->pos;
+            if (i < avail && p[i] != '\0') {
+                size_t j = i + 1;
+                while (j < avail && rsa->inrun[static_cast<uschar>(p[j])]) j++;
+                if (j < avail && p[j] != '\0') {
+                    plen = static_cast<int>(j - i);
+                    break;
+                }
+            }
+        }
+        int st = atstart ? f->initstate : 2;
+        int n = 0;
+        for (size_t j = i;; j++) {
+            int b = byteat(j);
+            int c = b < 0 ? 0 : b;
+            if (b == 0) nulat = j;
+            int t = f->trans[st][c];
+            if (t == 0) t = cgoto(f, st, c);
+            if (f->accepting[t]) plen = c != 0 ? n + 1 : n;
+            if (t == 1 || c == 0) break;
+            n++;
+            st = t;
+        }
+        size_t at = i;
+        int b = byteat(at);
+        if (b <= 0 || plen != 0) break;
         i++;
-        s = 2;
+        atstart = false;
+        i = skipdead(rsa, s->buf + s->pos, i, s->end - s->pos);
     }
+    growto(&buf, &bufsize, len + i + 1, quantum, "readrec 1");
+    memcpy(buf + len, s->buf + s->pos, i);
+    len += i;
+    buf[len] = '\0';
     *pbuf = buf;
     *pbufsize = bufsize;
-    if (patlen == 0) return 0;
-    patbeg = buf + i;
-    // Give back the bytes after the match, last segment first, leaving out
-    // any byte 0 (the end of file reads as one).
-    int end = k;
-    while (end > i + patlen) {
-        int beg = end;
-        while (beg > i + patlen && buf[beg - 1] != 0) beg--;
-        if (beg < end) instream_unread(is, buf + beg, end - beg);
-        end = beg > i + patlen ? beg - 1 : beg;
+    if (plen != 0) {
+        size_t after = i + static_cast<size_t>(plen);
+        if (nulat != SIZE_MAX && nulat >= after) {
+            // The NUL that ended the look-ahead goes; the bytes before it stay.
+            char *b0 = s->buf + s->pos;
+            memmove(b0 + after + 1, b0 + after, nulat - after);
+            after++;
+        }
+        s->pos += after;
+        return 1;
     }
-    buf[i + patlen] = 0;
-    return 1;
+    if (nulat == i) {
+        s->pos += i + 1;
+        return 1;   // a NUL ends this record, not the rest of the file
+    }
+    s->pos += i;
+    return len > 0 ? 1 : 0;
 }

@@ -376,7 +376,7 @@ TEST(Regex, CacheEvictsLeastRecentlyUsed) {
     compile_time = saved;
 }
 
-TEST(Regex, FnematchReadsOnlyWhatItNeeds) {
+TEST(Regex, FnematchReadsRecordsUpToEachSeparator) {
     char path[] = "/tmp/regex_testXXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -388,43 +388,42 @@ TEST(Regex, FnematchReadsOnlyWhatItNeeds) {
     Dfa *f = mkdfa("\n\n+", true);
     int size = 2;
     char *buf = static_cast<char *>(malloc(size));
-    EXPECT_EQ(fnematch(f, s, &buf, &size, 2), 1);
-    EXPECT_EQ(patbeg - buf, 1);
-    EXPECT_EQ(patlen, 3);
-    EXPECT_EQ(memcmp(buf, "a\n\n\n", 5), 0);
+    // The separator is consumed, the rest stays in the stream.
+    EXPECT_EQ(fnematch(f, s, &buf, &size, true, 2), 1);
+    EXPECT_STREQ(buf, "a");
     EXPECT_EQ(instream_getc(s), 'b');
     EXPECT_EQ(instream_getc(s), EOF);
     instream_close(s);
 
+    // No separator: the whole input is the record, then nothing is left.
     s = instream_open(path);
     Dfa *g = mkdfa("x", true);
-    EXPECT_EQ(fnematch(g, s, &buf, &size, 2), 0);
-    EXPECT_EQ(patlen, 0);
+    EXPECT_EQ(fnematch(g, s, &buf, &size, true, 2), 1);
     EXPECT_EQ(memcmp(buf, data, 6), 0);
+    EXPECT_EQ(fnematch(g, s, &buf, &size, false, 2), 0);
     instream_close(s);
 
     // The match runs into the end of the stream.
     s = instream_open(path);
     Dfa *h = mkdfa("b$", true);
-    EXPECT_EQ(fnematch(h, s, &buf, &size, 2), 1);
-    EXPECT_EQ(patbeg - buf, 4);
-    EXPECT_EQ(patlen, 1);
+    EXPECT_EQ(fnematch(h, s, &buf, &size, true, 2), 1);
+    EXPECT_STREQ(buf, "a\n\n\n");
     EXPECT_EQ(instream_getc(s), EOF);
     instream_close(s);
-    // Later searches run over the bytes the stream has buffered; the last
-    // one needs the end of the stream and reads on.
+    // Records one after another; the last one ends with the stream.
     fd = open(path, O_WRONLY | O_TRUNC);
     ASSERT_EQ(write(fd, "a\nb\n\nc", 6), 6);
     close(fd);
     s = instream_open(path);
     Dfa *nl = mkdfa("\n+", true);
-    const char *want[] = {"a", "b"};
+    const char *want[] = {"a", "b", "c"};
+    bool first = true;
     for (const char *w : want) {
-        EXPECT_EQ(fnematch(nl, s, &buf, &size, 2), 1);
-        EXPECT_EQ(std::string(buf, patbeg - buf), w);
+        EXPECT_EQ(fnematch(nl, s, &buf, &size, first, 2), 1);
+        EXPECT_STREQ(buf, w);
+        first = false;
     }
-    EXPECT_EQ(fnematch(nl, s, &buf, &size, 2), 0);
-    EXPECT_STREQ(buf, "c");
+    EXPECT_EQ(fnematch(nl, s, &buf, &size, false, 2), 0);
     instream_close(s);
     free(buf);
     freefa(f);
