@@ -27,6 +27,7 @@ struct Dfa {
     int laststate;              // highest state in use
     int finalpos;               // number of the FINAL position
     Position *postab;           // one entry per position
+    int *follows;               // the positions' follow lists, one block (owned)
     void *index;                // engine-private: states by position set, prefilter data
 };
 

@@ -870,19 +870,32 @@ void follow(Node *v) {
 
 // Every node of the tree in pre-order (so leaves come left to right), with
 // parents set; nodes under a ZERO are listed but flagged.
+// The lists of a short expression's tree fit in the list itself.
 struct NodeList {
-    Node **nodes = nullptr;
-    uschar *zeroed = nullptr;
-    size_t n = 0, cap = 0;
-    ~NodeList() { free(nodes); free(zeroed); }
+    static constexpr size_t INLINE = 48;
+    Node *inodes[INLINE];
+    uschar izeroed[INLINE];
+    Node **nodes = inodes;
+    uschar *zeroed = izeroed;
+    size_t n = 0, cap = INLINE;
+    NodeList() = default;
+    NodeList(const NodeList &) = delete;
+    NodeList &operator=(const NodeList &) = delete;
+    ~NodeList() {
+        if (nodes != inodes) free(nodes);
+        if (zeroed != izeroed) free(zeroed);
+    }
     void push(Node *x, bool z, const char *what) {
         if (n == cap) {
-            size_t nc = cap ? 2 * cap : 64;
-            auto **nn = static_cast<Node **>(realloc(nodes, sizeof(Node *) * nc));
-            if (nn == nullptr) overflo(what);
+            size_t nc = 2 * cap;
+            auto **nn = static_cast<Node **>(malloc(sizeof(Node *) * nc));
+            auto *nz = static_cast<uschar *>(malloc(nc));
+            if (nn == nullptr || nz == nullptr) overflo(what);
+            memcpy(nn, nodes, sizeof(Node *) * n);
+            memcpy(nz, zeroed, n);
+            if (nodes != inodes) free(nodes);
+            if (zeroed != izeroed) free(zeroed);
             nodes = nn;
-            auto *nz = static_cast<uschar *>(realloc(zeroed, nc));
-            if (nz == nullptr) overflo(what);
             zeroed = nz;
             cap = nc;
         }
@@ -1009,8 +1022,12 @@ void penter(NodeList *w) {
 }
 
 // Fill postab: each position's type, value and follow list.
+// The follow lists of all positions go into one block (f->follows), as
+// their positions are visited; compiling then takes one allocation for
+// them, however many positions the expression has.
 void cfoll(Dfa *f, NodeList *w) {
-    size_t total = 0;
+    size_t total = 0, cap = 0;
+    int *all = nullptr;
     while (maxsetvec <= f->finalpos) growsetvec("cfoll");
     for (size_t i = 0; i < w->n; i++) {
         Node *x = w->nodes[i];
@@ -1024,14 +1041,23 @@ void cfoll(Dfa *f, NodeList *w) {
         clearset();
         follow(x);
         sortset(f->finalpos);
+        size_t at = total;
         total += nset + 1;
         if (total > MAXFOLLOW) overflo("cfoll");
-        int *fl = static_cast<int *>(malloc(sizeof(int) * (nset + 1)));
-        if (fl == nullptr) overflo("cfoll");
-        memcpy(fl, tmpset, sizeof(int) * (nset + 1));
-        pp->pfollow = fl;
+        if (total > cap) {
+            cap = std::max(total, 2 * cap + 64);
+            auto *q = static_cast<int *>(realloc(all, sizeof(int) * cap));
+            if (q == nullptr) overflo("cfoll");
+            all = q;
+        }
+        memcpy(all + at, tmpset, sizeof(int) * (nset + 1));
+        pp->pfollow = reinterpret_cast<int *>(at);   // an offset until all stops moving
         clearset();
     }
+    f->follows = all;
+    for (int i = 0; i <= f->finalpos; i++)
+        if (f->postab[i].ptype != 0)
+            f->postab[i].pfollow = all + reinterpret_cast<uintptr_t>(f->postab[i].pfollow);
 }
 
 // Free the tree; class strings of numbered leaves now belong to the Dfa.
@@ -1452,10 +1478,9 @@ void freefa(Dfa *f) {
         free(f->trans[i]);
         free(f->stateset[i]);
     }
-    for (int i = 0; i <= f->finalpos; i++) {
-        free(f->postab[i].pfollow);
+    for (int i = 0; i <= f->finalpos; i++)
         if (f->postab[i].ptype == CCL || f->postab[i].ptype == NCCL) free(f->postab[i].pvalue.up);
-    }
+    free(f->follows);
     free(f->postab);
     free(f->text);
     free(f->accepting);
