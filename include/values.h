@@ -96,7 +96,8 @@ inline char *getsvalfast(Cell *vp) {
 // The string getsval would give c when c holds only a number that is a
 // whole one of at most 19 digits, written into buf without converting c
 // (an array subscript needs the text only for a moment); null otherwise,
-// and with -d, whose traces the conversion prints.
+// and when shortcuts are off (fastpaths), so that the conversion's own
+// path runs there.
 const char *numkey(Cell *c, char (&buf)[24]);
 void funnyvar(Cell *vp, const char *verb);  // FATAL for arrays and functions
 // Is s a number? trailing_stuff_ok allows text after it; *no_trailing tells

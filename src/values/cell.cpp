@@ -159,7 +159,7 @@ const char *wholetext(char *end, Awkfloat f) {
 const char *curfmt[2];
 
 const char *numkey(Cell *c, char (&buf)[24]) {
-    if (dbg || (c->flags & (NUM | STR | FLD | REC)) != NUM) return nullptr;
+    if (!fastpaths() || (c->flags & (NUM | STR | FLD | REC)) != NUM) return nullptr;
     buf[23] = '\0';
     return wholetext(buf + 23, c->numval);
 }
