@@ -47,6 +47,8 @@ enum CellSubkind : uint8_t {
 struct Cell {
     uint8_t kind;        // CELLVAL, CELLBOOL or CELLJUMP
     uint8_t subkind;     // see CellSubkind
+    uint8_t slot;        // 1: the cell heads a TempSlot (values.h), whose area
+                         // may hold its string; set only by moretemps
     char *name;          // variable name, field number, or null
     union {
         char *const strval; // the string value (written through sbuf)

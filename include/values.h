@@ -51,17 +51,17 @@ inline size_t strlength(Cell *c) {
     c->slen = lenslot(n);
     return n;
 }
-// A temporary (every cell of subkind SUBTEMP or SUBCOPY) is the first
-// part of a TempSlot: a short string value it is given is kept in the area
-// behind it, marked DONTFREE like the inline string of a table cell, so
-// that the short strings a program builds piece by piece take no
+// The cells of the temporaries' blocks are the first parts of TempSlots
+// (marked by Cell::slot): a short string value such a cell is given is kept
+// in the area behind it, marked DONTFREE like the inline string of a table
+// cell, so that the short strings a program builds piece by piece take no
 // allocation. The string goes when the cell is reused.
 constexpr size_t TEMPAREA = 24;
 struct TempSlot {
     Cell cell;
     char area[TEMPAREA];
 };
-// The fresh temporary r made to hold a string of n bytes: in its area when
+// The fresh temporary r (from the temporaries' blocks) made to hold a string of n bytes: in its area when
 // it fits, else in a new buffer it owns (FATAL "out of memory in %s" with
 // who when there is none). Returns where the n bytes and the NUL go; r's
 // string, its length and STR (with DONTFREE when in the area) are set, the

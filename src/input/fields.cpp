@@ -58,10 +58,6 @@ namespace {
 // such as $(2^31-1) or NF = 1e9 is refused instead of exhausting memory.
 constexpr int MAXFLDS = 1 << 24;
 
-inline bool owned(const Cell *p) {
-    return (p->flags & (STR | DONTFREE)) == STR;
-}
-
 // Field i about to receive a new text: the table is grown as needed and an
 // owned string is released.
 inline Cell *fieldcell(int i) {

@@ -305,9 +305,9 @@ inline Instream *findinput(int mode, const char *s, bool *pnewflag) {
 // getline loop takes and releases no temporary per line. Other results,
 // and every result with -d (for the traces), are temporaries.
 Cell readresults[3] = {
-    {CELLVAL, SUBCONST, nullptr, {EMPTY}, -1.0, NUM | DONTFREE, 0, nullptr, nullptr},
-    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 0.0, NUM | DONTFREE, 0, nullptr, nullptr},
-    {CELLVAL, SUBCONST, nullptr, {EMPTY}, 1.0, NUM | DONTFREE, 0, nullptr, nullptr},
+    {CELLVAL, SUBCONST, 0, nullptr, {EMPTY}, -1.0, NUM | DONTFREE, 0, nullptr, nullptr},
+    {CELLVAL, SUBCONST, 0, nullptr, {EMPTY}, 0.0, NUM | DONTFREE, 0, nullptr, nullptr},
+    {CELLVAL, SUBCONST, 0, nullptr, {EMPTY}, 1.0, NUM | DONTFREE, 0, nullptr, nullptr},
 };
 
 inline Cell *readresult(int n) {

@@ -16,13 +16,13 @@
 // ---- static cells ----
 // Tests yield True or False and control flow travels as one of the jump
 // cells, so neither a comparison nor a break ever allocates.
-static Cell truecell = {CELLBOOL, SUBTRUE, nullptr, {nullptr}, 1.0, NUM, 0, nullptr, nullptr};
-static Cell falsecell = {CELLBOOL, SUBFALSE, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell breakcell = {CELLJUMP, JUMPBREAK, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell contcell = {CELLJUMP, JUMPCONT, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell nextcell = {CELLJUMP, JUMPNEXT, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell nextfilecell = {CELLJUMP, JUMPNEXTFILE, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell retcell = {CELLJUMP, JUMPRET, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell truecell = {CELLBOOL, SUBTRUE, 0, nullptr, {nullptr}, 1.0, NUM, 0, nullptr, nullptr};
+static Cell falsecell = {CELLBOOL, SUBFALSE, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell breakcell = {CELLJUMP, JUMPBREAK, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell contcell = {CELLJUMP, JUMPCONT, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell nextcell = {CELLJUMP, JUMPNEXT, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell nextfilecell = {CELLJUMP, JUMPNEXTFILE, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell retcell = {CELLJUMP, JUMPRET, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
 
 Cell *True = &truecell;
 Cell *False = &falsecell;
@@ -411,15 +411,18 @@ static inline Cell *run1(Node *a) {
 // Cells come in blocks of 100 that are never given back; a cell handed out
 // is reset to the template, an empty string that is also the number 0.
 static constexpr int TEMPBLOCK = 100;
-const Cell tempcell = {CELLVAL, SUBTEMP, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE, 0,
+const Cell tempcell = {CELLVAL, SUBTEMP, 1, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE, 0,
                               nullptr, nullptr};
 
 Cell *moretemps() {
     auto *block = static_cast<TempSlot *>(calloc(TEMPBLOCK, sizeof(TempSlot)));
     if (block == nullptr)
         FATAL("out of space for temporaries");
-    for (int i = 1; i < TEMPBLOCK; i++)
-        block[i - 1].cell.next = &block[i].cell;
+    for (int i = 0; i < TEMPBLOCK; i++) {
+        block[i].cell.slot = 1;
+        if (i > 0)
+            block[i - 1].cell.next = &block[i].cell;
+    }
     tmps = &block[0].cell;
     return tmps;
 }

@@ -38,7 +38,7 @@ inline bool owns(const Cell *vp) { return ownsstr(vp); }
 // Where a cell may keep a short string of its own, and its capacity in
 // *cap: a table cell's inline area, a temporary's area; null for others.
 inline char *ownarea(Cell *vp, size_t *cap) {
-    if (vp->subkind == SUBTEMP || vp->subkind == SUBCOPY) {
+    if (vp->slot) {
         *cap = TEMPAREA;
         return reinterpret_cast<TempSlot *>(vp)->area;
     }
@@ -647,7 +647,7 @@ const char *flags2str(int flags) {
 }
 
 char *tempstring(Cell *r, size_t n, const char *who) {
-    if (n < TEMPAREA) {
+    if (n < TEMPAREA && r->slot) {
         char *area = reinterpret_cast<TempSlot *>(r)->area;
         putstrflags(r, area, n, STR | DONTFREE);
         return area;

@@ -187,6 +187,7 @@ inline void storevalue(Cell *p, char *area, size_t cap, const char *s, Awkfloat 
     p->flags = t;
     p->kind = CELLVAL;
     p->subkind = SUBNEW;
+    p->slot = 0;   // a table cell keeps short strings in its own block instead
     p->cvtfmt = nullptr;
 }
 
