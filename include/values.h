@@ -123,11 +123,24 @@ Cell *elemcell(const char *n, Array *tp);
 // elemcell for a name that may be read in whole 8-byte words up to 8 bytes
 // past its NUL (a text in the field buffer, which is padded).
 Cell *fieldelemcell(const char *n, Array *tp);
-// elemcell for key, the text numkey gives the whole number k: the cell is
-// noted by k, and found again by k alone, without its text being hashed.
-Cell *numelem(Array *tp, unsigned k, const char *key);
+// Does c hold only a whole number from 0 up to below UINT_MAX? Then *k is
+// that number, and numelem and numlookup find its element without its
+// text. Never when shortcuts are off (fastpaths).
+inline bool wholekey(const Cell *c, unsigned *k) {
+    if (!fastpaths() || (c->flags & (NUM | STR | FLD | REC)) != NUM) return false;
+    double v = c->numval;
+    if (!(v >= 0 && v < 4294967295.0)) return false;
+    auto u = static_cast<unsigned>(v);
+    if (static_cast<double>(u) != v) return false;
+    *k = u;
+    return true;
+}
+// elemcell for the key that is the text of k: the cell is noted by k, and
+// found again by k alone; the text is made only to find or make the cell
+// the first time.
+Cell *numelem(Array *tp, unsigned k);
 // lookup for the same key (null if absent); creates nothing.
-Cell *numlookup(Array *tp, unsigned k, const char *key);
+Cell *numlookup(Array *tp, unsigned k);
 unsigned hash(const char *s, unsigned hsize);
 void rehash(Array *tp);
 void freesymtab(Cell *ap);                  // release an array's contents and table

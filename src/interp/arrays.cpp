@@ -1,7 +1,6 @@
 // Associative arrays at run time: element reference, the in test, delete,
 // and the for (k in a) loop, over the hash tables of the values subsystem.
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,21 +24,20 @@ void makearray(Cell *x)
 // may even be the element that delete frees); otherwise the key is a joined
 // buffer, returned in *owned. A subscript that is a whole number (a[i] in
 // a loop) has its text written into num, and its cell keeps its number
-// alone, with no conversion to store and free again at the next i++; *k
-// is then that number when it is below UINT_MAX, else UINT_MAX.
+// alone, with no conversion to store and free again at the next i++. A
+// caller that can find the element by number (k not null) gets no text at
+// all for a number wholekey accepts: the key is null and *k the number.
 const char *subkey(Node *list, const char *tag, Cell **held, char **owned, char (&num)[24],
                    unsigned *k)
 {
-    *k = UINT_MAX;
     if (list->nlink == nullptr) {
         Cell *y = eval(list);
         *held = istemp(y) ? y : nullptr;
         *owned = nullptr;
-        if (const char *key = numkey(y, num)) {
-            if (y->numval >= 0 && y->numval < static_cast<double>(UINT_MAX))
-                *k = static_cast<unsigned>(y->numval);
+        if (k != nullptr && wholekey(y, k))
+            return nullptr;
+        if (const char *key = numkey(y, num))
             return key;
-        }
         return getsvalfast(y);
     }
     *held = nullptr;
@@ -150,7 +148,8 @@ Cell *array(Node **a, int)
     unsigned whole;
     const char *key = subkey(a[1], "array", &held, &owned, num, &whole);
     if (!(x->flags & ARR)) {
-        if (owned == nullptr) {     // the key may be the very string freed here (p[p])
+        // The key may be the very string freed here (p[p]).
+        if (owned == nullptr && key != nullptr) {
             key = owned = tostring(key);
             if (held != nullptr)
                 tfree(held);
@@ -158,8 +157,7 @@ Cell *array(Node **a, int)
         }
         makearray(x);
     }
-    Cell *z = whole != UINT_MAX ? numelem(x->arr, whole, key)
-                                : setsymtab(key, "", 0.0, STR | NUM, x->arr);
+    Cell *z = key == nullptr ? numelem(x->arr, whole) : setsymtab(key, "", 0.0, STR | NUM, x->arr);
     z->kind = CELLVAL;
     z->subkind = SUBVAR;
     if (k != nullptr)
@@ -180,7 +178,7 @@ Cell *intest(Node **a, int)
     char num[24];
     unsigned whole;
     const char *key = subkey(a[0], "intest", &held, &owned, num, &whole);
-    Cell *found = whole != UINT_MAX ? numlookup(ap->arr, whole, key) : lookup(key, ap->arr);
+    Cell *found = key == nullptr ? numlookup(ap->arr, whole) : lookup(key, ap->arr);
     dropkey(held, owned);
     tempfree(ap);
     return found != nullptr ? True : False;
@@ -200,8 +198,7 @@ Cell *awkdelete(Node **a, int)
         Cell *held;
         char *owned;
         char num[24];
-        unsigned whole;
-        const char *key = subkey(a[1], "awkdelete", &held, &owned, num, &whole);
+        const char *key = subkey(a[1], "awkdelete", &held, &owned, num, nullptr);
         freeelem(x, key);
         dropkey(held, owned);
     } else {

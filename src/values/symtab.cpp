@@ -406,16 +406,34 @@ Cell *elemcell(const char *n, Array *tp) {
     return newelem(n, namelen, h, tp);
 }
 
-Cell *numelem(Array *tp, unsigned k, const char *key) {
+namespace {
+
+// The text of k ("%.30g" of a whole number is its digits), ending at the
+// end of buf.
+const char *keytext(char (&buf)[12], unsigned k) {
+    char *p = buf + sizeof buf;
+    *--p = '\0';
+    do {
+        *--p = static_cast<char>('0' + k % 10);
+        k /= 10;
+    } while (k != 0);
+    return p;
+}
+
+} // namespace
+
+Cell *numelem(Array *tp, unsigned k) {
     if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
-    Cell *p = elemcell(key, tp);
+    char buf[12];
+    Cell *p = elemcell(keytext(buf, k), tp);
     noteint(tp, k, p);
     return p;
 }
 
-Cell *numlookup(Array *tp, unsigned k, const char *key) {
+Cell *numlookup(Array *tp, unsigned k) {
     if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
-    Cell *p = lookup(key, tp);
+    char buf[12];
+    Cell *p = lookup(keytext(buf, k), tp);
     if (p != nullptr) noteint(tp, k, p);
     return p;
 }
