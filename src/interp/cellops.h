@@ -10,11 +10,14 @@
 
 #include "awk.h"
 
-// A cell that carries NUM once eval has brought it up to date holds a valid
-// number; reading it needs no call. With -d the value routines are always
-// called, for their trace lines.
+// A cell that carries NUM holds a valid number while it is up to date;
+// reading it needs no call. A field or the record goes stale when another
+// operand's evaluation changes the record or a field after eval handed the
+// cell out (($0 = x) > ($1 = y)); getfval brings it up to date first. With
+// -d the value routines are always called, for their trace lines.
 inline double num(Cell *x) {
-    if ((x->flags & NUM) && fastpaths())
+    unsigned fl = x->flags;
+    if ((fl & NUM) && fastpaths() && (!(fl & (FLD | REC)) || ((fl & FLD) ? donefld : donerec)))
         return x->numval;
     return getfval(x);
 }
@@ -181,7 +184,9 @@ template <bool NODEBUG = false>
             if (x != nullptr && (x->flags & NUM)) {
                 Cell *y = simplecell(p->opnd[1]);
                 if (y != nullptr && (y->flags & NUM)) {
-                    curnode = p;
+                    // The node eval would visit last: what an error
+                    // reported later names as its line.
+                    curnode = p->opnd[1];
                     return numrelation(p->opcode, x->numval, y->numval);
                 }
             }

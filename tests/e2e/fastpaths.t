@@ -759,3 +759,30 @@ stdout:
 
 6 a x x x x x
 .
+
+=== a comparison reads the record or a field as the other side left it
+args: '{ if (($0 = 5) < ($1 = 7)) print "lt"; else print "ge"; print (($1 = 1) < ($0 = 2)), $0; print (($0 = 4) == ($2 = 6)), $0 }'
+stdin:
+a b
+.
+stdout:
+ge
+0 2
+0 4 6
+.
+
+=== an error after a negation in a condition names the line of the node evaluated last
+args: -f prog
+file prog:
+BEGIN {
+    x = 1
+    print log(-1 * !y)
+}
+.
+stdout:
+1
+.
+stderr:
+awk: log argument out of domain
+ source line number 1
+.
