@@ -2,6 +2,7 @@
 """Time the interpreter against the comparison commands of tasks.tsv.
 
 usage: bench/run.py [--awk PATH] [--base PATH] [--data DIR] [--scale S] [--runs N] [TASK...]
+       bench/run.py --twins [--awk PATH] [--data DIR] [--runs N] [--cpu C] [TASK...]
 
 Makes the inputs with gen-data.py when DIR lacks them, then for each task
 runs hyperfine on the awk command and the comparison command alternately,
@@ -9,6 +10,14 @@ and prints the ratio of medians (awk / comparison) beside the target, and
 the peak resident memory of both. Everything runs with LC_ALL=C in DIR.
 With --base, the tasks are those of shapes.tsv instead, each compared with
 the same program run by the awk at PATH (an earlier build).
+
+With --twins, each task is timed against its reworded twins (twins.tsv),
+the same job written other natural ways: N rounds, each one hyperfine run
+of the original and every twin once, so that the commands interleave; the
+ratio of medians twin / original is printed against the bar of 1.25, and
+"output differs" where the twin's output is not the original's. Each
+round starts with the next command in turn. --cpu pins
+every command to that core with taskset.
 """
 import argparse
 import json
@@ -45,6 +54,66 @@ def load_shapes(base):
     return tasks
 
 
+def load_twins():
+    twins = {}
+    with open(os.path.join(HERE, "twins.tsv")) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            task, name, prog = line.rstrip("\n").split("\t")
+            twins.setdefault(task, []).append((name, prog))
+    return twins
+
+
+TWIN_BAR = 1.25
+
+
+def median(xs):
+    xs = sorted(xs)
+    n = len(xs)
+    return xs[n // 2] if n % 2 else (xs[n // 2 - 1] + xs[n // 2]) / 2
+
+
+def run_twins(a, awk, env):
+    twins = load_twins()
+    pin = "taskset -c %d " % a.cpu if a.cpu is not None else ""
+    tmp = tempfile.mkdtemp(prefix="awktwins-")
+    print("%-14s %-8s %9s %9s %7s" % ("task", "twin", "orig s", "twin s", "ratio"))
+    for name, inp, prog, _, _ in load_tasks():
+        if (a.tasks and name not in a.tasks) or name not in twins:
+            continue
+        progs = [("original", prog)] + twins[name]
+        tail = "" if inp == "(none)" else " " + inp
+        cmds = ["%s%s %s%s >%s" % (pin, awk, p, tail, os.path.join(tmp, "out%d" % i))
+                for i, (_, p) in enumerate(progs)]
+        times = [[] for _ in progs]
+        for k in range(a.runs):
+            # Each round starts with another command: the first of a round
+            # runs on colder caches.
+            order = [(i + k) % len(cmds) for i in range(len(cmds))]
+            with tempfile.NamedTemporaryFile(suffix=".json") as js:
+                p = subprocess.run(["hyperfine", "--shell=sh", "--runs", "1", "--export-json",
+                                    js.name, "--style", "none"] + [cmds[i] for i in order],
+                                   cwd=a.data, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+                if p.returncode != 0:
+                    sys.exit(p.stderr.decode())
+                for i, r in zip(order, json.load(open(js.name))["results"]):
+                    times[i].append(r["median"])
+        orig = median(times[0])
+        with open(os.path.join(tmp, "out0"), "rb") as f:
+            want = f.read()
+        for i, (twin, _) in enumerate(progs[1:], 1):
+            t = median(times[i])
+            ratio = t / orig if orig > 0 else float("inf")
+            with open(os.path.join(tmp, "out%d" % i), "rb") as f:
+                same = f.read() == want
+            print("%-14s %-8s %9.3f %9.3f %7.2f%s%s" % (
+                name, twin, orig, t, ratio, "" if ratio <= TWIN_BAR else "  over",
+                "" if same else "  output differs"), flush=True)
+    shutil.rmtree(tmp)
+
+
 def peak_rss_kb(cmd, cwd, env, sink):
     # GNU time forks from a small process, so the peak is the command's own
     # (exec makes the shell become the command).
@@ -61,6 +130,8 @@ def main():
     ap.add_argument("--data", default=os.path.join(HERE, "data"))
     ap.add_argument("--scale", default=None)
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--twins", action="store_true")
+    ap.add_argument("--cpu", type=int, default=None)
     ap.add_argument("tasks", nargs="*")
     a = ap.parse_args()
     awk = os.path.abspath(a.awk)
@@ -80,6 +151,9 @@ def main():
                 cmd += ["--scale", a.scale]
             subprocess.run(cmd, check=True)
     env = dict(os.environ, LC_ALL="C")
+    if a.twins:
+        run_twins(a, awk, env)
+        return
     print("%-14s %9s %9s %7s %7s %9s %9s" % ("task", "awk s", "other s", "ratio", "target", "awk MB", "other MB"))
     tasks = load_shapes(os.path.abspath(a.base)) if a.base else load_tasks()
     for name, inp, prog, comp, target in tasks:
