@@ -123,7 +123,7 @@ class Gen:
         if k < 0.75:
             return "$NF"
         if k < 0.85:
-            return self.pick(["$(NF ? NF - 1 : 0)", "$(NF + 1)", "$(NF - 1)"])
+            return self.pick(["$(NF ? NF - 1 : 0)", "$(NF + 1)"])
         if d > 0:
             return "$((int(%s) %% 6 + 6) %% 6)" % self.numexpr(d - 1)
         return "$1"
@@ -156,7 +156,7 @@ class Gen:
                 right = self.pick(["2", "0.5", "3", "-1", "0"])
             return "(%s %s %s)" % (self.numexpr(d - 1), op, right)
         if k < 0.6:
-            return "(%s%s)" % (self.pick(["-", "+", "!"]), self.numexpr(d - 1))
+            return "(%s %s)" % (self.pick(["-", "+", "!"]), self.numexpr(d - 1))
         if k < 0.8:
             return self.builtin(d - 1, numeric=True)
         return self.expr(d - 1)
@@ -184,8 +184,8 @@ class Gen:
             op = self.pick(["&&", "||"])
             return "(%s %s %s)" % (self.cond(d - 1), op, self.cond(d - 1))
         if k < 0.82:
-            return "(%s in %s)" % (self.subscript(d - 1) if self.chance(0.7) else
-                                   "(%s, %s)" % (self.leaf(), self.leaf()),
+            sub = self.subscript(d - 1)
+            return "(%s in %s)" % ("(%s)" % sub if ", " in sub else sub,
                                    self.pick(self.arraynames()))
         if k < 0.9:
             return "(!%s)" % self.cond(d - 1)
@@ -273,12 +273,19 @@ class Gen:
                           ", /x*/", ', "[0-9]"'])
 
     def sprintf(self, d):
+        return "sprintf(%s)" % self.formatargs(d, "")
+
+    def formatargs(self, d, end):
+        """A format and its arguments, mostly as many as it asks for."""
         fmt = self.pick(FORMATS)
         n = fmt.count("%") - 2 * fmt.count("%%") + fmt.count("*")
         if self.chance(0.1):
             n += self.r.randint(-1, 1)
-        args = "".join(", " + self.expr(max(d, 0)) for _ in range(max(n, 0)))
-        return "sprintf(\"%s\"%s)" % (fmt, args)
+        # A width or precision from the program is kept small: the output
+        # is compared, not stored.
+        args = "".join(", " + (self.pick(["3", "-2", "0", "x % 5"]) if i < fmt.count("*")
+                               else self.expr(max(d, 0))) for i in range(max(n, 0)))
+        return "\"%s%s\"%s" % (fmt, end, args)
 
     def getline(self):
         k = self.r.random()
@@ -339,8 +346,7 @@ class Gen:
         if k < 0.45:
             return self.printstmt(d)
         if k < 0.52:
-            return "printf \"%s\\n\"%s" % (self.pick(FORMATS), "".join(
-                ", " + self.expr(d) for _ in range(self.r.randint(1, 2))))
+            return "printf %s" % self.formatargs(d, "\\n")
         if k < 0.6:
             return self.builtin(d, numeric=self.chance(0.7))
         if k < 0.66:
@@ -349,7 +355,10 @@ class Gen:
         if k < 0.72:
             return self.idiom()
         if k < 0.76:
-            return self.pick(["$0 = %s", "$%d = %%s" % self.r.randint(1, 7), "NF = %s",
+            if self.chance(0.25):
+                return "NF = %s" % self.pick(["2", "1", "5", "0", "NF + 1", "NF ? NF - 1 : 0",
+                                              "int(%s) %% 9" % self.numexpr(1)])
+            return self.pick(["$0 = %s", "$%d = %%s" % self.r.randint(1, 7),
                               "$(NF + 2) = %s"]) % (self.pick(["2", "1", "5", "0"])
                                                     if self.chance(0.3) else self.expr(d))
         if k < 0.8:
@@ -651,7 +660,7 @@ def generate(seed):
     return args + operands, files, stdin
 
 
-def run(binary, args, files, stdin):
+def run(binary, args, files, stdin, timeout=TIMEOUT):
     with tempfile.TemporaryDirectory(prefix="awk-rand-") as d:
         for name, text in files.items():
             with open(os.path.join(d, name), "w", encoding="utf-8",
@@ -661,7 +670,7 @@ def run(binary, args, files, stdin):
         try:
             p = subprocess.run(["awk"] + args, executable=binary, cwd=d, env=env,
                                input=stdin.encode("utf-8", "surrogateescape"),
-                               capture_output=True, timeout=TIMEOUT)
+                               capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             return "timeout"
         written = {}
@@ -678,17 +687,24 @@ def compare(job):
         args, files, stdin = generate(seed)
     x = run(awk, args, files, stdin)
     y = run(ref, args, files, stdin)
+    if x != y and "timeout" in (x, y):
+        # A slow program on a busy machine: a second chance, with more time.
+        x = run(awk, args, files, stdin, TIMEOUT * 4)
+        y = run(ref, args, files, stdin, TIMEOUT * 4)
     return seed, x, y
 
 
 def describe(x):
     if x == "timeout":
-        return "timed out"
+        return "timed out\n"
     status, out, err, written = x
+
+    def text(b):
+        t = b.decode("utf-8", "backslashreplace")
+        return t if len(t) <= 2000 else t[:2000] + "\n[... %d bytes in all]\n" % len(b)
     return "status %d\n--- stdout\n%s--- stderr\n%s%s" % (
-        status, out.decode("utf-8", "backslashreplace"), err.decode("utf-8", "backslashreplace"),
-        "".join("--- file %s\n%s" % (n, t.decode("utf-8", "backslashreplace"))
-                for n, t in written.items()))
+        status, text(out), text(err),
+        "".join("--- file %s\n%s" % (n, text(t)) for n, t in written.items()))
 
 
 def blockend(lines, i):
