@@ -204,6 +204,8 @@ struct FileEntry {
 extern FileEntry *files;  // the stream table
 extern size_t nfiles;     // its number of slots
 void initstdfiles();
+void stdoutflush();                                    // standard output written out and flushed
+void stdoutwrite(const char *s, size_t n);             // n bytes of standard output (buffered)
 FILE *openfile(int a, const char *us, bool *pnewflag); // null when it cannot be opened
 FILE *redirect(int a, Node *b);                        // never null (FATAL)
 Instream *openinput(int a, const char *us, bool *pnewflag); // LT/LE stream, null when it cannot be opened

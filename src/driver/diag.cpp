@@ -155,7 +155,7 @@ void putmessage(const char *fmt, va_list ap) {
 }
 
 void report(const char *fmt, va_list ap) {
-    fflush(stdout);
+    stdoutflush();
     fprintf(stderr, "%s: ", cmdname);
     putmessage(fmt, ap);
     error();

@@ -232,7 +232,7 @@ inline Awkfloat lengthvalue(Cell *x) {
         u = std::trunc(getfval(x));
         break;
     case FSYSTEM:
-        fflush(stdout);
+        stdoutflush();
         u = waitstatus(system(getsval(x)));
         break;
     case FRAND:

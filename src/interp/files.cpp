@@ -39,9 +39,52 @@ namespace {
 
 constexpr size_t FOPEN_GROW = 20;
 
-// Standard output is fully buffered with a large buffer when it is not a
-// terminal, so that a stream of prints costs one write per buffer.
-char stdoutbuf[1 << 16];
+// Standard output has a buffer of its own: print and printf without a
+// redirection copy their bytes into outbuf, and the bytes go on to stdout
+// (with one fwrite) when the buffer is full and at every point where
+// standard output is flushed. Nothing else writes to stdout while the
+// buffer is in use, so the order of the output is the order of the
+// writes. On a terminal, and with -d (whose traces go to stdout through
+// the library), outroom is 0 and every write goes to stdout at once,
+// through the library's own buffering.
+char outbuf[1 << 16];
+size_t outlen;      // bytes waiting in outbuf
+size_t outroom;     // sizeof outbuf, or 0 while writes go to stdout at once
+
+// outbuf's bytes handed to stdout (without flushing it).
+void outdrain() {
+    if (outlen != 0) fwrite_unlocked(outbuf, 1, outlen, stdout);
+    outlen = 0;
+}
+
+[[gnu::noinline]] void outslow(const char *s, size_t n) {
+    outdrain();
+    if (n < outroom) {
+        memcpy(outbuf, s, n);
+        outlen = n;
+    } else {
+        fwrite_unlocked(s, 1, n, stdout);
+    }
+}
+
+// n bytes of standard output.
+[[gnu::always_inline]] inline void outbytes(const char *s, size_t n) {
+    if (n < outroom - outlen) {
+        memcpy(outbuf + outlen, s, n);
+        outlen += n;
+        return;
+    }
+    outslow(s, n);
+}
+
+// A separator of print: OFS and ORS are mostly one byte.
+[[gnu::always_inline]] inline void outsep(const char *s) {
+    if (s[0] != '\0' && s[1] == '\0' && outlen < outroom) {
+        outbuf[outlen++] = s[0];
+        return;
+    }
+    outslow(s, strlen(s));
+}
 
 bool inuse(const FileEntry &f) { return f.stream != nullptr || f.in != nullptr; }
 
@@ -50,13 +93,16 @@ bool isstd(FILE *fp) { return fp == stdin || fp == stdout || fp == stderr; }
 bool isoutput(int mode) { return mode == GT || mode == '|'; }
 
 // Flush standard output when it holds anything: getline does this on every
-// call, and an empty flush still costs a locked library call.
+// call, and an empty flush still costs a locked library call. While outbuf
+// is in use, stdout holds bytes only after outdrain.
 [[gnu::always_inline]] inline void flushstdout() {
-#ifdef __GLIBC__
-    // What __fpending reads, without the call, for a byte stream.
-    if (stdout->_mode <= 0 && stdout->_IO_write_ptr == stdout->_IO_write_base) return;
-#endif
-    if (__fpending(stdout) != 0) fflush(stdout);
+    if (outlen != 0 || outroom == 0 || __fpending(stdout) != 0) stdoutflush();
+}
+
+// fflush for a stream of the table; standard output with its buffer.
+int flushfile(FILE *fp) {
+    if (fp == stdout) outdrain();
+    return fflush(fp);
 }
 
 void cloexec(int fd) {
@@ -65,26 +111,23 @@ void cloexec(int fd) {
 
 // OFS and ORS are mostly one byte.
 inline void putsep(const char *s, FILE *fp) {
+    if (fp == stdout) {
+        outsep(s);
+        return;
+    }
     if (s[0] != '\0' && s[1] == '\0')
         putc_unlocked(s[0], fp);
     else
         fputs_unlocked(s, fp);
 }
 
-// An item of print: copied straight into the stream's buffer when it fits
-// there, as putc does for one byte (a line-buffered or unbuffered stream
-// never shows room, so it takes the library's own path), which spares the
-// library's per-call work on a stream of short prints.
+// An item of print.
 inline void putitem(const char *s, FILE *fp) {
     size_t n = strlen(s);
-#ifdef __GLIBC__
-    if (static_cast<size_t>(fp->_IO_write_end - fp->_IO_write_ptr) > n) {
-        memcpy(fp->_IO_write_ptr, s, n);
-        fp->_IO_write_ptr += n;
-        return;
-    }
-#endif
-    fwrite_unlocked(s, 1, n, fp);
+    if (fp == stdout)
+        outbytes(s, n);
+    else
+        fwrite_unlocked(s, 1, n, fp);
 }
 
 // The library's strcmp compares a vector of bytes at a time, which beats
@@ -317,6 +360,13 @@ inline Cell *readresult(int n) {
 
 } // namespace
 
+void stdoutflush() {
+    outdrain();
+    fflush(stdout);
+}
+
+void stdoutwrite(const char *s, size_t n) { outbytes(s, n); }
+
 void initstdfiles() {
     // A program whose output goes to a pipe closed early (`| head -1`) must
     // end quietly: the default action of SIGPIPE, not a write error.
@@ -326,8 +376,13 @@ void initstdfiles() {
     sigaddset(&set, SIGPIPE);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 
-    fflush(stdout);
-    if (!isatty(fileno(stdout))) setvbuf(stdout, stdoutbuf, _IOFBF, sizeof stdoutbuf);
+    stdoutflush();
+    if (!isatty(fileno(stdout)) && !dbg) {
+        // stdout itself buffers nothing then: each fwrite of outbuf is one
+        // write to the descriptor.
+        outroom = sizeof outbuf;
+        setvbuf(stdout, nullptr, _IONBF, 0);
+    }
 
     nfiles = FOPEN_GROW;
     files = static_cast<FileEntry *>(calloc(nfiles, sizeof(FileEntry)));
@@ -368,10 +423,10 @@ int flushstream(const char *name) {
         if (i < 0) return -1;
         const FileEntry &f = files[i];
         if (!isoutput(f.mode) || f.stream == nullptr) return 0;
-        return fflush(f.stream) == 0 ? 0 : -1;
+        return flushfile(f.stream) == 0 ? 0 : -1;
     }
     for (size_t i = 0; i < nfiles; i++)
-        if (files[i].stream != nullptr && isoutput(files[i].mode)) fflush(files[i].stream);
+        if (files[i].stream != nullptr && isoutput(files[i].mode)) flushfile(files[i].stream);
     return 0;
 }
 
@@ -380,9 +435,10 @@ Cell *printstat(Node **a, int) {
         // The common print to standard output, which no item can close.
         for (Node *x = a[0]; x != nullptr; x = x->nlink) {
             Cell *y = eval(x);
-            putitem(getpssval(y), stdout);
+            const char *s = getpssval(y);
+            outbytes(s, strlen(s));
             tempfree(y);
-            putsep(x->nlink == nullptr ? *ORS : *OFS, stdout);
+            outsep(x->nlink == nullptr ? *ORS : *OFS);
         }
         if (ferror_unlocked(stdout)) FATAL("write error on %s", filename(stdout));
         return True;
@@ -410,7 +466,7 @@ Cell *printstat(Node **a, int) {
         tempfree(y);
         putsep(x->nlink == nullptr ? *ORS : *OFS, fp);
     }
-    if (a[1] != nullptr) fflush(fp);
+    if (a[1] != nullptr) flushfile(fp);
     if (ferror_unlocked(fp)) FATAL("write error on %s", filename(fp));
     return True;
 }
@@ -465,7 +521,7 @@ Cell *closefile(Node **a, int) {
     for (size_t i = 0; i < nfiles; i++) {
         FileEntry &f = files[i];
         if (f.name == nullptr || strcmp(s, f.name) != 0) continue;
-        if (isoutput(f.mode) && f.stream != nullptr) fflush(f.stream);
+        if (isoutput(f.mode) && f.stream != nullptr) flushfile(f.stream);
         checkerror(f);
         if (f.stream != nullptr && isstd(f.stream)) {
             // The standard streams stay open, on /dev/null: later output
@@ -489,7 +545,7 @@ void closeall() {
     for (size_t i = 0; i < nfiles; i++) {
         FileEntry &f = files[i];
         if (!inuse(f)) continue;
-        if (isoutput(f.mode)) fflush(f.stream);
+        if (isoutput(f.mode)) flushfile(f.stream);
         checkerror(f);
         if (f.stream != nullptr && isstd(f.stream)) continue;
         if (closestream(f) != 0) WARNING("i/o error occurred while closing %s", f.name);

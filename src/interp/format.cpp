@@ -590,12 +590,17 @@ Cell *awkprintf(Node **a, int) {
     }
     tempfree(y);
     if (a[1] == nullptr) {
-        fwrite_unlocked(ob.buf, 1, len, stdout);
+        stdoutwrite(ob.buf, static_cast<size_t>(len));
         if (ferror_unlocked(stdout)) FATAL("write error on stdout");
     } else {
         FILE *fp = redirect(ptoi(a[1]), a[2]);
-        fwrite(ob.buf, 1, len, fp);
-        fflush(fp);
+        if (fp == stdout) {
+            stdoutwrite(ob.buf, static_cast<size_t>(len));
+            stdoutflush();
+        } else {
+            fwrite(ob.buf, 1, len, fp);
+            fflush(fp);
+        }
         if (ferror(fp)) FATAL("write error on %s", filename(fp));
     }
     return True;

@@ -292,3 +292,37 @@ cmd: $AWK 'BEGIN { print "a", close("f"), "b" > "f" }' && cat f
 stdout:
 0 b
 .
+
+=== print and printf to standard output keep their order, redirected to /dev/stdout or not
+args: 'BEGIN { print "a"; print "b" > "/dev/stdout"; printf "c\n"; printf "d\n" > "/dev/stdout"; print "e"; printf "f\n" >> "/dev/stdout"; print "g" }'
+stdout:
+a
+b
+c
+d
+e
+f
+g
+.
+
+=== exit in END: the program's output, then the commands' output as their pipes close
+args: 'BEGIN { print "z" | "sort"; print "first" } END { print "last"; exit 1; print "never" }'
+status: 1
+stdout:
+first
+last
+z
+.
+
+=== more output than a buffer holds, then system, a warning and a pipe, all on one stream
+cmd: $AWK 'BEGIN { for (i = 0; i < 20000; i++) print i; system("echo sys"); print log(-1); print "p" | "cat"; close("cat"); print "end" }' 2>&1 | tail -n 8
+stdout:
+19998
+19999
+sys
+awk: log argument out of domain
+ source line number 1
+1
+p
+end
+.
