@@ -12,6 +12,9 @@ command -v python3 >/dev/null 2>&1 || need="$need python3"
 command -v mandoc >/dev/null 2>&1 || need="$need mandoc"
 command -v groff >/dev/null 2>&1 || need="$need groff-base"
 parallel --version 2>/dev/null | grep -q "GNU parallel" || need="$need parallel"
+# CI's second compiler and C++ library.
+command -v clang++ >/dev/null 2>&1 || need="$need clang"
+[ -f /usr/include/c++/v1/vector ] || need="$need libc++-dev libc++abi-dev"
 [ -z "$need" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "installing:$need"
