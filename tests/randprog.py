@@ -68,6 +68,7 @@ class Gen:
         self.inloop = 0
         self.inmain = False
         self.lines = []
+        self.counters = []       # counting loop variables in scope, read-only
 
     # ---- helpers ----
     def pick(self, seq):
@@ -106,6 +107,15 @@ class Gen:
 
     def subscript(self, d):
         k = self.r.random()
+        if self.counters and k < 0.25:
+            # Integer keys and the numbers near them: the same element or not.
+            i = self.pick(self.counters)
+            return self.pick([i, i, "%s + 1" % i, "%s * 0.5" % i, "-%s" % i, "%s \"\"" % i,
+                              "%s + 0.1" % i, "(%s %% 3)" % i])
+        k = self.r.random()
+        if k < 0.1:
+            return self.pick(["01", '"01"', "1e6", "0.1 + 0.2", "100000000000000000000", "-0",
+                              "1e300 * 10", '"1"', "2147483648", "0.5 * 2"])
         if k < 0.3:
             return self.pick(NUMS[:8])
         if k < 0.5:
@@ -130,6 +140,8 @@ class Gen:
 
     def leaf(self):
         k = self.r.random()
+        if self.counters and k < 0.1:
+            return self.pick(self.counters)
         if k < 0.25:
             return self.pick(self.scalarnames())
         if k < 0.4:
@@ -178,7 +190,7 @@ class Gen:
             return "(%s %s %s)" % (self.expr(max(d - 1, 0)), op, self.expr(max(d - 1, 0)))
         if k < 0.6:
             op = self.pick(["~", "!~"])
-            rhs = self.pick(REGEXES + DYNRES)
+            rhs = self.pick(REGEXES + DYNRES + ["$%d" % self.r.randint(1, 3), "x"])
             return "(%s %s %s)" % (self.expr(d - 1), op, rhs)
         if k < 0.75:
             op = self.pick(["&&", "||"])
@@ -454,14 +466,18 @@ class Gen:
                 bound = "%s && %s < 20" % (self.pick(["NF", "length(%s)" % self.pick(
                     self.arraynames()), "length(%s)" % self.pick(self.scalarnames())]), lv)
             self.emit(ind, "for (%s = %s; %s %s %s; %s) {" % (lv, start, lv, cmp, bound, step))
+            self.counters.append(lv)
             self.block(ind + 1, self.r.randint(1, 3), d)
+            self.counters.pop()
             self.emit(ind, "}")
         elif k < 0.5:
             self.fieldloop(ind, lv)
         elif k < 0.65:
             self.emit(ind, "%s = %s" % (lv, start))
             self.emit(ind, "while (%s++ < %s) {" % (lv, bound))
+            self.counters.append(lv)
             self.block(ind + 1, self.r.randint(1, 3), d)
+            self.counters.pop()
             self.emit(ind, "}")
         elif k < 0.78:
             self.emit(ind, "%s = %s" % (lv, start))
@@ -527,8 +543,10 @@ class Gen:
     # ---- functions and rules ----
     def function(self, idx):
         name = "f%d" % idx
-        if self.chance(0.3):
+        if self.chance(0.25):
             return self.numfunction(name)
+        if self.chance(0.2):
+            return self.strfunction(name)
         params = [("d", "n")]
         for i in range(self.r.randint(0, 2)):
             params.append(("p%d" % i, self.pick(["n", "s"])))
@@ -583,6 +601,21 @@ class Gen:
         self.lines.append("function %s(%s%s) {\n%s\n}" % (name, ", ".join(p), local, body))
         self.funcs.append((name, self.scope["params"]))
         self.scope = None
+
+    def strfunction(self, name):
+        """A string built piece by piece: reversed, trimmed, padded or
+        filtered one character at a time."""
+        body = self.pick([
+            "    for (i = length(s); i > 0; i--) r = r substr(s, i, 1)",
+            "    r = s\n    while (r ~ /^ /) r = substr(r, 2)\n    while (length(r) < d + 3) r = r \".\"",
+            "    for (i = 1; i <= length(s); i++) { c = substr(s, i, 1); if (c ~ /[a-z0-9]/) r = r c; else r = c r }",
+            "    n = split(s, parts, \"\")\n    for (i = n; i >= 1; i--) r = r parts[i] (i > 1 ? \"-\" : \"\")",
+            "    r = sprintf(\"%-*s|\", d + 2, s)\n    gsub(/ /, \"_\", r)",
+            "    for (i = 1; i <= d; i++) r = r s\n    r = toupper(substr(r, 1, 1)) substr(r, 2)",
+        ])
+        self.lines.append("function %s(d, s,   r, i, c, n, parts) {\n%s\n    return r\n}"
+                          % (name, body))
+        self.funcs.append((name, [("d", "n"), ("s", "s")]))
 
     def rule(self, kind):
         self.inmain = kind == "main"
