@@ -699,7 +699,8 @@ def run(binary, args, files, stdin, timeout=TIMEOUT):
             with open(os.path.join(d, name), "w", encoding="utf-8",
                       errors="surrogateescape") as f:
                 f.write(text)
-        env = {"LC_ALL": "C", "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": d}
+        env = dict(os.environ, LC_ALL="C")    # sanitizer options pass through
+        env.pop("POSIXLY_CORRECT", None)
         try:
             p = subprocess.run(["awk"] + args, executable=binary, cwd=d, env=env,
                                input=stdin.encode("utf-8", "surrogateescape"),
