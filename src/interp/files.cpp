@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
-#include <stdio_ext.h>
 #include <unistd.h>
 
 #include "awk.h"
@@ -94,9 +93,9 @@ bool isoutput(int mode) { return mode == GT || mode == '|'; }
 
 // Flush standard output when it holds anything: getline does this on every
 // call, and an empty flush still costs a locked library call. While outbuf
-// is in use, stdout holds bytes only after outdrain.
+// is in use, stdout itself is unbuffered and holds nothing.
 [[gnu::always_inline]] inline void flushstdout() {
-    if (outlen != 0 || outroom == 0 || __fpending(stdout) != 0) stdoutflush();
+    if (outlen != 0 || outroom == 0) stdoutflush();
 }
 
 // fflush for a stream of the table; standard output with its buffer.
