@@ -682,7 +682,12 @@ def generate(seed):
         prog = "BEGIN { RS = %s }\n" % rng.choice(['""', '";"', '"[ \\n]+"', '"a"']) + prog
     files = {"prog.awk": prog, "in1": makeinput(rng, sep), "in2": makeinput(rng, sep)}
     args = []
-    if fsprog is not None:
+    if fsprog == '","' and rng.random() < 0.6:
+        args += ["--csv"]
+        for key in ("in1", "in2"):    # quoted fields, some with commas, quotes, newlines
+            files[key] = files[key].replace("a,b", '"a,b"').replace("x:y", '"x""y"').replace(
+                "the_x", '"the\nx"')
+    elif fsprog is not None:
         args += ["-F", fsprog.strip('"').replace("\\t", "\t")]
     if rng.random() < 0.2:
         args += ["-v", "x=%s" % rng.choice(TOKENS)]
