@@ -9,8 +9,9 @@ Program k of a run is made from the seed S + k alone, so a disagreement is
 reproduced with --seed S+k --count 1, and printed with --show S+k. Each
 program runs with its own input files in a fresh directory; standard
 output, standard error, the exit status and the files the program wrote
-must be the same for both binaries. A program that runs into the time
-limit on both counts as agreeing (it is listed). --keep DIR writes each
+must be the same for both binaries, and neither may draw a sanitizer
+report. A program that runs into the time limit on both counts as
+agreeing (it is listed). --keep DIR writes each
 disagreeing program and its input there; --reduce first shrinks it, line
 by line, to a smaller program and input that still disagree.
 
@@ -733,6 +734,11 @@ def compare(job):
     return seed, x, y
 
 
+def sanitizerfault(x):
+    """Did a sanitizer build report a fault (which both builds may share)?"""
+    return x != "timeout" and (b"ERROR: AddressSanitizer" in x[2] or b"runtime error:" in x[2])
+
+
 def describe(x):
     if x == "timeout":
         return "timed out\n"
@@ -833,7 +839,7 @@ def main():
     timeouts = []
     with multiprocessing.Pool(a.jobs) as pool:
         for seed, x, y in pool.imap_unordered(compare, jobs, chunksize=4):
-            if x != y:
+            if x != y or sanitizerfault(x) or sanitizerfault(y):
                 bad.append(seed)
                 print("DIFFERS seed %d\n=== %s\n%s=== %s\n%s" % (
                     seed, a.awk, describe(x), a.ref, describe(y)), flush=True)
