@@ -429,6 +429,14 @@ int flushstream(const char *name) {
     return 0;
 }
 
+// The separator print writes after an item: the string value of ORS
+// after the last one, of OFS otherwise. Either may hold a number (OFS = 7),
+// whose text the conversion makes; a plain string is used as it stands.
+static inline const char *separator(const Node *x) {
+    Cell *c = x->nlink == nullptr ? orsloc : ofsloc;
+    return (c->flags & (STR | CONVC | CONVO)) == STR ? c->strval : getsval(c);
+}
+
 Cell *printstat(Node **a, int) {
     if (a[1] == nullptr) {
         // The common print to standard output, which no item can close.
@@ -437,7 +445,7 @@ Cell *printstat(Node **a, int) {
             const char *s = getpssval(y);
             outbytes(s, strlen(s));
             tempfree(y);
-            outsep(x->nlink == nullptr ? *ORS : *OFS);
+            outsep(separator(x));
         }
         if (ferror_unlocked(stdout)) FATAL("write error on %s", filename(stdout));
         return True;
@@ -463,7 +471,7 @@ Cell *printstat(Node **a, int) {
         }
         putitem(getpssval(y), fp);
         tempfree(y);
-        putsep(x->nlink == nullptr ? *ORS : *OFS, fp);
+        putsep(separator(x), fp);
     }
     if (a[1] != nullptr) flushfile(fp);
     if (ferror_unlocked(fp)) FATAL("write error on %s", filename(fp));

@@ -7,6 +7,12 @@ a-3.142-10-3.14|
 |
 .
 
+=== OFS and ORS holding a number print its text, to standard output and to a file
+args: 'BEGIN { OFS = 7; x = 0.5; ORS = x; print "a", "b"; OFS = "-"; ORS = 10; print "c", "d" > "/dev/stdout" }'
+stdout:
+a7b0.5c-d10
+.!
+
 === print > then print >> on one name share one stream
 cmd: $AWK 'BEGIN { print "a" > "f"; print "b" >> "f"; print "c" > "f" }' && cat f
 stdout:
