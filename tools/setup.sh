@@ -1,6 +1,7 @@
 #!/bin/sh
-# Install what building and testing need, when it is missing.
-# As root this uses apt-get; otherwise it names the packages to install.
+# Install what building and testing need, when it is missing; with the
+# argument "fuzz", also what tools/fuzz needs (AFL++ and clang's sanitizer
+# runtime). As root this uses apt-get; otherwise it names the packages.
 need=""
 command -v cmake >/dev/null 2>&1 || need="$need cmake"
 command -v ninja >/dev/null 2>&1 || need="$need ninja-build"
@@ -15,6 +16,11 @@ parallel --version 2>/dev/null | grep -q "GNU parallel" || need="$need parallel"
 # CI's second compiler and C++ library.
 command -v clang++ >/dev/null 2>&1 || need="$need clang"
 [ -f /usr/include/c++/v1/vector ] || need="$need libc++-dev libc++abi-dev"
+if [ "$1" = fuzz ]; then
+    command -v afl-clang-fast++ >/dev/null 2>&1 || need="$need afl++"
+    ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.asan-*.a >/dev/null 2>&1 ||
+        need="$need libclang-rt-14-dev"
+fi
 [ -z "$need" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "installing:$need"
