@@ -38,10 +38,11 @@ python3 tools/fuzz/seeds.py "$seeds" >/dev/null
 
 # A sanitizer report aborts, which the fuzzer counts as a crash. Leaks are
 # not reported: the interpreter keeps its parse tree to the end by design.
-# One allocation above 1 GiB fails as in a process short of memory (the
+# One allocation above 128 MiB fails as in a process short of memory (the
 # interpreter then reports "out of memory"), so that a generated program
-# that doubles a string for ever ends instead of taking the machine's memory.
-export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=1024
+# that doubles a string for ever, or a format with a width of a billion,
+# ends at once instead of taking the machine's memory and the time limit.
+export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=128
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:symbolize=0:print_stacktrace=1
 export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_FAST_CAL=1
 # Without -b the fuzzer runs on whatever core is free: on a shared machine,
@@ -54,22 +55,34 @@ esac
 
 # The number of findings in a crashes or hangs directory.
 count() { ls "$1" 2>/dev/null | grep -vc README || true; }
+# Whether the run of target $1 in $2 found something: a crash, or a hang
+# where none is expected.
+found() {
+    [ "$(count "$2/default/crashes")" -gt 0 ] ||
+        { [ "$1" != program ] && [ "$(count "$2/default/hangs")" -gt 0 ]; }
+}
 
 status=0
 for t in $targets; do
     out=$build/findings/$t
-    if [ "$(count "$out/default/crashes")" -gt 0 ] || [ "$(count "$out/default/hangs")" -gt 0 ]; then
+    if found "$t" "$out"; then
         echo "$0: $out holds earlier findings; look at them and remove the directory first" >&2
         exit 1
     fi
+    # A rerun goes on from what the last run of the target learnt.
+    if [ -d "$out/default/queue" ]; then cp "$out/default/queue"/id:* "$seeds/$t/"; fi
     rm -rf "$out"
     mkdir -p "$build/findings"
     dict=""
     [ "$t" = program ] && dict="-x $seeds/program.dict"
     # Generated programs may loop for ever: their hangs are expected, and a
-    # short time limit keeps the fuzzer busy with new inputs instead.
-    tmout=2000
-    [ "$t" = program ] && tmout=500
+    # short time limit keeps the fuzzer busy with new inputs instead. A
+    # format may pad an item to a billion bytes before it finds no room.
+    case $t in
+    program) tmout=500 ;;
+    printf) tmout=5000 ;;
+    *) tmout=2000 ;;
+    esac
     afl-fuzz -i "$seeds/$t" -o "$out" -V "$secs" -t "$tmout" -m none $dict "$@" \
         -- "$build/tools/fuzz/awkfuzz" "$t" @@ >"$build/fuzz-$t.log" 2>&1 || {
         tail -20 "$build/fuzz-$t.log" >&2
@@ -80,7 +93,7 @@ for t in $targets; do
     hangs=$(count "$out/default/hangs")
     execs=$(sed -n 's/^execs_done *: *//p' "$out/default/fuzzer_stats")
     echo "$t: $execs executions in ${secs}s, $crashes crashes, $hangs hangs"
-    if [ "$crashes" -gt 0 ] || { [ "$t" != program ] && [ "$hangs" -gt 0 ]; }; then
+    if found "$t" "$out"; then
         echo "  findings in $out/default; replay one with: $build/tools/fuzz/awkfuzz $t FILE" >&2
         status=1
     fi
