@@ -17,6 +17,8 @@
 // input), so the interpreter's process-wide state, its exit() calls and its
 // FATAL need nothing special here. Programs always run under -safe, so a
 // generated program can neither run commands nor write files.
+#include "awk.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,13 +27,9 @@
 #include <unistd.h>
 #include <vector>
 
-// The command's own main (src/driver/main.cpp), compiled again under this
-// name, so that the run gets the same stack and start-up as the command.
-int awkprocess(int argc, char **argv);
-
 namespace {
 
-constexpr size_t MAXARGS = 16;   // printf arguments taken from one input
+constexpr size_t MAXPRINTFARGS = 16;   // printf arguments taken from one input
 
 std::string slurp(FILE *f) {
     std::string s;
@@ -129,7 +127,7 @@ int main(int argc, char **argv) {
         words.insert(words.end(), {REGEXPROG, p[0]});
         data = p[1];
     } else if (target == "printf") {
-        std::vector<std::string> p = split(input, MAXARGS + 1);
+        std::vector<std::string> p = split(input, MAXPRINTFARGS + 1);
         words.push_back(printfprog(p.size() - 1));
         words.insert(words.end(), p.begin(), p.end());
     } else if (target == "fields") {
@@ -146,5 +144,6 @@ int main(int argc, char **argv) {
     std::vector<char *> args;
     for (std::string &w : words) args.push_back(w.data());
     args.push_back(nullptr);
-    return awkprocess(static_cast<int>(args.size() - 1), args.data());
+    // The command's own start, so that the run gets the same stack.
+    return startawk(static_cast<int>(args.size() - 1), args.data());
 }
