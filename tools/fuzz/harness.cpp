@@ -9,6 +9,10 @@
 //   regex     REGEX \0 SUBJECTS         match, ~, split, gsub, gensub per line
 //   printf    FORMAT \0 ARG \0 ARG ...  printf and sprintf, strings and numbers
 //   fields    RS \0 FS \0 RECORDS       record and field splitting, rebuilding
+//   shortcuts PROGRAM \0 INPUT          as program, run twice: by the reference
+//                                      path and with every shortcut; any
+//                                      difference in output, messages or
+//                                      status aborts
 // A missing part is empty. Everything the fuzzer writes reaches the
 // interpreter unchanged: the regular expression, format, RS and FS come in
 // through ARGV, never through program text, so no quoting is involved.
@@ -23,7 +27,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <csignal>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -75,6 +83,82 @@ void setstdin(const std::string &data) {
     close(fd);
 }
 
+// All that an in-memory file holds, the file closed.
+std::string readback(int fd) {
+    std::string s;
+    char buf[65536];
+    ssize_t n;
+    lseek(fd, 0, SEEK_SET);
+    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return s;
+}
+
+// How one run in a child process ended, and what it wrote.
+struct Outcome {
+    std::string out, err;
+    int status;
+};
+
+constexpr rlim_t MAXOUTPUT = 16 << 20;   // bytes a run may write to each stream
+
+Outcome runchild(char **args, int nargs, const std::string &data, bool reference) {
+    int out = memfd_create("stdout", 0), err = memfd_create("stderr", 0);
+    if (out < 0 || err < 0) {
+        perror("awkfuzz: memfd_create");
+        exit(1);
+    }
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        perror("awkfuzz: fork");
+        exit(1);
+    }
+    if (pid == 0) {
+        // A run left looping when the fuzzer kills the harness dies with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A program printing for ever meets a write error, the same in both
+        // runs, instead of filling memory.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit rl = {MAXOUTPUT, MAXOUTPUT};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        dup2(out, 1);
+        dup2(err, 2);
+        setstdin(data);
+        refpath = reference;
+        exit(startawk(nargs, args));
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {}
+    return {readback(out), readback(err), status};
+}
+
+void show(const char *what, const Outcome &o) {
+    fprintf(stderr, "--- %s: status %#x\n--- stdout (%zu bytes):\n%.2000s\n--- stderr:\n%.2000s\n",
+            what, o.status, o.out.size(), o.out.c_str(), o.err.c_str());
+}
+
+// The program run by the reference path and with the shortcuts; a crash in
+// either, or any difference between them, aborts, which the fuzzer records.
+int compareruns(char **args, int nargs, const std::string &data) {
+    Outcome ref = runchild(args, nargs, data, true);
+    Outcome fast = runchild(args, nargs, data, false);
+    for (const Outcome *o : {&ref, &fast}) {
+        if (WIFSIGNALED(o->status)) {
+            show(o == &ref ? "reference path crashed" : "shortcuts crashed", *o);
+            abort();
+        }
+    }
+    if (ref.status != fast.status || ref.out != fast.out || ref.err != fast.err) {
+        show("reference path", ref);
+        show("shortcuts", fast);
+        abort();
+    }
+    fwrite(fast.out.data(), 1, fast.out.size(), stdout);
+    fwrite(fast.err.data(), 1, fast.err.size(), stderr);
+    return WEXITSTATUS(fast.status);
+}
+
 const char REGEXPROG[] =
     "BEGIN { r = ARGV[1]; ARGV[1] = \"\" }\n"
     "{ print match($0, r), RSTART, RLENGTH, $0 ~ r\n"
@@ -101,7 +185,7 @@ std::string printfprog(size_t nargs) {
 
 int main(int argc, char **argv) {
     if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: awkfuzz program|regex|printf|fields [file]\n");
+        fprintf(stderr, "usage: awkfuzz program|regex|printf|fields|shortcuts [file]\n");
         return 1;
     }
     const std::string target = argv[1];
@@ -116,7 +200,7 @@ int main(int argc, char **argv) {
     // The strings of the command line; argv points into them.
     std::vector<std::string> words = {"awk", "-safe", "--"};
     std::string data;
-    if (target == "program") {
+    if (target == "program" || target == "shortcuts") {
         std::vector<std::string> p = split(input, 2);
         p.resize(2);
         words.push_back(p[0]);
@@ -139,11 +223,12 @@ int main(int argc, char **argv) {
         fprintf(stderr, "awkfuzz: unknown target %s\n", target.c_str());
         return 1;
     }
-    setstdin(data);
-
     std::vector<char *> args;
     for (std::string &w : words) args.push_back(w.data());
     args.push_back(nullptr);
+    const int nargs = static_cast<int>(args.size() - 1);
+    if (target == "shortcuts") return compareruns(args.data(), nargs, data);
+    setstdin(data);
     // The command's own start, so that the run gets the same stack.
-    return startawk(static_cast<int>(args.size() - 1), args.data());
+    return startawk(nargs, args.data());
 }

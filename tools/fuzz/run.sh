@@ -1,10 +1,10 @@
 #!/bin/sh
-# Fuzz one target, or all four one after another, for a bounded time with
+# Fuzz one target, or all five one after another, for a bounded time with
 # AFL++ on the AddressSanitizer and UndefinedBehaviorSanitizer build, seeded
 # from the end-to-end tables. Exits 1 when the fuzzer found a crash or a
 # sanitizer report, or a hang in a target whose every input is bounded work.
 #
-# usage: tools/fuzz/run.sh program|regex|printf|fields|all SECONDS [afl-fuzz option ...]
+# usage: tools/fuzz/run.sh program|regex|printf|fields|shortcuts|all SECONDS [afl-fuzz option ...]
 #
 # The build goes to build-fuzz (or $AWK_FUZZ_BUILD), the findings of target T
 # to build-fuzz/findings/T/default/{crashes,hangs}; extra options go to
@@ -13,15 +13,15 @@ set -e
 cd "$(dirname "$0")/../.."
 
 if [ $# -lt 2 ]; then
-    echo "usage: $0 program|regex|printf|fields|all SECONDS [afl-fuzz option ...]" >&2
+    echo "usage: $0 program|regex|printf|fields|shortcuts|all SECONDS [afl-fuzz option ...]" >&2
     exit 2
 fi
 what=$1
 secs=$2
 shift 2
 case $what in
-all) targets="program regex printf fields" ;;
-program|regex|printf|fields) targets=$what ;;
+all) targets="program regex printf fields shortcuts" ;;
+program|regex|printf|fields|shortcuts) targets=$what ;;
 *) echo "$0: unknown target $what" >&2; exit 2 ;;
 esac
 
@@ -56,10 +56,13 @@ esac
 # The number of findings in a crashes or hangs directory.
 count() { ls "$1" 2>/dev/null | grep -vc README || true; }
 # Whether the run of target $1 in $2 found something: a crash, or a hang
-# where none is expected.
+# where none is expected (generated programs may loop for ever).
 found() {
-    [ "$(count "$2/default/crashes")" -gt 0 ] ||
-        { [ "$1" != program ] && [ "$(count "$2/default/hangs")" -gt 0 ]; }
+    [ "$(count "$2/default/crashes")" -gt 0 ] && return 0
+    case $1 in
+    program|shortcuts) return 1 ;;
+    esac
+    [ "$(count "$2/default/hangs")" -gt 0 ]
 }
 
 status=0
@@ -69,21 +72,24 @@ for t in $targets; do
         echo "$0: $out holds earlier findings; look at them and remove the directory first" >&2
         exit 1
     fi
+    # shortcuts takes programs too; each gets its own copy of the seeds.
+    corpus=$seeds/$t
+    [ "$t" = shortcuts ] && cp -r "$seeds/program" "$corpus"
     # A rerun goes on from what the last run of the target learnt.
-    if [ -d "$out/default/queue" ]; then cp "$out/default/queue"/id:* "$seeds/$t/"; fi
+    if [ -d "$out/default/queue" ]; then cp "$out/default/queue"/id:* "$corpus/"; fi
     rm -rf "$out"
     mkdir -p "$build/findings"
+    # A short time limit for programs keeps the fuzzer busy with new inputs
+    # rather than with loops; a format may pad an item to a billion bytes
+    # before it finds no room.
     dict=""
-    [ "$t" = program ] && dict="-x $seeds/program.dict"
-    # Generated programs may loop for ever: their hangs are expected, and a
-    # short time limit keeps the fuzzer busy with new inputs instead. A
-    # format may pad an item to a billion bytes before it finds no room.
     case $t in
-    program) tmout=500 ;;
+    program) tmout=500 dict="-x $seeds/program.dict" ;;
+    shortcuts) tmout=1000 dict="-x $seeds/program.dict" ;;
     printf) tmout=5000 ;;
     *) tmout=2000 ;;
     esac
-    afl-fuzz -i "$seeds/$t" -o "$out" -V "$secs" -t "$tmout" -m none $dict "$@" \
+    afl-fuzz -i "$corpus" -o "$out" -V "$secs" -t "$tmout" -m none $dict "$@" \
         -- "$build/tools/fuzz/awkfuzz" "$t" @@ >"$build/fuzz-$t.log" 2>&1 || {
         tail -20 "$build/fuzz-$t.log" >&2
         echo "$0: afl-fuzz failed on $t (log in $build/fuzz-$t.log)" >&2
