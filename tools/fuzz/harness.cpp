@@ -12,7 +12,8 @@
 //   shortcuts PROGRAM \0 INPUT          as program, run twice: by the reference
 //                                      path and with every shortcut; any
 //                                      difference in output, messages or
-//                                      status aborts
+//                                      status aborts (programs that may read
+//                                      the clock run once, as for program)
 // A missing part is empty. Everything the fuzzer writes reaches the
 // interpreter unchanged: the regular expression, format, RS and FS come in
 // through ARGV, never through program text, so no quoting is involved.
@@ -138,6 +139,15 @@ void show(const char *what, const Outcome &o) {
             what, o.status, o.out.size(), o.out.c_str(), o.err.c_str());
 }
 
+// Whether two runs of the program must agree: not when it may read the
+// clock, the random generator of the system or a file that changes while
+// it is read.
+bool repeatable(const std::string &prog) {
+    for (const char *word : {"srand", "systime", "strftime", "/proc", "random"})
+        if (prog.find(word) != std::string::npos) return false;
+    return true;
+}
+
 // The program run by the reference path and with the shortcuts; a crash in
 // either, or any difference between them, aborts, which the fuzzer records.
 int compareruns(char **args, int nargs, const std::string &data) {
@@ -227,7 +237,8 @@ int main(int argc, char **argv) {
     for (std::string &w : words) args.push_back(w.data());
     args.push_back(nullptr);
     const int nargs = static_cast<int>(args.size() - 1);
-    if (target == "shortcuts") return compareruns(args.data(), nargs, data);
+    if (target == "shortcuts" && repeatable(words.back()))
+        return compareruns(args.data(), nargs, data);
     setstdin(data);
     // The command's own start, so that the run gets the same stack.
     return startawk(nargs, args.data());
