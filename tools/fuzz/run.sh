@@ -80,13 +80,14 @@ for t in $targets; do
     rm -rf "$out"
     mkdir -p "$build/findings"
     # A short time limit for programs keeps the fuzzer busy with new inputs
-    # rather than with loops; a format may pad an item to a billion bytes
-    # before it finds no room.
+    # rather than with loops. A format item whose width the reservation does
+    # not see (as in "%#2147483640x") is padded in full by the C library
+    # before the interpreter finds no room: about 4.5 s on an idle core.
     dict=""
     case $t in
     program) tmout=500 dict="-x $seeds/program.dict" ;;
     shortcuts) tmout=1000 dict="-x $seeds/program.dict" ;;
-    printf) tmout=5000 ;;
+    printf) tmout=10000 ;;
     *) tmout=2000 ;;
     esac
     afl-fuzz -i "$corpus" -o "$out" -V "$secs" -t "$tmout" -m none $dict "$@" \
