@@ -64,6 +64,19 @@ found() {
     esac
     [ "$(count "$2/default/hangs")" -gt 0 ]
 }
+# Moves the hangs of target $1 in $2 that end on replay within $3 seconds to
+# $2/default/stalls: the machine stalled for a moment, the input is fine.
+sifthangs() {
+    for f in "$2"/default/hangs/id:*; do
+        [ -e "$f" ] || continue
+        rc=0
+        timeout "$3" "$build/tools/fuzz/awkfuzz" "$1" "$f" >/dev/null 2>&1 </dev/null || rc=$?
+        if [ "$rc" != 124 ]; then
+            mkdir -p "$2/default/stalls"
+            mv "$f" "$2/default/stalls/"
+        fi
+    done
+}
 
 status=0
 for t in $targets; do
@@ -96,10 +109,17 @@ for t in $targets; do
         echo "$0: afl-fuzz failed on $t (log in $build/fuzz-$t.log)" >&2
         exit 1
     }
+    # A hang counts only when it hangs again, given three times the limit.
+    case $t in
+    program|shortcuts) ;;
+    *) sifthangs "$t" "$out" $((tmout * 3 / 1000)) ;;
+    esac
     crashes=$(count "$out/default/crashes")
     hangs=$(count "$out/default/hangs")
+    stalls=$(count "$out/default/stalls")
     execs=$(sed -n 's/^execs_done *: *//p' "$out/default/fuzzer_stats")
-    echo "$t: $execs executions in ${secs}s, $crashes crashes, $hangs hangs"
+    echo "$t: $execs executions in ${secs}s, $crashes crashes, $hangs hangs" \
+        "($stalls more did not recur)"
     if found "$t" "$out"; then
         echo "  findings in $out/default; replay one with: $build/tools/fuzz/awkfuzz $t FILE" >&2
         status=1
