@@ -9,6 +9,7 @@
 //   regex     REGEX \0 SUBJECTS         match, ~, split, gsub, gensub per line
 //   printf    FORMAT \0 ARG \0 ARG ...  printf and sprintf, strings and numbers
 //   fields    RS \0 FS \0 RECORDS       record and field splitting, rebuilding
+//   csv       RECORDS                  the same under --csv
 //   shortcuts PROGRAM \0 INPUT          as program, run twice: by the reference
 //                                      path and with every shortcut; any
 //                                      difference in output, messages or
@@ -27,8 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <csignal>
+#include <string>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -180,6 +181,10 @@ const char FIELDSPROG[] =
     "{ printf \"%d %d\", NR, NF; for (i = 1; i <= NF; i++) printf \" [%s]\", $i; print \"\"\n"
     "  n = split($0, a); $(NF + 2) = \"x\"; print n, NF, $0; NF = 1; print; $0 = $0 \" \" $0; print NF }\n";
 
+const char CSVPROG[] =
+    "{ printf \"%d %d\", NR, NF; for (i = 1; i <= NF; i++) printf \" [%s]\", $i; print \"\"\n"
+    "  $(NF + 2) = \"x\"; print NF, $0; NF = 1; print; $0 = $0 \",\\\"\" $0; print NF }\n";
+
 // printf with the arguments as they come (strings, or numeric strings where
 // they look like numbers), then sprintf with every argument made a number.
 std::string printfprog(size_t nargs) {
@@ -195,7 +200,7 @@ std::string printfprog(size_t nargs) {
 
 int main(int argc, char **argv) {
     if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: awkfuzz program|regex|printf|fields|shortcuts [file]\n");
+        fprintf(stderr, "usage: awkfuzz program|regex|printf|fields|csv|shortcuts [file]\n");
         return 1;
     }
     const std::string target = argv[1];
@@ -224,6 +229,10 @@ int main(int argc, char **argv) {
         std::vector<std::string> p = split(input, MAXPRINTFARGS + 1);
         words.push_back(printfprog(p.size() - 1));
         words.insert(words.end(), p.begin(), p.end());
+    } else if (target == "csv") {
+        words.insert(words.begin() + 1, "--csv");
+        words.push_back(CSVPROG);
+        data = input;
     } else if (target == "fields") {
         std::vector<std::string> p = split(input, 3);
         p.resize(3);

@@ -1,10 +1,10 @@
 #!/bin/sh
-# Fuzz one target, or all five one after another, for a bounded time with
+# Fuzz one target, or all six one after another, for a bounded time with
 # AFL++ on the AddressSanitizer and UndefinedBehaviorSanitizer build, seeded
 # from the end-to-end tables. Exits 1 when the fuzzer found a crash or a
 # sanitizer report, or a hang in a target whose every input is bounded work.
 #
-# usage: tools/fuzz/run.sh program|regex|printf|fields|shortcuts|all SECONDS [afl-fuzz option ...]
+# usage: tools/fuzz/run.sh program|regex|printf|fields|csv|shortcuts|all SECONDS [afl-fuzz option ...]
 #
 # The build goes to build-fuzz (or $AWK_FUZZ_BUILD), the findings of target T
 # to build-fuzz/findings/T/default/{crashes,hangs}; extra options go to
@@ -13,15 +13,15 @@ set -e
 cd "$(dirname "$0")/../.."
 
 if [ $# -lt 2 ]; then
-    echo "usage: $0 program|regex|printf|fields|shortcuts|all SECONDS [afl-fuzz option ...]" >&2
+    echo "usage: $0 program|regex|printf|fields|csv|shortcuts|all SECONDS [afl-fuzz option ...]" >&2
     exit 2
 fi
 what=$1
 secs=$2
 shift 2
 case $what in
-all) targets="program regex printf fields shortcuts" ;;
-program|regex|printf|fields|shortcuts) targets=$what ;;
+all) targets="program regex printf fields csv shortcuts" ;;
+program|regex|printf|fields|csv|shortcuts) targets=$what ;;
 *) echo "$0: unknown target $what" >&2; exit 2 ;;
 esac
 

@@ -3,8 +3,8 @@
 
 usage: seeds.py OUTDIR
 
-Writes OUTDIR/program, OUTDIR/regex, OUTDIR/printf and OUTDIR/fields (one
-file per seed, in the input layout of tools/fuzz/harness.cpp) and
+Writes OUTDIR/program, OUTDIR/regex, OUTDIR/printf, OUTDIR/fields and
+OUTDIR/csv (one file per seed, in the input layout of tools/fuzz/harness.cpp) and
 OUTDIR/program.dict (the reserved words and built-in variable names, for
 the fuzzer to splice into programs). The programs and their inputs come from
 tests/e2e/*.t; the regular expressions, formats and separators are picked
@@ -57,11 +57,12 @@ def raw(s):
 
 
 def program_and_fs(case):
-    """(program text, -F value or None) of a case; the program is None when
-    it cannot be found."""
+    """(program text, -F value or None, whether --csv is given) of a case;
+    the program is None when it cannot be found."""
     words = awk_words(case)
     files = dict(case.files)
     fs, prog, i = None, None, 0
+    csv = "--csv" in words
     while i < len(words) and words[i].startswith("-") and words[i] != "-":
         w = words[i]
         if w == "--":
@@ -79,7 +80,7 @@ def program_and_fs(case):
         i += 1
     if prog is None and i < len(words):
         prog = raw(words[i])
-    return prog, fs
+    return prog, fs, csv
 
 
 def case_input(case):
@@ -104,7 +105,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     out = sys.argv[1]
-    seeds = {t: set() for t in ("program", "regex", "printf", "fields")}
+    seeds = {t: set() for t in ("program", "regex", "printf", "fields", "csv")}
 
     def add(target, *parts):
         seed = b"\0".join(parts)
@@ -115,10 +116,12 @@ def main():
                     for f in os.listdir(os.path.join(ROOT, "tests", "e2e")) if f.endswith(".t"))
     for table in tables:
         for case in run_e2e.parse_table(table):
-            prog, fs = program_and_fs(case)
+            prog, fs, csv = program_and_fs(case)
             if not prog:
                 continue
             data = case_input(case)
+            if csv:
+                add("csv", data)
             add("program", prog, data)
             subjects = data or prog
             for m in REGEX_RE.finditer(prog):
