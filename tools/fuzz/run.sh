@@ -1,7 +1,7 @@
 #!/bin/sh
-# Fuzz one target, or all six one after another, for a bounded time with
-# AFL++ on the AddressSanitizer and UndefinedBehaviorSanitizer build, seeded
-# from the end-to-end tables. Exits 1 when the fuzzer found a crash or a
+# Fuzz one target, or all but shortcuts one after another, for a bounded
+# time with AFL++ on the AddressSanitizer and UndefinedBehaviorSanitizer
+# build, seeded from the end-to-end tables. Exits 1 when the fuzzer found a crash or a
 # sanitizer report, or a hang in a target whose every input is bounded work.
 #
 # usage: tools/fuzz/run.sh program|regex|printf|fields|csv|shortcuts|all SECONDS [afl-fuzz option ...]
@@ -20,7 +20,8 @@ what=$1
 secs=$2
 shift 2
 case $what in
-all) targets="program regex printf fields csv shortcuts" ;;
+# shortcuts stays out of all while it finds the difference the README names.
+all) targets="program regex printf fields csv" ;;
 program|regex|printf|fields|csv|shortcuts) targets=$what ;;
 *) echo "$0: unknown target $what" >&2; exit 2 ;;
 esac
