@@ -1,8 +1,9 @@
 #!/bin/sh
 # Fuzz one target, or all but shortcuts one after another, for a bounded
 # time with AFL++ on the AddressSanitizer and UndefinedBehaviorSanitizer
-# build, seeded from the end-to-end tables. Exits 1 when the fuzzer found a crash or a
-# sanitizer report, or a hang in a target whose every input is bounded work.
+# build, seeded from the end-to-end tables. Exits 1 when the fuzzer found a
+# crash or a sanitizer report, or a hang in a target whose every input is
+# bounded work.
 #
 # usage: tools/fuzz/run.sh program|regex|printf|fields|csv|shortcuts|all SECONDS [afl-fuzz option ...]
 #
