@@ -140,6 +140,24 @@ void show(const char *what, const Outcome &o) {
             what, o.status, o.out.size(), o.out.c_str(), o.err.c_str());
 }
 
+// The interpreter's messages without the sanitizer runtime's warnings
+// ("==PID==WARNING: AddressSanitizer failed to allocate N bytes" under the
+// allocation cap), which name the process and the exact size asked for.
+std::string ownmessages(const std::string &err) {
+    std::string kept;
+    size_t at = 0;
+    while (at < err.size()) {
+        size_t end = err.find('\n', at);
+        end = end == std::string::npos ? err.size() : end + 1;
+        size_t digits = err.find_first_not_of("0123456789", at + 2);
+        bool sanitizer = err.compare(at, 2, "==") == 0 && digits != std::string::npos &&
+                         digits > at + 2 && err.compare(digits, 2, "==") == 0;
+        if (!sanitizer) kept.append(err, at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
 // Whether two runs of the program must agree: not when it may read the
 // clock, the random generator of the system or a file that changes while
 // it is read.
@@ -155,12 +173,16 @@ int compareruns(char **args, int nargs, const std::string &data) {
     Outcome ref = runchild(args, nargs, data, true);
     Outcome fast = runchild(args, nargs, data, false);
     for (const Outcome *o : {&ref, &fast}) {
+        // Killed from outside (the kernel short of memory, or the fuzzer's
+        // time limit reaching the harness first): nothing to compare.
+        if (WIFSIGNALED(o->status) && WTERMSIG(o->status) == SIGKILL) return 0;
         if (WIFSIGNALED(o->status)) {
             show(o == &ref ? "reference path crashed" : "shortcuts crashed", *o);
             abort();
         }
     }
-    if (ref.status != fast.status || ref.out != fast.out || ref.err != fast.err) {
+    if (ref.status != fast.status || ref.out != fast.out ||
+        ownmessages(ref.err) != ownmessages(fast.err)) {
         show("reference path", ref);
         show("shortcuts", fast);
         abort();
