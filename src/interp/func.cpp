@@ -355,10 +355,13 @@ Cell *call(Node **a, int)
 }
 
 // The result goes to a Cell of this caller's own rather than a temporary.
-double callnumber(Node **a)
+double callnumber(Node *p)
 {
+    curnode = p;                // as eval visits the call
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
+        evalfault(CALL);
     Cell r = localcell;         // not a temporary: never released
-    invoke<false>(a, &r);
+    invoke<false>(p->opnd, &r);
     double d = num(&r);
     if ((r.flags & (STR | DONTFREE)) == STR)
         free(r.strval);

@@ -122,12 +122,6 @@ double numarith(Node *p)
     return arithop(n, i, j) + 0.0;   // no negative zero, as in a temporary
 }
 
-double numcall(Node *p)
-{
-    curnode = p;
-    guard(CALL);
-    return callnumber(p->opnd);
-}
 
 double numlength(Node *p)
 {
@@ -200,7 +194,7 @@ Numentry numberentry(Node *p)
         }
     }
     if (p->opcode == CALL)
-        return numcall;
+        return callnumber;
     if (p->opcode == CONDEXPR)
         return numcond;
     if (islength(p))
