@@ -142,6 +142,7 @@ extern Cellchunk *paramchunk; // the chunk the innermost call's parameters lie i
 extern char *stacklimit; // call refuses to nest deeper once the C++ stack passes this
 constexpr int MAXARGS = 50; // arguments given plus parameters declared, per call
 Cell *call(Node **a, int n);
+Cell *callvalue(Node *p);          // the CALL node p, for its value: its value entry
 double callnumber(Node *p);        // the CALL node p, for the number of its result: its number entry
 Cell *arg(Node **a, int n);
 [[noreturn]] void argfault(int n);   // FATAL: argument #n+1 was not supplied

@@ -151,6 +151,11 @@ inline void cellcopy(Cell *t, const Cell *c)
         frp = frame;
         setstacklimit();
     }
+    // The nesting guard eval applies to every node, for the call itself:
+    // the fast path's only test is the one against stacklimit, which is
+    // never below evallimit.
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        evalfault(CALL);
     // (No limit, null, is below every position.)
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit))
         FATAL("out of space for stack frames in %s", fcn->name);
@@ -246,12 +251,43 @@ inline void passvalue(Cell *t, Cell *y, Cell *src)
 
 } // namespace
 
+// One argument x that is not computed straight into its parameter: into
+// the parameter Cell t, or (i >= ndef) evaluated for its effects only.
+// Kept out of invoke, so that a call whose arguments are all numbers
+// needs few registers.
+template <bool REF>
+[[gnu::noinline]] static void passarg(Node *x, Cell *t, int i, int ndef, Cell *fcn)
+{
+    const bool trace = REF && dbg;
+    if (trace) [[unlikely]]
+        printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
+    Cell *y = eval(x);
+    if (trace) [[unlikely]]
+        printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y), y->flags);
+    if (y->flags & FCN) [[unlikely]]
+        FATAL("can't use function %s as argument in %s", y->name, fcn->name);
+    if (i >= ndef) [[unlikely]] {  // evaluated for its effects, then ignored
+        tempfree(y);
+        return;
+    }
+    if (y->flags & ARR) {
+        cellcopy(t, &localcell);   // arrays by reference
+        t->subkind = SUBREF;
+        t->flags = ARR;
+        t->arr = y->arr;
+        t->next = y;
+    } else {
+        passvalue<!REF>(t, y, istemp(y) ? nullptr : argsource(x, y));
+    }
+}
+
 // The call itself, made twice over: by the reference path (REF), which
 // also traces with -d, and for the resolved tree, where none of the
 // tracing is tested for. ret: the Cell to receive the result, or null for
-// a new temporary.
+// a new temporary. The one test of the stack position here also stands
+// for the nesting guard eval would apply to the call (see stackcheck).
 template <bool REF>
-static Cell *invoke(Node **a, Cell *ret)
+[[gnu::always_inline]] static inline Cell *invoke(Node **a, Cell *ret)
 {
     // The grammar always puts the function's leaf here (callnode), so the
     // Cell is read directly and is never a temporary to release.
@@ -276,14 +312,13 @@ static Cell *invoke(Node **a, Cell *ret)
     used->top += ndef;
     paramchunk = used;
 
-    // Arguments that are arithmetic, as the resolving pass marked them.
+    // Arguments that are arithmetic, as the resolving pass marked them
+    // (only ones the definition has a parameter for).
     const unsigned numeric = ref ? 0 : static_cast<unsigned>(ptoi(a[3]));
     int i = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
-        if (trace) [[unlikely]]
-            printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
         Cell *t = cells + i;
-        if (!ref && i < ndef && ((numeric >> i) & 1) != 0) {
+        if (!ref && ((numeric >> i) & 1) != 0) {
             // A number computed (f(n-1)) goes straight into the parameter.
             double d = x->numf(x);
             cellcopy(t, &localcell);
@@ -291,25 +326,7 @@ static Cell *invoke(Node **a, Cell *ret)
             t->flags = NUM | DONTFREE;
             continue;
         }
-        Cell *y = eval(x);
-        if (trace) [[unlikely]]
-            printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y),
-                   y->flags);
-        if (y->flags & FCN) [[unlikely]]
-            FATAL("can't use function %s as argument in %s", y->name, fcn->name);
-        if (i >= ndef) [[unlikely]] {  // evaluated for its effects, then ignored
-            tempfree(y);
-            continue;
-        }
-        if (y->flags & ARR) {
-            cellcopy(t, &localcell);   // arrays by reference
-            t->subkind = SUBREF;
-            t->flags = ARR;
-            t->arr = y->arr;
-            t->next = y;
-        } else {
-            passvalue<!REF>(t, y, istemp(y) ? nullptr : argsource(x, y));
-        }
+        passarg<REF>(x, t, i, ndef, fcn);
     }
     for (; i < ndef; i++)
         cellcopy(cells + i, &localcell);
@@ -351,15 +368,24 @@ static Cell *invoke(Node **a, Cell *ret)
 // recursion too deep for it ends with a report instead of a crash.
 Cell *call(Node **a, int)
 {
-    return fastpaths() ? invoke<false>(a, nullptr) : invoke<true>(a, nullptr);
+    if (fastpaths())
+        return invoke<false>(a, nullptr);
+    return invoke<true>(a, nullptr);
+}
+
+// The call as eval visits it, for the resolved tree.
+Cell *callvalue(Node *p)
+{
+    curnode = p;
+    Cell *x = invoke<false>(p->opnd, nullptr);
+    fieldsync(x);
+    return x;
 }
 
 // The result goes to a Cell of this caller's own rather than a temporary.
 double callnumber(Node *p)
 {
     curnode = p;                // as eval visits the call
-    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
-        evalfault(CALL);
     Cell r = localcell;         // not a temporary: never released
     invoke<false>(p->opnd, &r);
     double d = num(&r);

@@ -273,6 +273,8 @@ Valentry valueentry(Node *p)
         return valgeneral;
     if (p->opcode == ARG)
         return valarg;
+    if (p->opcode == CALL)
+        return callvalue;
     if (isarith(p->opcode))
         return valarith;
     if (p->opcode == ARRAY)
@@ -532,8 +534,7 @@ Cell *stmtassignnum(Node *a)
 // return y for arithmetic y.
 Cell *stmtreturnnum(Node *a)
 {
-    curnode = a;
-    guard(RETURN);
+    curnode = a;   // (no guard, as for stmtreturn)
     double d = numof(a->opnd[0]);
     numresult(frp->returncell, d);   // a fresh cell, as a temporary is
     return jret;
@@ -553,16 +554,22 @@ void returnvalue(Node *e)
         numresult(frp->returncell, d);   // a fresh cell, as a temporary is
         return;
     }
+    if (kindof(e) == KARG) {    // a parameter: no temporary to release
+        setreturn(cellof<KARG>(e));
+        return;
+    }
     Cell *y = operand(e);
     setreturn(y);
     tempfree(y);
 }
 
-// return y for any other y.
+// return y for any other y. No nesting guard of its own: a return runs
+// only inside a body, a bounded number of frames below the test of the
+// stack position its call made, and what it evaluates is guarded by its
+// own entries.
 Cell *stmtreturn(Node *a)
 {
     curnode = a;
-    guard(RETURN);
     if (Node *e = a->opnd[0]; e != nullptr)
         returnvalue(e);
     return jret;
@@ -673,11 +680,14 @@ void resolveoperands(Node *p)
         break;
     case CALL: {
         // The arguments that are arithmetic, whose numbers a call puts
-        // straight into its parameters (the first 32 of them).
+        // straight into its parameters (the first 32 of them, and only
+        // those the definition has a parameter for).
         resolvelist(a[1]);
+        const Cell *fcn = leafcell(a[0]);
+        int ndef = (fcn->flags & FCN) ? static_cast<int>(fcn->numval) : 0;
         unsigned mask = 0;
         int i = 0;
-        for (Node *x = a[1]; x != nullptr && i < 32; x = x->nlink, i++)
+        for (Node *x = a[1]; x != nullptr && i < 32 && i < ndef; x = x->nlink, i++)
             if (x->nkind == NODEEXPR && isarith(x->opcode) && x->numf != nullptr)
                 mask |= 1u << i;
         a[3] = itonp(static_cast<int>(mask));
