@@ -208,8 +208,7 @@ inline void cellcopy(Cell *t, const Cell *c)
 // The parameters [0, ndef) of a call at its end: what they own is released.
 inline void dropparams(Cell *args, int ndef)
 {
-    for (int i = 0; i < ndef; i++) {
-        Cell *t = args + i;
+    for (Cell *t = args, *end = args + ndef; t != end; t++) {
         if (t->subkind == SUBREF)
             continue;               // the caller's array
         if (t->flags & ARR)

@@ -554,7 +554,7 @@ void returnvalue(Node *e)
         numresult(frp->returncell, d);   // a fresh cell, as a temporary is
         return;
     }
-    if (kindof(e) == KARG) {    // a parameter: no temporary to release
+    if (e->opcode == ARG && e->nkind == NODEEXPR) {   // a parameter: no temporary
         setreturn(cellof<KARG>(e));
         return;
     }
