@@ -144,8 +144,10 @@ inline void cellcopy(Cell *t, const Cell *c)
 // sets up the frames and the real limit, or one nested too deep.
 [[gnu::noinline, gnu::cold]] void stackcheck(Cell *fcn)
 {
-    if (stacklimit == reinterpret_cast<char *>(UINTPTR_MAX))
+    if (stacklimit == reinterpret_cast<char *>(UINTPTR_MAX)) {
         setstacklimit();
+        paramchunk = nextchunk(fcn->name);   // so that a call never finds none
+    }
     // The nesting guard eval applies to every node, for the call itself:
     // the fast path's only test is the one against stacklimit, which is
     // never below evallimit.
@@ -269,7 +271,10 @@ template <bool REF>
     // The grammar always puts the function's leaf here (callnode), so the
     // Cell is read directly and is never a temporary to release.
     Cell *fcn = reinterpret_cast<Cell *>(a[0]->opnd[0]);
-    if (!(fcn->flags & FCN)) [[unlikely]]
+    // The resolving pass marks a call it has found to need none of the
+    // checks of the callee and the argument count (a[4]).
+    const bool checked = !REF && a[4] != nullptr;
+    if (!checked && !(fcn->flags & FCN)) [[unlikely]]
         FATAL("calling undefined function %s", fcn->name);
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
         stackcheck(fcn);
@@ -278,10 +283,10 @@ template <bool REF>
     const bool trace = REF && dbg;
     int ncall = ptoi(a[2]);   // counted by the parser
     int ndef = static_cast<int>(fcn->numval);
-    if (ref || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
+    if (!checked && (ref || ncall > ndef || ncall + ndef > MAXARGS)) [[unlikely]]
         checkcall(fcn, ncall, ndef);
     Cellchunk *used = paramchunk;
-    if (used == nullptr || used->top + ndef > CELLCHUNK) [[unlikely]]
+    if (used->top + ndef > CELLCHUNK) [[unlikely]]
         used = nextchunk(fcn->name);
     Popframe pop{frp, paramchunk, used, used->top};
     Cell *cells = used->cells + used->top;

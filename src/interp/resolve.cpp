@@ -691,6 +691,11 @@ void resolveoperands(Node *p)
             if (x->nkind == NODEEXPR && isarith(x->opcode) && x->numf != nullptr)
                 mask |= 1u << i;
         a[3] = itonp(static_cast<int>(mask));
+        // A defined function given no more arguments than it declares
+        // needs no checks at run time.
+        int ncall = ptoi(a[2]);
+        if ((fcn->flags & FCN) && ncall <= ndef && ncall + ndef <= MAXARGS)
+            a[4] = itonp(1);
         break;
     }
     case BLTIN:
