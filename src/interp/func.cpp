@@ -189,12 +189,13 @@ inline void cellcopy(Cell *t, const Cell *c)
 inline void dropparams(Cell *args, int ndef)
 {
     for (Cell *t = args, *end = args + ndef; t != end; t++) {
-        if (t->subkind == SUBREF)
-            continue;               // the caller's array
-        if (t->flags & ARR)
-            droparray(t, t->next);
-        else if ((t->flags & (STR | DONTFREE)) == STR)
+        // (A SUBREF Cell, which argcell never hands out, keeps its ARR.)
+        if (t->flags & ARR) {
+            if (t->subkind != SUBREF)   // else the caller's array
+                droparray(t, t->next);
+        } else if ((t->flags & (STR | DONTFREE)) == STR) {
             dropstring(t);
+        }
     }
 }
 
