@@ -121,12 +121,13 @@ inline Cell *eval(Node *p) {
 // ---- user-defined functions ----
 struct Frame {
     int nargs;          // parameters the definition declares
-    int depth;          // calls active, this one included (for -d traces)
     Cell *callee;       // the function's Cell
     Cell *argcells;     // the parameters, contiguous in a Cellchunk
     Cell *returncell;   // receives the return value
 };
-extern Frame *const frame; // the frame outside any call
+extern Frame *frame;    // the frame stack
+extern int nframe;      // its size
+extern Frame *frameend; // frame + nframe
 extern Frame *frp;      // the current frame
 // The parameter Cells of the active calls, in chunks that never move (so a
 // parameter's Cell stays where it is while deeper calls come and go) and

@@ -10,12 +10,10 @@
 #include "awk.h"
 #include "cellops.h"
 
-// Each call's frame lives in the C++ frame of the call itself (the call
-// puts its caller's back when it ends); this one stands for the program
-// outside any call.
-static Frame outerframe = {0, 0, nullptr, nullptr, nullptr};
-Frame *const frame = &outerframe;
-Frame *frp = &outerframe;
+Frame *frame = nullptr;
+int nframe = 0;
+Frame *frameend = nullptr;
+Frame *frp = nullptr;
 Cellchunk *paramchunk = nullptr;
 // Above every stack position until the first call has set up the frames:
 // the one test of the stack position then also catches that first call.
@@ -95,13 +93,13 @@ const char *dbgval(const Cell *c)
 // Pops the frame and the parameter Cells of one call, also when exit
 // unwinds through it.
 struct Popframe {
-    Frame *caller;      // the frame current before the call
+    ptrdiff_t offset;   // of the caller's frame, in bytes: the stack may move
     Cellchunk *chunk;   // the caller's paramchunk
     Cellchunk *used;    // where this call's Cells lie
     int top;            // used->top before the call
     ~Popframe()
     {
-        frp = caller;
+        frp = reinterpret_cast<Frame *>(reinterpret_cast<char *>(frame) + offset);
         used->top = top;
         paramchunk = chunk;
     }
@@ -144,7 +142,13 @@ inline void cellcopy(Cell *t, const Cell *c)
 // sets up the frames and the real limit, or one nested too deep.
 [[gnu::noinline, gnu::cold]] void stackcheck(Cell *fcn)
 {
-    if (stacklimit == reinterpret_cast<char *>(UINTPTR_MAX)) {
+    if (frame == nullptr) {
+        frame = static_cast<Frame *>(calloc(100, sizeof(Frame)));
+        if (frame == nullptr)
+            FATAL("out of space for stack frames calling %s", fcn->name);
+        nframe = 100;
+        frameend = frame + nframe;
+        frp = frame;
         setstacklimit();
         paramchunk = nextchunk(fcn->name);   // so that a call never finds none
     }
@@ -158,11 +162,28 @@ inline void cellcopy(Cell *t, const Cell *c)
         FATAL("out of space for stack frames in %s", fcn->name);
 }
 
+// Room for one more frame, the stack grown if needed; returns the new frp.
+// Steps of 100 frames, and of half the stack once it is large, so that a
+// recursion millions deep does not copy the stack over and over.
+[[gnu::noinline, gnu::cold]] Frame *growframes(Cell *fcn)
+{
+    int depth = static_cast<int>(frp - frame) + 1;
+    int grow = nframe / 2 > 100 ? nframe / 2 : 100;
+    Frame *nf = static_cast<Frame *>(realloc(frame, (size_t(nframe) + grow) * sizeof(Frame)));
+    if (nf == nullptr)
+        FATAL("out of space for stack frames in %s", fcn->name);
+    frame = nf;
+    memset(frame + nframe, 0, grow * sizeof(Frame));
+    nframe += grow;
+    frameend = frame + nframe;
+    return frame + depth;
+}
+
 [[gnu::noinline, gnu::cold]] void checkcall(Cell *fcn, int ncall, int ndef)
 {
     if (dbg)
         printf("calling %s, %d args (%d in defn), frp=%d\n", fcn->name, ncall, ndef,
-               frp->depth);
+               static_cast<int>(frp - frame));
     if (ncall > ndef)
         WARNING("function %s called with %d args, uses only %d", fcn->name, ncall, ndef);
     if (ncall + ndef > MAXARGS)
@@ -240,7 +261,7 @@ template <bool REF>
 {
     const bool trace = REF && dbg;
     if (trace) [[unlikely]]
-        printf("evaluate args[%d], frp=%d:\n", i, frp->depth);
+        printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
     Cell *y = eval(x);
     if (trace) [[unlikely]]
         printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y), y->flags);
@@ -289,7 +310,8 @@ template <bool REF>
     Cellchunk *used = paramchunk;
     if (used->top + ndef > CELLCHUNK) [[unlikely]]
         used = nextchunk(fcn->name);
-    Popframe pop{frp, paramchunk, used, used->top};
+    Popframe pop{reinterpret_cast<char *>(frp) - reinterpret_cast<char *>(frame), paramchunk,
+                 used, used->top};
     Cell *cells = used->cells + used->top;
     used->top += ndef;
     paramchunk = used;
@@ -313,32 +335,34 @@ template <bool REF>
     for (; i < ndef; i++)
         cellcopy(cells + i, &localcell);
 
-    Frame f;
-    f.nargs = ndef;
-    f.depth = frp->depth + 1;
-    f.callee = fcn;
-    f.argcells = cells;
-    f.returncell = ret != nullptr ? ret : gettemp();
-    frp = &f;
+    Frame *f = frp + 1;
+    if (f >= frameend) [[unlikely]]
+        f = growframes(fcn);
+    frp = f;
+    f->nargs = ndef;
+    f->callee = fcn;
+    f->argcells = cells;
 
     if (trace) [[unlikely]]
-        printf("start exec of %s, frp=%d\n", fcn->name, frp->depth);
+        printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
+    // The body may grow the frame or argument stacks: both are re-read after it.
+    f->returncell = ret != nullptr ? ret : gettemp();
     Node *body = fcn->fbody;
     Cell *y;
-    if (auto run = singleentry(body)) {   // a body of one statement
-        y = run(body);
+    if (auto f = singleentry(body)) {   // a body of one statement
+        y = f(body);
         fieldsync(y);
     } else {
         y = execute(body);
     }
     if (trace) [[unlikely]]
-        printf("finished exec of %s, frp=%d\n", fcn->name, frp->depth);
+        printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // Decided now: cleaning up may free the Cell y is (an element of a local).
     bool yfree = istemp(y);
     dropparams(cells, ndef);
     if (yfree)
         tfreecell(y);
-    Cell *r = f.returncell;
+    Cell *r = frp->returncell;
     if (trace) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
     return r;
