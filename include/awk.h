@@ -36,6 +36,7 @@ enum CellFlag : unsigned {
 enum CellKind : uint8_t { CELLVAL = 1, CELLBOOL = 2, CELLJUMP = 3 };
 enum CellSubkind : uint8_t {
     SUBNEW = 0, SUBFIELD = 1, SUBVAR = 2, SUBTEMP = 4, SUBCONST = 5, SUBCOPY = 6,
+    SUBREF = 7,  // a parameter standing for the caller's array Cell, held in next
     SUBTRUE = 11, SUBFALSE = 12,
     JUMPNEXT = 22, JUMPBREAK = 23, JUMPCONT = 24, JUMPRET = 25, JUMPNEXTFILE = 26,
 };
@@ -86,6 +87,13 @@ struct Node {
     int nline;           // lineno when the node was made
     int opcode;          // token code; 0 in a value leaf
     Node *opnd[5];       // operands; only the first n (given to nodealloc) are meaningful
+    // Entry points by context, given by the resolving pass (interp); all
+    // null when the tree runs by execute and proctab alone.
+    double (*numf)(Node *);  // the node's value as a number
+    bool (*condf)(Node *);   // whether the node holds, as a condition
+    Cell *(*valf)(Node *);   // its value, as execute yields it; for an
+                             // assignable node the Cell to assign
+    Cell *(*stmtf)(Node *);  // run as a statement of a list
 };
 
 // The exit statement unwinds the evaluator with this; program() catches it.
@@ -127,6 +135,7 @@ extern Cell *fsloc, *rsloc, *ofsloc, *orsloc, *nfloc, *nrloc, *fnrloc;
 extern Cell *subseploc, *rstartloc, *rlengthloc, *symtabloc;
 extern Array *ARGVtab;        // elements of ARGV
 extern Array *ENVtab;         // elements of ENVIRON (null under -safe)
+extern unsigned long sepchanges; // bumped whenever FS or RS is assigned
 
 // ---- Input (src/input) ----
 extern char *record;          // text of $0

@@ -11,7 +11,8 @@ extern bool refpath;   // evaluate by the reference path only: no resolving pass
 // stored without its routine)? Never with -d, whose traces come from the
 // routines themselves, nor in the reference build (awk-ref), whose output
 // the shortcuts must reproduce byte for byte.
-inline bool fastpaths() { return (dbg | static_cast<int>(refpath)) == 0; }
+extern bool slowpaths;  // dbg or refpath set, kept in step with both by awkmain
+inline bool fastpaths() { return !slowpaths; }
 
 // Report, print the error context, and end the process with status 2
 // (abort at debug level 2 or more).

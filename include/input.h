@@ -86,6 +86,13 @@ char *getargv(int n);                        // ARGV[n]'s string, or null
 bool isclvar(const char *arg);               // arg has the form name=value
 void setclvar(char *arg);                    // perform name=value
 void savefs();                               // inputFS = FS
+extern unsigned long fsseen;  // sepchanges when inputFS was last made FS
+// savefs, when FS may have changed since: the one test of "is FS
+// unchanged?" (the reference path saves it every time, for -d's traces).
+inline void keepfs() {
+    if (fsseen != sepchanges || inputFS == nullptr || !fastpaths())
+        savefs();
+}
 void nextfile();                             // close the current input operand
 
 // fields holds fieldssize + 2 + FIELDSPAD bytes: splitting reads whole

@@ -7,7 +7,11 @@ extern Proc proctab[INDIRECT - FIRSTTOKEN + 1]; // indexed by opcode - FIRSTTOKE
 
 void run(Node *a);                 // streams, BEGIN, records, END, closeall
 Cell *execute(Node *u);            // evaluate; null yields True
+// Give every node of the tree rooted at root, and of the functions it
+// calls, its entry points by context (Node::numf and the others).
+void resolve(Node *root);
 void tfree(Cell *a);               // release a temporary (FATAL if the list is curdled)
+void dropstring(Cell *a);          // release the string a owns, if any (traced with -d)
 Cell *copycell(Cell *x);           // temporary-backed copy with subkind SUBCOPY
 extern Cell *tmps;                 // free list of temporaries, chained through next
 extern const Cell tempcell;        // what a temporary is reset to when handed out
@@ -59,6 +63,7 @@ Cell *whilestat(Node **a, int n);
 Cell *dostat(Node **a, int n);
 Cell *forstat(Node **a, int n);
 Cell *jump(Node **a, int n);
+void setreturn(Cell *y);           // copy y into the current call's returncell, by its flags
 Cell *getnf(Node **a, int n);
 [[noreturn]] void evalfault(int opcode);  // FATAL: illegal statement, or nesting too deep
 // The current stack position, read without making the caller keep a frame
@@ -74,12 +79,30 @@ inline uintptr_t stackposition() {
 #endif
     return sp;
 }
-// execute for one expression, inline: a value leaf yields its Cell and an
-// expression node calls its routine directly, with execute's checks and
-// field consistency step; statements and lists go through execute.
+// Bring a field or the record up to date before anyone reads it: fields
+// are split from $0 lazily and $0 is rebuilt from assigned fields lazily.
+inline void fieldsync(Cell *x) {
+    if (x->flags & (FLD | REC)) {
+        if ((x->flags & FLD) && !donefld)
+            fldbld();
+        else if ((x->flags & REC) && !donerec)
+            recbld();
+    }
+}
+// The entry by which a list of one resolved statement runs (its statement
+// entry, as the list walk of execute would call it), or null.
+inline Cell *(*singleentry(Node *u))(Node *) {
+    return u != nullptr && u->nkind == NODESTAT && u->nlink == nullptr ? u->stmtf : nullptr;
+}
+// execute for one expression, inline: a resolved node runs by its value
+// entry; else a value leaf yields its Cell and an expression node calls
+// its routine directly, with execute's checks and field consistency step;
+// statements and lists go through execute.
 inline Cell *eval(Node *p) {
     if (p == nullptr || p->nkind == NODESTAT)
         return execute(p);
+    if (p->valf != nullptr)
+        return p->valf(p);
     curnode = p;
     Cell *x;
     if (p->opcode == 0) {
@@ -91,12 +114,7 @@ inline Cell *eval(Node *p) {
             evalfault(p->opcode);
         x = f(p->opnd, p->opcode);
     }
-    if (x->flags & (FLD | REC)) {
-        if ((x->flags & FLD) && !donefld)
-            fldbld();
-        else if ((x->flags & REC) && !donerec)
-            recbld();
-    }
+    fieldsync(x);
     return x;
 }
 
@@ -104,26 +122,38 @@ inline Cell *eval(Node *p) {
 struct Frame {
     int nargs;          // parameters the definition declares
     Cell *callee;       // the function's Cell
-    Cell **argcells;    // one Cell per parameter
-    Cell *returncell;   // receives the return value of a body run as statements
-                        // (a one-return body hands its result over directly,
-                        // and numeric calls take no frame at all)
+    Cell *argcells;     // the parameters, contiguous in a Cellchunk
+    Cell *returncell;   // receives the return value
 };
 extern Frame *frame;    // the frame stack
 extern int nframe;      // its size
 extern Frame *frameend; // frame + nframe
 extern Frame *frp;      // the current frame
-extern Cell **argstack; // argument slots of the active calls; argcells point into it
-extern int argstacksize; // its capacity
-extern int argtop;      // slots in use
+// The parameter Cells of the active calls, in chunks that never move (so a
+// parameter's Cell stays where it is while deeper calls come and go) and
+// are kept for the calls that follow.
+constexpr int CELLCHUNK = 1024;
+struct Cellchunk {
+    Cellchunk *prev, *next;
+    int top;            // cells in use
+    Cell cells[CELLCHUNK];
+};
+extern Cellchunk *paramchunk; // the chunk the innermost call's parameters lie in
 extern char *stacklimit; // call refuses to nest deeper once the C++ stack passes this
 constexpr int MAXARGS = 50; // arguments given plus parameters declared, per call
 Cell *call(Node **a, int n);
-// call for a caller that reads only the number of the result: when that
-// is a plain number it may be stored in *pnum instead, and null returned.
-// Only without -d.
-Cell *callvalue(Node **a, double *pnum);
+Cell *callvalue(Node *p);          // the CALL node p, for its value: its value entry
+double callnumber(Node *p);        // the CALL node p, for the number of its result: its number entry
 Cell *arg(Node **a, int n);
+[[noreturn]] void argfault(int n);   // FATAL: argument #n+1 was not supplied
+// The Cell of parameter n of the current call, as arg yields it: for an
+// array passed by reference, the caller's Cell.
+inline Cell *argcell(int n) {
+    if (static_cast<unsigned>(n) >= static_cast<unsigned>(frp->nargs)) [[unlikely]]
+        argfault(n);
+    Cell *c = frp->argcells + n;
+    return c->subkind == SUBREF ? c->next : c;
+}
 
 // ---- operators ----
 Cell *arith(Node **a, int n);
@@ -132,11 +162,6 @@ inline bool isarith(int op) {
     return static_cast<unsigned>(op - ADD) <= MOD - ADD || op == UMINUS || op == UPLUS ||
            op == POWER;
 }
-// The number arith would yield for the expression node p of one of its
-// operations, with no temporary made for it or for the arithmetic below
-// it; p is visited as eval visits it (curnode, the nesting guard). Only
-// without -d, whose trace needs the general way.
-double arithvalue(Node *p);
 double ipow(double x, int n);
 Cell *assign(Node **a, int n);
 Cell *incrdecr(Node **a, int n);
@@ -164,35 +189,14 @@ extern Walk *walks;     // loops in progress, innermost first
 void walkdrop(Array *tp);  // tp is about to be freed: loops walking it stop
 void walkskip(Cell *e);    // element e is about to be freed: loops step past it
 void walkstop(Array *tp);  // tp's cells are about to be refilled: loops walking it stop
-// The element a constant subscript reached last (see array).
-struct Lastref {
-    Cell *key;          // the constant's Cell
-    Array *tp;
-    Cell *elem;
-};
-extern Lastref lastref;
-// Is list (a subscript list) the constant of lastref, applied to the array x?
-// The constant passed constkey when it was noted, and a constant's key
-// stays what it was.
-inline bool islastref(const Cell *x, const Node *list) {
-    return lastref.key != nullptr && list->opcode == 0 && list->nkind == NODEVAL &&
-           list->nlink == nullptr && reinterpret_cast<Cell *>(list->opnd[0]) == lastref.key &&
-           (x->flags & ARR) && x->arr == lastref.tp;
-}
-// array's result for the node p when p is a[k] for a global array and the
-// constant of lastref, without the call; null otherwise.
-inline Cell *lastelem(Node *p) {
-    if (p->opcode != ARRAY || p->opnd[0]->nkind != NODEVAL)
-        return nullptr;
-    Node *list = p->opnd[1];
-    if (!islastref(reinterpret_cast<Cell *>(p->opnd[0]->opnd[0]), list))
-        return nullptr;
-    curnode = list;
-    Cell *z = lastref.elem;
-    z->kind = CELLVAL;
-    z->subkind = SUBVAR;
-    return z;
-}
+// array, for a node whose subscript is one expression (not a list).
+Cell *arrayone(Node *p);
+// a[k] for a constant subscript k, its key text, length and hash noted by
+// the resolving pass in the node's spare operands (see resolve.cpp).
+Cell *arrayconst(Node *p);
+// Note them in the ARRAY node p when its subscript is such a constant;
+// false otherwise.
+bool notekey(Node *p);
 
 // ---- output, files and getline ----
 struct FileEntry {
@@ -203,6 +207,7 @@ struct FileEntry {
 };
 extern FileEntry *files;  // the stream table
 extern size_t nfiles;     // its number of slots
+extern size_t filehit;    // the slot found last: tried first, checked before use
 void initstdfiles();
 void stdoutflush();                                    // standard output written out and flushed
 void stdoutwrite(const char *s, size_t n);             // n bytes of standard output (buffered)
@@ -244,11 +249,5 @@ char *mapcase(const char *s, int how);  // FTOUPPER or FTOLOWER; owned by the ca
 
 // ---- numeric, time and system built-ins ----
 Cell *bltin(Node **a, int n);
-// Is p length(e), with exactly one argument?
-inline bool islength(const Node *p) {
-    return p->opcode == BLTIN && ptoi(p->opnd[0]) == FLENGTH && p->opnd[1]->nlink == nullptr;
-}
-// The number bltin yields for the operands a of a node that islength
-// accepts, without a result cell; the argument is evaluated as bltin
-// evaluates it. Only without -d.
+// length's number for the one argument a[1], without a result cell.
 double lengthof(Node **a);

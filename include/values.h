@@ -141,6 +141,11 @@ inline bool wholekey(const Cell *c, unsigned *k) {
 Cell *numelem(Array *tp, unsigned k);
 // lookup for the same key (null if absent); creates nothing.
 Cell *numlookup(Array *tp, unsigned k);
+// For a key known before the program runs (a constant subscript): its
+// hash and length are worked out once, and the element is then reached
+// without hashing it again.
+unsigned keyhash(const char *s);            // the hash a table keeps for the key s
+Cell *hashedelem(const char *n, size_t len, unsigned h, Array *tp); // elemcell for n, len bytes, hash h
 unsigned hash(const char *s, unsigned hsize);
 void rehash(Array *tp);
 void freesymtab(Cell *ap);                  // release an array's contents and table

@@ -17,6 +17,7 @@ const char *cmdname;
 const char *lexprog;
 int dbg = 0;
 bool refpath = false;
+bool slowpaths = false;
 bool safe = false;
 bool csvinput = false;
 int compile_time = 2;
@@ -108,6 +109,7 @@ int awkmain(int argc, char **argv) {
     setlocale(LC_CTYPE, "");
     setlocale(LC_NUMERIC, "C");
     cmdname = argv[0];
+    slowpaths = dbg != 0 || refpath;
     if (argc == 1) {
         fprintf(stderr, USAGE, cmdname);
         exit(1);
@@ -166,6 +168,7 @@ int awkmain(int argc, char **argv) {
         }
         case 'd':
             dbg = debuglevel(&argv[1][2]);
+            slowpaths = dbg != 0 || refpath;
             printf("awk %s\n", version);
             break;
         default:
@@ -206,6 +209,7 @@ int awkmain(int argc, char **argv) {
         char *q = qstring(fs, '\0');
         dropstr(fsloc);
         putstr(fsloc, q, NOLEN);
+        sepchanges++;
     }
     if (dbg) printf("errorflag=%d\n", errorflag);
     if (errorflag == 0) {

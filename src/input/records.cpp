@@ -32,6 +32,7 @@ int argno = 1;                // index in ARGV of the operand being read
 bool innew;                   // a stream was just opened
 char *inputFS;                // FS saved when the current record was read
 size_t inputFSsize;           // capacity of inputFS
+unsigned long fsseen = ~0UL;
 const char *recnumtest;       // $0 as read, number test pending
 size_t recordlen;             // its string length, or SIZE_MAX
 
@@ -164,6 +165,7 @@ struct RsAuto {
     Rsscan scan;            // f's scan tables, copied: the short path of a run RS
                             // uses them without asking whether f is still alive
     unsigned long evictions; // dfaevictions when f was obtained
+    unsigned long seen;     // sepchanges when text was last found to be RS
 #ifdef __SSE2__
     __m128i vlive[4];       // scan.live in every lane
 #endif
@@ -188,6 +190,7 @@ inline bool sametext(const char *a, const char *b) {
         a->textlen = strlen(t);
     }
     a->evictions = dfaevictions;
+    a->seen = sepchanges;
     a->f = f;
     a->scan = *streamscan(f);
 #ifdef __SSE2__
@@ -211,8 +214,11 @@ inline bool samers(const RsAuto *a, const char *rs) {
 // The kept entry when it was made for rs and its automaton is alive.
 inline RsAuto *rsautomaton(const char *rs) {
     RsAuto *a = &rsauto;
-    if (fastpaths() && a->text != nullptr && a->evictions == dfaevictions && samers(a, rs))
+    if (fastpaths() && a->text != nullptr && a->evictions == dfaevictions &&
+        (a->seen == sepchanges || samers(a, rs))) {
+        a->seen = sepchanges;
         return a;
+    }
     return makersauto(rs);
 }
 
@@ -345,6 +351,7 @@ char *getargv(int n) {
 
 void savefs() {
     const char *fs = strof(fsloc);
+    fsseen = sepchanges;
     if (inputFS != nullptr && sametext(fs, inputFS))
         return;   // FS is what it was when last saved
     if ((fs[0] == '\0' || fs[1] == '\0') && inputFSsize >= 2) {
@@ -362,19 +369,6 @@ void savefs() {
     }
     memcpy(inputFS, fs, len + 1);
 }
-
-namespace {
-
-// savefs for every record read: FS seldom changes between records, so the
-// comparison with the saved copy is made here, without a call.
-inline void keepfs() {
-    Cell *c = fsloc;
-    if (fastpaths() && inputFS != nullptr && (c->flags & (STR | NUM)) == STR && sametext(c->strval, inputFS))
-        return;
-    savefs();
-}
-
-} // namespace
 
 void initgetrec() {
     argcloc = lookup("ARGC", symtab);
@@ -409,19 +403,6 @@ inline void setrecord(char *buf, size_t len) {
     recordlen = len;
 }
 
-// An unchanged RS or FS is recognised by its address alone. The variable's
-// cell is pointed at the copy of its text that record reading keeps (the
-// automaton's text, inputFS), marked DONTFREE as the initial values are:
-// such a string is never released or written in place by an assignment,
-// which stores the new value elsewhere, and the copy itself changes only
-// once the cell has left it. The value stays the same.
-inline void adopt(Cell *c, char *copy) {
-    uint32_t len = c->slen;
-    dropstr(c);
-    putstr(c, copy, len);
-    addflags(c, DONTFREE);
-}
-
 // NR or FNR one more, debug output being off.
 [[gnu::always_inline]] inline void count(Cell *c) {
     if ((c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
@@ -439,14 +420,7 @@ inline void adopt(Cell *c, char *copy) {
     if (isrecord) {
         donefld = false;
         donerec = true;
-        Cell *c = fsloc;
-        if (c->strval != inputFS || (c->flags & (STR | NUM)) != STR) {
-            if (inputFS == nullptr || (c->flags & (STR | NUM)) != STR ||
-                !sametext(c->strval, inputFS))
-                savefs();
-            if ((c->flags & (STR | NUM)) == STR)
-                adopt(c, inputFS);
-        }
+        keepfs();
         setrecord(*pbuf, len);
     }
     count(nrloc);
@@ -492,11 +466,10 @@ inline void adopt(Cell *c, char *copy) {
 // RS is the plain string rs.
 [[gnu::noinline]] int getrec_stream(char **pbuf, int *pbufsize, bool isrecord, Instream *s,
                                     const char *rs) {
-    Cell *rc = rsloc;
     RsAuto *rsa = &rsauto;
     size_t len;
-    if (rs == rsa->text && rsa->scan.isrun) {
-        len = runrecord(rsa, pbuf, pbufsize, s);   // the RS adopted below
+    if (rsa->seen == sepchanges && rsa->text != nullptr && rsa->scan.isrun) {
+        len = runrecord(rsa, pbuf, pbufsize, s);
         if (len == SIZE_MAX)
             return getrec_general(pbuf, pbufsize, isrecord);
     } else if (rs[0] == '\0' || rs[1] == '\0') {
@@ -517,7 +490,7 @@ inline void adopt(Cell *c, char *copy) {
     } else {
         if (rsa->text == nullptr || !rsa->scan.isrun || !samers(rsa, rs))
             return getrec_general(pbuf, pbufsize, isrecord);
-        adopt(rc, rsa->text);
+        rsa->seen = sepchanges;
         len = runrecord(rsa, pbuf, pbufsize, s);
         if (len == SIZE_MAX)
             return getrec_general(pbuf, pbufsize, isrecord);
@@ -535,7 +508,7 @@ inline void adopt(Cell *c, char *copy) {
 // buffer. The end of the stream, other regular expressions, a run not
 // wholly in the buffer and debug output go the general way (what the
 // attempt consumed, blank lines before a paragraph, would be skipped there
-// too). The short record of an adopted run RS, found in one block, is
+// too). The short record of a run RS known unchanged, found in one block, is
 // taken here in a small frame; everything else goes on in getrec_stream.
 int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     Instream *s = infile;
@@ -551,14 +524,14 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     if ((rc->flags & (STR | NUM)) != STR)
         return getrec_general(pbuf, pbufsize, isrecord);
     const RsAuto *rsa = &rsauto;
-    if (rc->strval == rsa->text && rsa->scan.isrun) {
+    if (rsa->seen == sepchanges && rsa->text != nullptr && rsa->scan.isrun) {
         size_t len = runblock(rsa, pbuf, pbufsize, s);
         if (len < UNDECIDED) {
             // tookrecord when none of its steps needs a call, so that this
             // path, and the calls on the others, take no frame.
-            Cell *fs = fsloc, *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
+            Cell *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
             constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
-            if (isrecord && fs->strval == inputFS && (fs->flags & (STR | NUM)) == STR &&
+            if (isrecord && fsseen == sepchanges && inputFS != nullptr &&
                 (r->flags & (STR | DONTFREE)) != STR && (nr->flags & kinds) == NUM &&
                 (fnr->flags & kinds) == NUM) {
                 donefld = false;

@@ -1,6 +1,7 @@
 // Associative arrays at run time: element reference, the in test, delete,
 // and the for (k in a) loop, over the hash tables of the values subsystem.
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,32 +54,7 @@ inline Cell *arrayvar(Node *p)
 }
 
 
-// The Cell of a single subscript that is a constant whose key text cannot
-// change: a string, or an integral number (converted with "%.30g" whatever
-// CONVFMT says). Null otherwise, and with -d, whose traces the usual path
-// prints.
-inline Cell *constkey(Node *list)
-{
-    if (!fastpaths() || list->nlink != nullptr || list->nkind != NODEVAL || list->opcode != 0)
-        return nullptr;
-    Cell *k = reinterpret_cast<Cell *>(list->opnd[0]);
-    if (!(k->flags & CON) || (k->flags & (FLD | REC)))
-        return nullptr;
-    if ((k->flags & NUM) && !(k->numval == static_cast<double>(static_cast<long long>(k->numval)) &&
-                              k->numval > -9e18 && k->numval < 9e18))
-        return nullptr;
-    if (!(k->flags & (NUM | STR)))
-        return nullptr;
-    return k;
-}
-
 } // namespace
-
-// The element that a constant subscript last reached, such as ARGV[1] in
-// a getline loop: the same constant in the same table reaches it again
-// without hashing. Forgotten when the element or the table is freed
-// (walkskip and walkdrop below hear of every such release).
-Lastref lastref;
 
 namespace {
 
@@ -125,28 +101,14 @@ char *joinsubscripts(Node *a, const char *what)
     return buf;
 }
 
-// a[k]: the element, created (as "" and 0) if it does not exist yet.
-Cell *array(Node **a, int)
+namespace {
+
+// The element key of x (the text of whole when key is null), made (as ""
+// and 0) if it does not exist yet, x made an array first if it is not
+// one; held and owned are released as subkey says, and x if it is a
+// temporary.
+Cell *element(Cell *x, const char *key, unsigned whole, Cell *held, char *owned)
 {
-    Cell *x = arrayvar(a[0]);
-    Node *list = a[1];
-    Cell *k = nullptr;
-    if (list->nkind == NODEVAL && list->opcode == 0 && list->nlink == nullptr) {
-        if (islastref(x, list)) {
-            curnode = list;
-            Cell *z = lastref.elem;
-            z->kind = CELLVAL;
-            z->subkind = SUBVAR;
-            tempfree(x);
-            return z;
-        }
-        k = constkey(list);
-    }
-    Cell *held;
-    char *owned;
-    char num[24];
-    unsigned whole;
-    const char *key = subkey(a[1], "array", &held, &owned, num, &whole);
     if (!(x->flags & ARR)) {
         // The key may be the very string freed here (p[p]).
         if (owned == nullptr && key != nullptr) {
@@ -157,12 +119,94 @@ Cell *array(Node **a, int)
         }
         makearray(x);
     }
-    Cell *z = key == nullptr ? numelem(x->arr, whole) : setsymtab(key, "", 0.0, STR | NUM, x->arr);
+    Cell *z;
+    if (key == nullptr)
+        z = numelem(x->arr, whole);
+    else if (!fastpaths())
+        z = setsymtab(key, "", 0.0, STR | NUM, x->arr);   // for the trace of -d
+    else if (reinterpret_cast<uintptr_t>(key) - reinterpret_cast<uintptr_t>(fields) <=
+             static_cast<uintptr_t>(fieldssize))
+        z = fieldelemcell(key, x->arr);   // a field's text, in the padded buffer of the split
+    else
+        z = elemcell(key, x->arr);
     z->kind = CELLVAL;
     z->subkind = SUBVAR;
-    if (k != nullptr)
-        lastref = {k, x->arr, z};
     dropkey(held, owned);
+    tempfree(x);
+    return z;
+}
+
+} // namespace
+
+// a[k]: the element, created (as "" and 0) if it does not exist yet.
+Cell *array(Node **a, int)
+{
+    Cell *x = arrayvar(a[0]);
+    Cell *held;
+    char *owned;
+    char num[24];
+    unsigned whole;
+    const char *key = subkey(a[1], "array", &held, &owned, num, &whole);
+    return element(x, key, whole, held, owned);
+}
+
+Cell *arrayone(Node *p)
+{
+    curnode = p;
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
+        evalfault(ARRAY);
+    Cell *x = arrayvar(p->opnd[0]);
+    Cell *held;
+    char *owned;
+    char num[24];
+    unsigned whole;
+    const char *key = subkey(p->opnd[1], "array", &held, &owned, num, &whole);
+    return element(x, key, whole, held, owned);
+}
+
+// The key of a constant subscript is the same text every time: a string,
+// or an integral number, which converts with "%.30g" whatever CONVFMT
+// says. The resolving pass notes it in the ARRAY node: its text (a copy,
+// owned by the node) in opnd[3], its length in opnd[4], its hash in
+// opnd[2].
+bool notekey(Node *p)
+{
+    Node *list = p->opnd[1];
+    if (list->nlink != nullptr || list->nkind != NODEVAL || list->opcode != 0)
+        return false;
+    Cell *k = reinterpret_cast<Cell *>(list->opnd[0]);
+    if (!(k->flags & CON) || (k->flags & (FLD | REC)) || !(k->flags & (NUM | STR)))
+        return false;
+    if ((k->flags & NUM) && !(k->numval == static_cast<double>(static_cast<long long>(k->numval)) &&
+                              k->numval > -9e18 && k->numval < 9e18))
+        return false;
+    char *key = tostring(getsval(k));
+    size_t len = strlen(key);
+    if (len > 0x7fffffff) {
+        free(key);
+        return false;
+    }
+    p->opnd[2] = itonp(static_cast<int>(keyhash(key)));
+    p->opnd[3] = reinterpret_cast<Node *>(key);
+    p->opnd[4] = itonp(static_cast<int>(len));
+    return true;
+}
+
+// array, for a node notekey accepted.
+Cell *arrayconst(Node *p)
+{
+    curnode = p;
+    Node **a = p->opnd;
+    Cell *x = arrayvar(a[0]);
+    if (!(x->flags & ARR)) {
+        tempfree(x);
+        return array(a, ARRAY);   // the rare first use, which makes the array
+    }
+    curnode = a[1];
+    Cell *z = hashedelem(reinterpret_cast<const char *>(a[3]), static_cast<size_t>(ptoi(a[4])),
+                         static_cast<unsigned>(ptoi(a[2])), x->arr);
+    z->kind = CELLVAL;
+    z->subkind = SUBVAR;
     tempfree(x);
     return z;
 }
@@ -218,8 +262,6 @@ Cell *awkdelete(Node **a, int)
 
 void walkdrop(Array *tp)
 {
-    if (lastref.tp == tp)
-        lastref = {};
     for (Walk *w = walks; w != nullptr; w = w->outer)
         if (w->tp == tp)
             w->tp = nullptr;
@@ -234,8 +276,6 @@ void walkstop(Array *tp)
 
 void walkskip(Cell *e)
 {
-    if (lastref.elem == e)
-        lastref = {};
     for (Walk *w = walks; w != nullptr; w = w->outer)
         if (w->nxt == e)
             w->nxt = e->next;

@@ -301,6 +301,7 @@ inline Awkfloat lengthvalue(Cell *x) {
 
 } // namespace
 
+// $0's length is known without counting.
 double lengthof(Node **a) {
     if (isrecordref(a[1]))
         return recordlength(a[1]);

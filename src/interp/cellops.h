@@ -81,53 +81,24 @@ inline Cell *renum(Cell *x, double v) {
 }
 
 // setfval for a cell whose assignment has no side effects: not a field or
-// the record, and not NF, OFS or a format variable whose conversions are
-// cached (those four lie in the address range run() notes, which other
-// cells may share and then take the long way). The same change of the
-// cell without the call.
+// the record, and not NF, OFS, FS, RS or a format variable whose
+// conversions are cached (those lie in the address range run() notes,
+// which other cells may share and then take the long way). The same
+// change of the cell without the call.
+void setnumrest(Cell *x, double f);   // setnum beyond its common case
 inline void setnum(Cell *x, double f) {
-    unsigned fl = x->flags;
-    if (!fastpaths() || (fl & (FLD | REC | ARR | FCN)) || !(fl & (NUM | STR)) ||
-        reinterpret_cast<uintptr_t>(x) - speciallo <= specialspan) {
-        setfval(x, f);
+    // The common case first: a plain variable that holds only a number.
+    if ((x->flags & (NUM | STR | CONVC | CONVO | FLD | REC | ARR | FCN)) == NUM && fastpaths() &&
+        reinterpret_cast<uintptr_t>(x) - speciallo > specialspan) {
+        x->numval = f + 0.0;
         return;
     }
-    if (fl & (STR | CONVC | CONVO)) {
-        if ((fl & (STR | DONTFREE)) == STR)
-            dropstr(x);
-        x->flags = (fl & ~(NUM | STR | CONVC | CONVO)) | NUM;
-        x->cvtfmt = nullptr;
-    }
-    x->numval = f + 0.0;
+    setnumrest(x, f);
 }
 
-// setnum for a cell already known to hold a number, to be neither a field
-// nor the record, with debugging off.
-[[gnu::always_inline]] inline void setnumber(Cell *x, double f) {
-    if (reinterpret_cast<uintptr_t>(x) - speciallo <= specialspan ||
-        (x->flags & (STR | CONVC | CONVO))) {
-        setnum(x, f);
-        return;
-    }
-    x->numval = f + 0.0;
-}
-
-// The cell a comparison's operand stands for when no routine has to run to
-// read it: a variable or constant, a supplied parameter, or NF. Null for
-// anything else, which eval then evaluates.
-inline Cell *simplecell(Node *p) {
-    if (p->opcode == 0)
-        return p->nkind == NODEVAL ? reinterpret_cast<Cell *>(p->opnd[0]) : nullptr;
-    if (p->opcode == ARG) {
-        int i = ptoi(p->opnd[0]);
-        return i >= 0 && i < frp->nargs ? frp->argcells[i] : nullptr;
-    }
-    if (p->opcode == VARNF) {
-        if (!donefld)
-            fldbld();
-        return reinterpret_cast<Cell *>(p->opnd[0]);
-    }
-    return nullptr;
+// x incremented by d (1 or -1): the rule of ++ and --.
+inline void increment(Cell *x, double d) {
+    setnum(x, num(x) + d);
 }
 
 // Is x an ordinary variable, array element or parameter, whose string may
@@ -170,27 +141,13 @@ inline bool plainvar(const Cell *x) {
 // holds between the operands a[0] and a[1].
 bool comparison(Node **a, int n);
 
-// Does the condition p hold? The comparison of two operands that
-// simplecell reads, when both hold numbers (the common loop test), is
-// decided here with relop's rule; other comparisons, among them the test
-// against the null constant that wraps a bare pattern or condition, go to
-// comparison without dispatch; anything else is evaluated, and a result
-// other than True released. NODEBUG: the caller knows -d is off.
-template <bool NODEBUG = false>
-[[gnu::always_inline]] inline bool holds(Node *p) {
+// Does the condition p hold? Its condition entry when the tree was
+// resolved; else a comparison is made without its result cell and
+// anything else is evaluated, a result other than True released.
+inline bool holds(Node *p) {
+    if (p->condf != nullptr)
+        return p->condf(p);
     if (static_cast<unsigned>(p->opcode - EQ) <= NE - EQ) {
-        if (NODEBUG || fastpaths()) {
-            Cell *x = simplecell(p->opnd[0]);
-            if (x != nullptr && (x->flags & NUM)) {
-                Cell *y = simplecell(p->opnd[1]);
-                if (y != nullptr && (y->flags & NUM)) {
-                    // The node eval would visit last: what an error
-                    // reported later names as its line.
-                    curnode = p->opnd[1];
-                    return numrelation(p->opcode, x->numval, y->numval);
-                }
-            }
-        }
         if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
             evalfault(p->opcode);
         curnode = p;
@@ -203,24 +160,81 @@ template <bool NODEBUG = false>
     return false;
 }
 
-// eval for an operand, with parameters and NF read without dispatch.
+// eval for an operand: a variable or constant leaf is its own Cell.
 [[gnu::always_inline]] inline Cell *operand(Node *p) {
-    if (p != nullptr) {
-        if (p->opcode == 0) {
-            if (p->nkind == NODEVAL) {
-                Cell *x = reinterpret_cast<Cell *>(p->opnd[0]);
-                curnode = p;
-                if (!(x->flags & (FLD | REC)))
-                    return x;
-            }
-        } else if (fastpaths()) {
-            if (Cell *x = simplecell(p)) {
-                curnode = p;
-                return x;
-            }
-        }
+    if (p != nullptr && p->opcode == 0 && p->nkind == NODEVAL) {
+        curnode = p;
+        return reinterpret_cast<Cell *>(p->opnd[0]);
     }
     return eval(p);
+}
+
+// The number of the operand p, its temporary released: its number entry
+// when the tree was resolved.
+inline double numof(Node *p) {
+    if (p->numf != nullptr)
+        return p->numf(p);
+    Cell *x = operand(p);
+    double d = num(x);
+    tempfree(x);
+    return d;
+}
+
+// Whether the comparison code (EQ to NE) holds when the left side is
+// less than, equal to or greater than the right (c = -1, 0, 1).
+inline bool relation(int code, int c) {
+    // ORDER TOKENS: EQ GE GT LE LT NE
+    static constexpr bool table[6][3] = {
+        {false, true, false}, {false, true, true}, {false, false, true},
+        {true, true, false},  {true, false, false}, {true, false, true},
+    };
+    static_assert(GE == EQ + 1 && GT == EQ + 2 && LE == EQ + 3 && LT == EQ + 4 && NE == EQ + 5);
+    return table[code - EQ][c + 1];
+}
+
+// The comparison n of two values: of their numbers when both hold one,
+// else of their strings.
+inline bool compares(int n, Cell *x, Cell *y) {
+    if ((x->flags & NUM) && (y->flags & NUM)) {
+        double a = num(x);   // x first, then y: the order of the traces of -d
+        double b = num(y);
+        return numrelation(n, a, b);
+    }
+    int k = strcmp(str(x), str(y));
+    return relation(n, (k > 0) - (k < 0));
+}
+
+// x op= y on the numbers xf and yf, for the assignment operator n (x is
+// the cell assigned, for the check of /=). The common three inline.
+double opassignrest(int n, const Cell *x, double xf, double yf);
+inline double opassign(int n, const Cell *x, double xf, double yf) {
+    if (n == ADDEQ)
+        return xf + yf;
+    if (n == SUBEQ)
+        return xf - yf;
+    if (n == MULTEQ)
+        return xf * yf;
+    return opassignrest(n, x, xf, yf);
+}
+
+// Copy the value of y into x by its flags, as assignment and return do, so
+// that a numeric string stays one; false, with nothing done, when y holds
+// neither a number nor a string.
+bool copyvalue(Cell *x, Cell *y);
+
+// The Cell of the field whose number x holds, as $ yields it; x is
+// released.
+[[noreturn]] void fieldfault(Cell *x);   // FATAL: x is out of range
+inline Cell *fieldof(Cell *x) {
+    double v = num(x);
+    if (v > 2147483647.0 || v != v) [[unlikely]]
+        fieldfault(x);
+    tempfree(x);
+    int m = v < -2147483648.0 ? -2147483647 - 1 : static_cast<int>(v);
+    Cell *f = fieldref(m);
+    f->kind = CELLVAL;
+    f->subkind = SUBFIELD;
+    return f;
 }
 
 // Is p the field reference $0 written with a constant, as the parser makes
@@ -256,13 +270,6 @@ inline const char *recordtext(Node *p) {
     return (x->flags & (STR | CONVC | CONVO)) == STR ? x->strval : getsval(x);
 }
 
-// Is p length() or length($0), with no other argument? Its value is then
-// recordlength(p->opnd[1]).
-inline bool isrecordlength(const Node *p) {
-    return p->opcode == BLTIN && ptoi(p->opnd[0]) == FLENGTH && p->opnd[1]->nlink == nullptr &&
-           isrecordref(p->opnd[1]);
-}
-
 // The length of $0 for length(ref), ref being a reference isrecordref
 // accepts: known without strlen while $0 is the text getrec read.
 inline double recordlength(Node *ref) {
@@ -283,14 +290,6 @@ inline double recordlength(Node *ref) {
 // ---- arithmetic on plain numbers ----
 double power(double x, double y);   // x ^ y, as arith computes it
 double modulo(double x, double y);  // x % y for y not zero, as arith computes it
-// The number of the result cell x of a call, as arith reads it: eval's
-// field step, then num; the cell is released.
-double callresult(Cell *x);
-// The number arith reads from its operand p, by the general rule:
-// operand() and num(), the operand's temporary released at once, with
-// arithmetic below reached without dispatch (see ops.cpp).
-double operandslow(Node *p);
-
 // The operation n of arith on the numbers i and j (j is not used by the
 // unary ones). The common three are tested first, without the jump table
 // of the switch and its indirect branch.
@@ -319,54 +318,4 @@ inline double arithop(int n, double i, double j) {
     default:
         FATAL("illegal arithmetic operator %d", n);
     }
-}
-
-// operandslow, inline for a variable, constant or parameter that holds its
-// number (none of them is ever a temporary, to be released) and for a call
-// that hands over a plain number. p is an operand of arithmetic, never
-// null. Only without -d (the caller checks, once). GUARDED as for
-// arithinline.
-template <bool GUARDED = false>
-[[gnu::always_inline]] inline double operandnum(Node *p) {
-    Cell *x = nullptr;
-    if (p->opcode == 0) {
-        if (p->nkind == NODEVAL)
-            x = reinterpret_cast<Cell *>(p->opnd[0]);
-    } else if (p->opcode == ARG) {
-        int i = ptoi(p->opnd[0]);
-        if (i >= 0 && i < frp->nargs)
-            x = frp->argcells[i];
-    }
-    if (x != nullptr && (x->flags & (NUM | FLD | REC)) == NUM) {
-        curnode = p;
-        return x->numval;
-    }
-    if (p->opcode == CALL && p->nkind == NODEEXPR) {
-        // eval's steps first.
-        curnode = p;
-        if (!GUARDED && stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-            evalfault(CALL);
-        double d;
-        Cell *c = callvalue(p->opnd, &d);
-        if (c == nullptr)
-            return d;
-        return callresult(c);
-    }
-    return operandslow(p);
-}
-
-// arithvalue, inline: the number arith would yield for the expression
-// node p of one of its operations, p visited as eval visits it. Only
-// without -d. GUARDED: the code runs in call's own frame, which has
-// passed call's stack check; that limit lies above eval's, so eval's
-// nesting guard is left out (for p and its inline operands).
-template <bool GUARDED = false>
-[[gnu::always_inline]] inline double arithinline(Node *p) {
-    curnode = p;
-    if (!GUARDED && stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-        evalfault(p->opcode);
-    int n = p->opcode;
-    double i = operandnum<GUARDED>(p->opnd[0]);
-    double j = n != UMINUS && n != UPLUS ? operandnum<GUARDED>(p->opnd[1]) : 0;
-    return arithop(n, i, j);
 }

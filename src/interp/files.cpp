@@ -17,6 +17,7 @@
 
 FileEntry *files;
 size_t nfiles;
+size_t filehit;
 
 // The table holds output streams (mode GT or '|', `stream` set) and input
 // streams (mode LT or LE, `in` set; for a command `stream` is also its
@@ -138,11 +139,10 @@ bool matches(const FileEntry &f, int a, const char *s) {
     return a == f.mode || (a == APPEND && f.mode == GT) || a == FFLUSH;
 }
 
-// The slot found last. A loop of getline or print on one name finds it
-// first; no other slot can answer the same request, since a stream is
-// opened only when none does (the fflush lookup, which takes the first slot
-// of the name in any mode, does not use it).
-size_t lasthit;
+// filehit, the slot found last: a loop of getline or print on one name
+// finds it first; no other slot can answer the same request, since a
+// stream is opened only when none does (the fflush lookup, which takes the
+// first slot of the name in any mode, does not use it).
 
 // Counts the streams closed by close, so that print notices when the
 // evaluation of its items closed the stream it writes to.
@@ -150,10 +150,10 @@ unsigned closings;
 
 // Index of the slot that answers a request for name in mode a, or -1.
 long findslot(int a, const char *s) {
-    if (a != FFLUSH && lasthit < nfiles && matches(files[lasthit], a, s)) return (long)lasthit;
+    if (a != FFLUSH && filehit < nfiles && matches(files[filehit], a, s)) return (long)filehit;
     for (size_t i = 0; i < nfiles; i++) {
         if (matches(files[i], a, s)) {
-            if (a != FFLUSH) lasthit = i;
+            if (a != FFLUSH) filehit = i;
             return (long)i;
         }
     }
@@ -332,8 +332,8 @@ void evaltarget(Node *target) {
 // openinput, with the slot found last tried inline: a getline loop reads
 // one stream again and again.
 inline Instream *findinput(int mode, const char *s, bool *pnewflag) {
-    if (lasthit < nfiles) {
-        const FileEntry &f = files[lasthit];
+    if (filehit < nfiles) {
+        const FileEntry &f = files[filehit];
         if (f.in != nullptr && f.mode == mode && samename(s, f.name)) {
             *pnewflag = false;
             return f.in;
@@ -487,8 +487,7 @@ int getlinecount(Node **a) {
     int n;
     if (a[1] != nullptr) {
         // The name is mostly a variable or ARGV[1].
-        Cell *x = lastelem(a[2]);
-        if (x == nullptr) x = eval(a[2]);
+        Cell *x = eval(a[2]);
         int mode = ptoi(a[1]);
         if (mode == '|') mode = LE;
         bool newflag = false;

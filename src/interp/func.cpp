@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "awk.h"
 #include "cellops.h"
@@ -15,25 +14,22 @@ Frame *frame = nullptr;
 int nframe = 0;
 Frame *frameend = nullptr;
 Frame *frp = nullptr;
-Cell **argstack = nullptr;
-int argstacksize = 0;
-int argtop = 0;
+Cellchunk *paramchunk = nullptr;
 // Above every stack position until the first call has set up the frames:
 // the one test of the stack position then also catches that first call.
 char *stacklimit = reinterpret_cast<char *>(UINTPTR_MAX);
 
-// Argument slots live on a stack of their own rather than inside call's C++
-// frame, so that a recursion level costs the C++ stack only the few words of
-// the routines it passes through. A call reserves one slot per parameter for
-// the Cells the body sees, then one "source" slot per parameter that got an
-// argument: the slot's own Cell when that is the caller's array, passed by
-// reference (it may well be a local of the caller, so only this mark, not
-// the Cell's subkind, says it is not ours to free); else the variable the
-// argument came from, which takes over an array the body makes of the
-// parameter; or null when the argument was not a plain variable (a
-// constant, a field, an element, a computed value), whose array is then
-// discarded with the call. Frames point into the stack; growing it
-// re-points them.
+// A call's parameters are Cells of its own, contiguous in paramchunk
+// rather than inside call's C++ frame, so that a recursion level costs the
+// C++ stack only the few words of the routines it passes through. A value
+// is copied into its Cell (a computed one moved, a number computed straight
+// into it); an array is passed by reference, as a Cell of subkind SUBREF
+// whose next names the caller's Cell. Otherwise next holds the parameter's
+// source: the variable the argument came from, which takes over an array
+// the body makes of the parameter, or null when the argument was not a
+// plain variable (a constant, a field, an element, a computed value), whose
+// array is then discarded with the call. Nothing is allocated per call, and
+// at the end only the strings and arrays the parameters own are released.
 
 namespace {
 
@@ -59,32 +55,6 @@ void setstacklimit()
     // relies on this one check.
     if (reinterpret_cast<uintptr_t>(stacklimit) < reinterpret_cast<uintptr_t>(evallimit))
         stacklimit = const_cast<char *>(evallimit);
-}
-
-// Room for n more slots, the stack moved to a larger block.
-[[gnu::noinline, gnu::cold]] void growargs(int n, const char *fname)
-{
-    int nsize = argstacksize < 1024 ? 1024 : argstacksize;
-    while (nsize < argtop + n)
-        nsize *= 2;
-    Cell **ns = static_cast<Cell **>(malloc(sizeof(Cell *) * nsize));
-    if (ns == nullptr)
-        FATAL("out of space for stack frames in %s", fname);
-    if (argtop > 0)
-        memcpy(ns, argstack, sizeof(Cell *) * argtop);
-    if (frame != nullptr)
-        for (Frame *f = frame + 1; f <= frp; f++)
-            f->argcells = ns + (f->argcells - argstack);
-    free(argstack);
-    argstack = ns;
-    argstacksize = nsize;
-}
-
-// Room for n more slots; may move the stack.
-inline void argreserve(int n, const char *fname)
-{
-    if (argtop + n > argstacksize) [[unlikely]]
-        growargs(n, fname);
 }
 
 // Built-in variables are reached through handles to their string or number
@@ -120,17 +90,50 @@ const char *dbgval(const Cell *c)
     return nn(c->strval);
 }
 
-// Pops the frame and the argument slots of one call, also when exit unwinds
-// through it.
+// Pops the frame and the parameter Cells of one call, also when exit
+// unwinds through it.
 struct Popframe {
     ptrdiff_t offset;   // of the caller's frame, in bytes: the stack may move
-    int base;
+    Cellchunk *chunk;   // the caller's paramchunk
+    Cellchunk *used;    // where this call's Cells lie
+    int top;            // used->top before the call
     ~Popframe()
     {
         frp = reinterpret_cast<Frame *>(reinterpret_cast<char *>(frame) + offset);
-        argtop = base;
+        used->top = top;
+        paramchunk = chunk;
     }
 };
+
+// The chunk after paramchunk, which has no room for a call's parameters (at
+// most MAXARGS, far fewer than a chunk holds).
+[[gnu::noinline, gnu::cold]] Cellchunk *nextchunk(const char *fname)
+{
+    Cellchunk *c = paramchunk != nullptr ? paramchunk->next : nullptr;
+    if (c == nullptr) {
+        c = static_cast<Cellchunk *>(malloc(sizeof(Cellchunk)));
+        if (c == nullptr)
+            FATAL("out of space for stack frames in %s", fname);
+        c->prev = paramchunk;
+        c->next = nullptr;
+        if (paramchunk != nullptr)
+            paramchunk->next = c;
+    }
+    c->top = 0;
+    return c;
+}
+
+// What a parameter without an argument starts as: an uninitialised local,
+// which the body may make a scalar or an array.
+constexpr Cell localcell = {CELLVAL, SUBCOPY, 0, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE,
+                            0, nullptr, nullptr};
+
+// t made a copy of the Cell c (not a temporaries' block cell).
+inline void cellcopy(Cell *t, const Cell *c)
+{
+    memcpy(static_cast<void *>(t), c, sizeof(Cell));
+    t->slot = 0;
+}
 
 // The rare steps of a call, kept out of its path so that the common case
 // stays small.
@@ -147,7 +150,13 @@ struct Popframe {
         frameend = frame + nframe;
         frp = frame;
         setstacklimit();
+        paramchunk = nextchunk(fcn->name);   // so that a call never finds none
     }
+    // The nesting guard eval applies to every node, for the call itself:
+    // the fast path's only test is the one against stacklimit, which is
+    // never below evallimit.
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        evalfault(CALL);
     // (No limit, null, is below every position.)
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit))
         FATAL("out of space for stack frames in %s", fcn->name);
@@ -181,7 +190,7 @@ struct Popframe {
         FATAL("function %s has %d arguments, limit %d", fcn->name, ncall + ndef, MAXARGS);
 }
 
-// An array left in parameter slot t (src: the slot's source) at the end of
+// An array left in parameter Cell t (src: the slot's source) at the end of
 // the call.
 [[gnu::noinline]] void droparray(Cell *t, Cell *src)
 {
@@ -195,400 +204,99 @@ struct Popframe {
     } else {
         freesymtab(t);
     }
-    t->flags = ARR;         // no string of its own to release
-    t->subkind = SUBTEMP;
-    tfree(t);
 }
 
-// A body that is the one statement "return expr" (the usual shape of a
-// small recursive function) is run here, without the statement dispatch:
-// the expression is evaluated and its value copied into the return cell
-// by the rule of the RETURN statement, and the call goes on as if that
-// statement had returned jret. With -d the statement runs as usual.
-// (RETURN is only ever a statement, so its opcode alone says what the
-// node is.)
-inline bool onereturn(const Node *body)
+// The parameters [0, ndef) of a call at its end: what they own is released.
+inline void dropparams(Cell *args, int ndef)
 {
-    return body != nullptr && body->opcode == RETURN && body->nlink == nullptr &&
-           body->opnd[0] != nullptr;
-}
-
-// The result of a call whose value is the number d, for its caller (pnum
-// as for quickreturn).
-inline Cell *numreturn(double d, double *pnum)
-{
-    if (pnum != nullptr) {
-        *pnum = d + 0.0;   // what the caller would read from the cell: no -0
-        return nullptr;
-    }
-    return numresult(gettemp(), d);
-}
-
-// Its result is the return cell, made once the value is known; the frame's
-// returncell is left alone, as nothing else reads it for such a body. A
-// caller that reads only the number of the result (pnum not null:
-// arithmetic) is given a plain number in *pnum instead, and null: no
-// return cell is made at all. Inline in invoke, whose frame it then
-// shares: a recursion through it takes one C++ frame per level.
-[[gnu::always_inline]] inline Cell *quickreturn(Node *body, double *pnum)
-{
-    curnode = body;
-    // "return c ? x : y", the usual shape of a recursive definition, picks
-    // its value here, as condexpr would; arithmetic, chosen or alone,
-    // yields its number without a temporary of its own.
-    Node *e = body->opnd[0];
-    Cell *v;
-    double d;
-    if (e->opcode == CONDEXPR) {
-        curnode = e;
-        Node *b = holds<true>(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
-        if (b->nkind == NODEEXPR && isarith(b->opcode)) {
-            d = arithinline<true>(b);
-            goto number;
-        }
-        // A parameter or variable that holds a plain number, read inline.
-        Cell *x = nullptr;
-        if (b->opcode == ARG) {
-            int i = ptoi(b->opnd[0]);
-            if (i >= 0 && i < frp->nargs)
-                x = frp->argcells[i];
-        } else if (b->opcode == 0 && b->nkind == NODEVAL) {
-            x = reinterpret_cast<Cell *>(b->opnd[0]);
-        }
-        if (x != nullptr && (x->flags & (NUM | STR | FLD | REC)) == NUM) {
-            curnode = b;
-            d = x->numval;   // (never a temporary)
-            goto number;
-        }
-        v = operand(b);
-    } else if (e->nkind == NODEEXPR && isarith(e->opcode)) {
-        d = arithinline<true>(e);
-        goto number;
-    } else {
-        v = eval(e);
-    }
-    {
-        unsigned fl = v->flags & (NUM | STR);
-        if (fl == NUM) {
-            d = v->numval;
-            tempfree(v);
-            goto number;
-        }
-        Cell *r = gettemp();
-        if (fl == (NUM | STR)) {
-            // A numeric string stays one: its text, then its number.
-            double n = getfval(v);
-            setsval(r, getsval(v));
-            r->numval = n;
-            r->flags |= NUM;
-        } else if (fl == STR) {
-            setsval(r, getsval(v));
-        } else {
-            FATAL("bad type variable %d", v->flags);
-        }
-        tempfree(v);
-        return r;
-    }
-number:
-    return numreturn(d, pnum);
-}
-
-// The parameter cells [0, ndef) of a call at its end. y is the Cell the
-// body yielded when it ran as statements, possibly one of them (VALUE;
-// else there is none); returns whether y was released with them.
-template <bool VALUE>
-inline bool dropparams(Cell **args, int ndef, int ncall, const Cell *y)
-{
-    bool dropped = false;
-    for (int i = 0; i < ndef; i++) {
-        Cell *t = args[i];
+    for (Cell *t = args, *end = args + ndef; t != end; t++) {
+        // (A SUBREF Cell, which argcell never hands out, keeps its ARR.)
         if (t->flags & ARR) {
-            Cell *src = i < ncall ? args[ndef + i] : nullptr;
-            if (src != t)           // else passed by reference: the caller's
-                droparray(t, src);
-        } else if (!VALUE || t != y) {
-            t->subkind = SUBTEMP;
-            tfreecell(t);
-        } else if (t->subkind == SUBCOPY) {
-            t->subkind = SUBTEMP;
-            tfreecell(t);
-            dropped = true;
+            if (t->subkind != SUBREF)   // else the caller's array
+                droparray(t, t->next);
+        } else if ((t->flags & (STR | DONTFREE)) == STR) {
+            dropstring(t);
         }
     }
-    return dropped;
 }
 
-// ---- numeric functions ----
-// A function whose body is "return e", e made only of its parameters,
-// numeric constants, arithmetic, a comparison choosing between two such
-// values, and calls of functions of the same kind with every parameter
-// given, computes a number from numbers and changes nothing else. Once a
-// call of one has plain numbers in all its parameters, the recursion below
-// it is evaluated by the routines here, on doubles: no frames, no
-// parameter cells. Each step of the general way that can be seen is taken
-// here too, in the same order: curnode (the line of a message), the
-// nesting and stack checks with their messages, the treatment of -0.
-// Constants appear only where their number alone is read, never as a
-// value handed on, since a constant gains a string once it is converted.
-
-constexpr int MAXNUMARGS = 4;   // parameters of such a function, at most
-
-// Is p arithmetic, as the evaluator's quick paths test it?
-inline bool isarithnode(const Node *p)
+// The argument y into the parameter Cell t, as copycell would copy it: a
+// temporary that owns its string, or has none, is moved instead (MOVE),
+// and released. src: the parameter's source.
+template <bool MOVE>
+inline void passvalue(Cell *t, Cell *y, Cell *src)
 {
-    return p->nkind == NODEEXPR && isarith(p->opcode);
-}
-
-// The parameter p of the function whose parameters are v.
-inline double paramvalue(const Node *p, const double *v)
-{
-    return v[ptoi(p->opnd[0])];
-}
-
-// A parameter or constant compared by holds.
-inline double sidevalue(const Node *p, const double *v)
-{
-    return p->opcode == ARG ? paramvalue(p, v) : reinterpret_cast<Cell *>(p->opnd[0])->numval;
-}
-
-// eval's nesting guard.
-inline void evalcheck(int opcode)
-{
-    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-        evalfault(opcode);
-}
-
-double numcall(Node *q, const double *v);
-double numnested(Node *p, const double *v);
-
-// operandnum<GUARDED>, for the operand q of arithmetic.
-template <bool GUARDED>
-[[gnu::always_inline]] inline double numoperand(Node *q, const double *v)
-{
-    if (q->opcode == 0) {
-        curnode = q;
-        return reinterpret_cast<Cell *>(q->opnd[0])->numval;
-    }
-    if (q->opcode == ARG) {
-        curnode = q;
-        return paramvalue(q, v);
-    }
-    if (q->opcode == CALL) {
-        curnode = q;
-        if (!GUARDED)
-            evalcheck(CALL);
-        return numcall(q, v);
-    }
-    return numnested(q, v) + 0.0;   // operandslow
-}
-
-// arithinline<GUARDED>, for the arithmetic p.
-template <bool GUARDED>
-[[gnu::always_inline]] inline double numarithinline(Node *p, const double *v)
-{
-    curnode = p;
-    if (!GUARDED)
-        evalcheck(p->opcode);
-    int n = p->opcode;
-    double i = numoperand<GUARDED>(p->opnd[0], v);
-    double j = n != UMINUS && n != UPLUS ? numoperand<GUARDED>(p->opnd[1], v) : 0;
-    return arithop(n, i, j);
-}
-
-// Arithmetic as the operand of arithmetic: arithvalue.
-[[gnu::noinline]] double numnested(Node *p, const double *v)
-{
-    return numarithinline<false>(p, v);
-}
-
-// eval, for a parameter or a call.
-[[gnu::always_inline]] inline double numeval(Node *x, const double *v)
-{
-    curnode = x;
-    evalcheck(x->opcode);
-    if (x->opcode == ARG)
-        return paramvalue(x, v);
-    return numcall(x, v);
-}
-
-// quickreturn, up to the treatment of -0.
-[[gnu::always_inline]] inline double numbody(Node *body, const double *v)
-{
-    curnode = body;
-    Node *e = body->opnd[0];
-    if (e->opcode == CONDEXPR) {
-        curnode = e;
-        Node *c = e->opnd[0];
-        double l = sidevalue(c->opnd[0], v);
-        double r = sidevalue(c->opnd[1], v);
-        curnode = c;
-        Node *b = numrelation(c->opcode, l, r) ? e->opnd[1] : e->opnd[2];
-        if (isarithnode(b))
-            return numarithinline<true>(b, v);
-        if (b->opcode == ARG) {
-            curnode = b;
-            return paramvalue(b, v);
+    if (MOVE && istemp(y) &&
+        (!(y->flags & STR) || !(y->flags & DONTFREE) || y->strval == EMPTY)) {
+        cellcopy(t, y);
+        putstrflags(y, EMPTY, 0, NUM | DONTFREE);
+        tfreecell(y);
+    } else {
+        cellcopy(t, y);
+        if (y->flags & STR) {
+            size_t n = strlength(y);
+            putstr(t, tostringN(y->strval, n + 1), n);
+            t->flags &= ~DONTFREE;
+        } else {
+            t->flags |= DONTFREE;
         }
-        return numeval(b, v);
+        if (!(t->flags & (CONVC | CONVO)))
+            t->cvtfmt = nullptr;
+        tempfree(y);
     }
-    if (isarithnode(e))
-        return numarithinline<true>(e, v);
-    return numeval(e, v);
-}
-
-// invoke, from its stack check on: its result as the caller reads it.
-[[gnu::noinline]] double numcall(Node *q, const double *v)
-{
-    Node **a = q->opnd;
-    Cell *fcn = reinterpret_cast<Cell *>(a[0]->opnd[0]);
-    if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
-        stackcheck(fcn);
-    double w[MAXNUMARGS];
-    int i = 0;
-    for (Node *x = a[1]; x != nullptr; x = x->nlink, i++)
-        w[i] = isarithnode(x) ? numarithinline<true>(x, v) + 0.0 : numeval(x, v);
-    return numbody(fcn->fbody, w) + 0.0;
-}
-
-// The checks that make a function fit for the routines above. nparam: the
-// number of parameters of the function the node belongs to.
-
-bool numfunction(const Cell *fcn, std::vector<const Cell *> &seen);
-
-bool numparam(const Node *p, int nparam)
-{
-    if (p->opcode != ARG)
-        return false;
-    int i = ptoi(p->opnd[0]);
-    return i >= 0 && i < nparam;
-}
-
-bool numconstant(const Node *p)
-{
-    if (p->opcode != 0 || p->nkind != NODEVAL)
-        return false;
-    unsigned fl = reinterpret_cast<const Cell *>(p->opnd[0])->flags;
-    return (fl & (CON | NUM)) == (CON | NUM) && !(fl & (FLD | REC | ARR | FCN));
-}
-
-// Is q a call of a numeric function with every parameter given, each
-// argument a value handed on?
-bool numcallnode(const Node *q, int nparam, std::vector<const Cell *> &seen);
-
-// A value handed on: an argument, a branch, the returned expression.
-bool numvalue(const Node *p, int nparam, std::vector<const Cell *> &seen);
-
-// Expressions nested deeper than the stack allows are left to the general
-// way, which reports them.
-inline bool nestedtoodeep()
-{
-    return stackposition() < reinterpret_cast<uintptr_t>(evallimit);
-}
-
-bool numoperandnode(const Node *p, int nparam, std::vector<const Cell *> &seen)
-{
-    if (numconstant(p) || numparam(p, nparam))
-        return true;
-    if (nestedtoodeep())
-        return false;
-    if (p->nkind != NODEEXPR)
-        return false;
-    if (p->opcode == CALL)
-        return numcallnode(p, nparam, seen);
-    if (!isarith(p->opcode))
-        return false;
-    int n = p->opcode;
-    return numoperandnode(p->opnd[0], nparam, seen) &&
-           (n == UMINUS || n == UPLUS || numoperandnode(p->opnd[1], nparam, seen));
-}
-
-bool numvalue(const Node *p, int nparam, std::vector<const Cell *> &seen)
-{
-    if (numparam(p, nparam))
-        return true;
-    if (p->nkind != NODEEXPR || nestedtoodeep())
-        return false;
-    if (p->opcode == CALL)
-        return numcallnode(p, nparam, seen);
-    return isarith(p->opcode) && numoperandnode(p, nparam, seen);
-}
-
-bool numcallnode(const Node *q, int nparam, std::vector<const Cell *> &seen)
-{
-    const Node *leaf = q->opnd[0];
-    if (leaf->opcode != 0 || leaf->nkind != NODEVAL)
-        return false;
-    const Cell *fcn = reinterpret_cast<const Cell *>(leaf->opnd[0]);
-    if (!(fcn->flags & FCN) || ptoi(q->opnd[2]) != static_cast<int>(fcn->numval))
-        return false;
-    for (const Node *x = q->opnd[1]; x != nullptr; x = x->nlink)
-        if (!numvalue(x, nparam, seen))
-            return false;
-    return numfunction(fcn, seen);
-}
-
-// (A function met again while it is being checked is accepted: its own
-// check, under way, decides for it.)
-bool numfunction(const Cell *fcn, std::vector<const Cell *> &seen)
-{
-    for (const Cell *c : seen)
-        if (c == fcn)
-            return true;
-    seen.push_back(fcn);
-    const Node *body = fcn->fbody;
-    int nparam = static_cast<int>(fcn->numval);
-    if (!onereturn(body) || nparam > MAXNUMARGS || nparam != fcn->numval)
-        return false;
-    const Node *e = body->opnd[0];
-    if (e->opcode != CONDEXPR)
-        return numvalue(e, nparam, seen);
-    const Node *c = e->opnd[0];
-    auto side = [&](const Node *p) { return numconstant(p) || numparam(p, nparam); };
-    return static_cast<unsigned>(c->opcode - EQ) <= NE - EQ && side(c->opnd[0]) &&
-           side(c->opnd[1]) && numvalue(e->opnd[1], nparam, seen) &&
-           numvalue(e->opnd[2], nparam, seen);
-}
-
-// What the call a, of fcn, is known to be: its fourth operand, noted the
-// first time it is made. A numeric call is of a numeric function, with
-// every parameter given and every argument arithmetic, so that its
-// parameters are sure to be plain numbers.
-enum { CALLUNKNOWN, CALLGENERAL, CALLNUMERIC };
-
-[[gnu::noinline, gnu::cold]] void classifycall(Node **a, Cell *fcn, int ncall)
-{
-    bool numeric = ncall == static_cast<int>(fcn->numval);
-    for (const Node *x = a[1]; numeric && x != nullptr; x = x->nlink)
-        numeric = isarithnode(x);
-    std::vector<const Cell *> seen;
-    a[3] = itonp(numeric && numfunction(fcn, seen) ? CALLNUMERIC : CALLGENERAL);
-}
-
-// The call a of fcn, a numeric function, whose arguments are all
-// arithmetic: invoke's steps after its checks, with the arguments
-// evaluated as invoke evaluates them, into plain numbers rather than
-// parameter cells, and the body run by the routines above.
-[[gnu::noinline]] Cell *numentry(Node **a, Cell *fcn, double *pnum)
-{
-    double w[MAXNUMARGS];
-    int i = 0;
-    for (Node *x = a[1]; x != nullptr; x = x->nlink, i++)
-        w[i] = arithinline<true>(x) + 0.0;
-    return numreturn(numbody(fcn->fbody, w), pnum);
+    t->kind = CELLVAL;
+    t->subkind = SUBCOPY;
+    t->flags &= ~(CON | FLD | REC);
+    t->next = src;
 }
 
 } // namespace
 
-// The call itself, made twice over: by the reference path (REF), which
-// also traces with -d, and with its shortcuts, where none of the tracing
-// is tested for.
+// One argument x that is not computed straight into its parameter: into
+// the parameter Cell t, or (i >= ndef) evaluated for its effects only.
+// Kept out of invoke, so that a call whose arguments are all numbers
+// needs few registers.
 template <bool REF>
-static Cell *invoke(Node **a, double *pnum)
+[[gnu::noinline]] static void passarg(Node *x, Cell *t, int i, int ndef, Cell *fcn)
+{
+    const bool trace = REF && dbg;
+    if (trace) [[unlikely]]
+        printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
+    Cell *y = eval(x);
+    if (trace) [[unlikely]]
+        printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y), y->flags);
+    if (y->flags & FCN) [[unlikely]]
+        FATAL("can't use function %s as argument in %s", y->name, fcn->name);
+    if (i >= ndef) [[unlikely]] {  // evaluated for its effects, then ignored
+        tempfree(y);
+        return;
+    }
+    if (y->flags & ARR) {
+        cellcopy(t, &localcell);   // arrays by reference
+        t->subkind = SUBREF;
+        t->flags = ARR;
+        t->arr = y->arr;
+        t->next = y;
+    } else {
+        passvalue<!REF>(t, y, istemp(y) ? nullptr : argsource(x, y));
+    }
+}
+
+// The call itself, made twice over: by the reference path (REF), which
+// also traces with -d, and for the resolved tree, where none of the
+// tracing is tested for. ret: the Cell to receive the result, or null for
+// a new temporary. The one test of the stack position here also stands
+// for the nesting guard eval would apply to the call (see stackcheck).
+template <bool REF>
+[[gnu::always_inline]] static inline Cell *invoke(Node **a, Cell *ret)
 {
     // The grammar always puts the function's leaf here (callnode), so the
     // Cell is read directly and is never a temporary to release.
     Cell *fcn = reinterpret_cast<Cell *>(a[0]->opnd[0]);
-    if (!(fcn->flags & FCN)) [[unlikely]]
+    // The resolving pass marks a call it has found to need none of the
+    // checks of the callee and the argument count (a[4]).
+    const bool checked = !REF && a[4] != nullptr;
+    if (!checked && !(fcn->flags & FCN)) [[unlikely]]
         FATAL("calling undefined function %s", fcn->name);
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
         stackcheck(fcn);
@@ -597,75 +305,35 @@ static Cell *invoke(Node **a, double *pnum)
     const bool trace = REF && dbg;
     int ncall = ptoi(a[2]);   // counted by the parser
     int ndef = static_cast<int>(fcn->numval);
-    if (ref || ncall > ndef || ncall + ndef > MAXARGS) [[unlikely]]
+    if (!checked && (ref || ncall > ndef || ncall + ndef > MAXARGS)) [[unlikely]]
         checkcall(fcn, ncall, ndef);
-    // A numeric call is done on plain numbers from here on (numentry); what
-    // a call is, is found out the first time it is made.
-    if (!ref && ptoi(a[3]) != CALLGENERAL) {
-        if (ptoi(a[3]) == CALLUNKNOWN) [[unlikely]]
-            classifycall(a, fcn, ncall);
-        if (ptoi(a[3]) == CALLNUMERIC)
-            return numentry(a, fcn, pnum);
-    }
+    Cellchunk *used = paramchunk;
+    if (used->top + ndef > CELLCHUNK) [[unlikely]]
+        used = nextchunk(fcn->name);
+    Popframe pop{reinterpret_cast<char *>(frp) - reinterpret_cast<char *>(frame), paramchunk,
+                 used, used->top};
+    Cell *cells = used->cells + used->top;
+    used->top += ndef;
+    paramchunk = used;
 
-    // Slots [base, base+ndef) are the parameters; [base+ndef, base+ndef+nsrc)
-    // the sources of those that got an argument.
-    int nsrc = ncall < ndef ? ncall : ndef;
-    argreserve(ndef + nsrc, fcn->name);
-    int base = argtop;
-    argtop += ndef + nsrc;
-    Popframe pop{reinterpret_cast<char *>(frp) - reinterpret_cast<char *>(frame), base};
-
+    // Arguments that are arithmetic, as the resolving pass marked them
+    // (only ones the definition has a parameter for).
+    const unsigned numeric = ref ? 0 : static_cast<unsigned>(ptoi(a[3]));
     int i = 0;
     for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
-        if (trace) [[unlikely]]
-            printf("evaluate args[%d], frp=%d:\n", i, static_cast<int>(frp - frame));
-        if (x->nkind == NODEEXPR && isarith(x->opcode) && i < ndef && !ref) {
-            // Arithmetic (f(n-1)) yields a number: the parameter's cell is
-            // made with it, as the adopted temporary would be.
-            double d = arithinline<true>(x);
-            Cell *t = renum(takecell(), d);
-            t->subkind = SUBCOPY;
-            Cell **slots = argstack + base;
-            slots[i] = t;
-            slots[ndef + i] = nullptr;
+        Cell *t = cells + i;
+        if (!ref && ((numeric >> i) & 1) != 0) {
+            // A number computed (f(n-1)) goes straight into the parameter.
+            double d = x->numf(x);
+            cellcopy(t, &localcell);
+            t->numval = d;
+            t->flags = NUM | DONTFREE;
             continue;
         }
-        Cell *y = eval(x);
-        if (trace) [[unlikely]]
-            printf("args[%d]: %s %f <%s>, t=%o\n", i, nn(y->name), y->numval, dbgval(y),
-                   y->flags);
-        if (y->flags & FCN) [[unlikely]]
-            FATAL("can't use function %s as argument in %s", y->name, fcn->name);
-        if (i >= ndef) [[unlikely]] {  // evaluated for its effects, then ignored
-            tempfree(y);
-            continue;
-        }
-        Cell *t, *src;
-        if (y->flags & ARR) {
-            t = src = y;            // arrays by reference
-        } else if (istemp(y) && (!(y->flags & STR) || !(y->flags & DONTFREE) ||
-                                 y->strval == EMPTY)) {
-            // A computed value that owns its string (or has none) is already
-            // a private copy: adopt it instead of copying and releasing it.
-            t = y;
-            t->subkind = SUBCOPY;
-            t->flags &= ~(CON | FLD | REC);
-            src = nullptr;
-        } else {
-            src = argsource(x, y);
-            t = copycell(y);
-            tempfree(y);
-        }
-        Cell **slots = argstack + base;
-        slots[i] = t;
-        slots[ndef + i] = src;
+        passarg<REF>(x, t, i, ndef, fcn);
     }
-    for (; i < ndef; i++) {
-        Cell *t = gettemp();
-        t->subkind = SUBCOPY;       // an uninitialised local: scalar or array
-        argstack[base + i] = t;
-    }
+    for (; i < ndef; i++)
+        cellcopy(cells + i, &localcell);
 
     Frame *f = frp + 1;
     if (f >= frameend) [[unlikely]]
@@ -673,28 +341,28 @@ static Cell *invoke(Node **a, double *pnum)
     frp = f;
     f->nargs = ndef;
     f->callee = fcn;
-    f->argcells = argstack + base;
+    f->argcells = cells;
 
     if (trace) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // The body may grow the frame or argument stacks: both are re-read after it.
-    Cell *r;
-    if (!ref && onereturn(fcn->fbody)) {
-        r = quickreturn(fcn->fbody, pnum);   // null when the number went to *pnum
-        dropparams<false>(argstack + base, ndef, ncall, nullptr);
+    f->returncell = ret != nullptr ? ret : gettemp();
+    Node *body = fcn->fbody;
+    Cell *y;
+    if (auto f = singleentry(body)) {   // a body of one statement
+        y = f(body);
+        fieldsync(y);
     } else {
-        f->returncell = gettemp();
-        Cell *y = execute(fcn->fbody);
-        if (trace) [[unlikely]]
-            printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
-        // Decided now: cleaning up may free the Cell y is (an element of a local).
-        bool yfree = istemp(y);
-        if (dropparams<true>(argstack + base, ndef, ncall, y))
-            yfree = false;
-        if (yfree)
-            tfreecell(y);
-        r = frp->returncell;
+        y = execute(body);
     }
+    if (trace) [[unlikely]]
+        printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
+    // Decided now: cleaning up may free the Cell y is (an element of a local).
+    bool yfree = istemp(y);
+    dropparams(cells, ndef);
+    if (yfree)
+        tfreecell(y);
+    Cell *r = frp->returncell;
     if (trace) [[unlikely]]
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
     return r;
@@ -704,14 +372,36 @@ static Cell *invoke(Node **a, double *pnum)
 // recursion too deep for it ends with a report instead of a crash.
 Cell *call(Node **a, int)
 {
-    return fastpaths() ? invoke<false>(a, nullptr) : invoke<true>(a, nullptr);
+    if (fastpaths())
+        return invoke<false>(a, nullptr);
+    return invoke<true>(a, nullptr);
 }
 
-// Its callers run only with fastpaths(), so a recursion through arithmetic goes
-// from one untraced call straight to the next.
-Cell *callvalue(Node **a, double *pnum)
+// The call as eval visits it, for the resolved tree.
+Cell *callvalue(Node *p)
 {
-    return invoke<false>(a, pnum);
+    curnode = p;
+    Cell *x = invoke<false>(p->opnd, nullptr);
+    fieldsync(x);
+    return x;
+}
+
+// The result goes to a Cell of this caller's own rather than a temporary.
+double callnumber(Node *p)
+{
+    curnode = p;                // as eval visits the call
+    Cell r = localcell;         // not a temporary: never released
+    invoke<false>(p->opnd, &r);
+    double d = num(&r);
+    if ((r.flags & (STR | DONTFREE)) == STR)
+        free(r.strval);
+    return d;
+}
+
+[[noreturn]] void argfault(int n)
+{
+    FATAL("argument #%d of function %s was not supplied", n + 1,
+          frp->callee ? frp->callee->name : "?");
 }
 
 Cell *arg(Node **a, int)
@@ -719,8 +409,5 @@ Cell *arg(Node **a, int)
     int n = ptoi(a[0]);
     if (dbg)
         printf("arg(%d), frp->nargs=%d\n", n, frp->nargs);
-    if (n < 0 || n >= frp->nargs)
-        FATAL("argument #%d of function %s was not supplied", n + 1,
-              frp->callee ? frp->callee->name : "?");
-    return frp->argcells[n];
+    return argcell(n);
 }

@@ -23,6 +23,22 @@ static void takestring(Cell *x, Cell *y) {
     addflags(y, DONTFREE);
 }
 
+void setnumrest(Cell *x, double f) {
+    unsigned fl = x->flags;
+    if (!fastpaths() || (fl & (FLD | REC | ARR | FCN)) || !(fl & (NUM | STR)) ||
+        reinterpret_cast<uintptr_t>(x) - speciallo <= specialspan) {
+        setfval(x, f);
+        return;
+    }
+    if (fl & (STR | CONVC | CONVO)) {
+        if ((fl & (STR | DONTFREE)) == STR)
+            dropstr(x);
+        x->flags = (fl & ~(NUM | STR | CONVC | CONVO)) | NUM;
+        x->cvtfmt = nullptr;
+    }
+    x->numval = f + 0.0;
+}
+
 // ---- arithmetic ----
 double ipow(double x, int n) {
     if (n <= 0)
@@ -60,49 +76,9 @@ double modulo(double x, double y) {
     return r == 0 ? 0.0 : r;
 }
 
-// The number of the result cell x of a call: eval's field step, then num,
-// the cell released.
-double callresult(Cell *x) {
-    if (x->flags & (FLD | REC)) {
-        if ((x->flags & FLD) && !donefld)
-            fldbld();
-        else if ((x->flags & REC) && !donerec)
-            recbld();
-    }
-    double d = num(x);
-    tempfree(x);
-    return d;
-}
-
-// The number arith reads from its operand p: operand() and num(), the
-// operand's temporary released at once. operandnum has taken the shapes
-// it reads inline; arithmetic below yields its number without a
-// temporary in between. With -d everything takes the general way, for
-// its trace.
-double operandslow(Node *p) {
-    if (p != nullptr && fastpaths() && p->nkind == NODEEXPR && isarith(p->opcode))
-        return arithvalue(p) + 0.0;   // no negative zero, as in arith's temporary
-    Cell *x = operand(p);
-    double d = num(x);
-    tempfree(x);
-    return d;
-}
-
-double arithvalue(Node *p) {
-    return arithinline(p);   // reached only without -d
-}
-
 Cell *arith(Node **a, int n) {
-    double i, j = 0;
-    if (!fastpaths()) {
-        i = operandslow(a[0]);
-        if (n != UMINUS && n != UPLUS)
-            j = operandslow(a[1]);
-    } else {
-        i = operandnum(a[0]);
-        if (n != UMINUS && n != UPLUS)
-            j = operandnum(a[1]);
-    }
+    double i = numof(a[0]);
+    double j = n != UMINUS && n != UPLUS ? numof(a[1]) : 0;
     return tempnum(arithop(n, i, j));
 }
 
@@ -204,6 +180,15 @@ static Cell *assignvalue(Node **a) {
     Cell *x = operand(a[0]);
     if (x == y && !(x->flags & (FLD | REC)) && x != nfloc)
         return x;   // x = x on a plain variable changes nothing
+    if ((y->flags & (NUM | STR)) == STR && istemp(y) && !(y->flags & DONTFREE) && plainvar(x))
+        takestring(x, y);
+    else if (!copyvalue(x, y))
+        funnyvar(y, "read value of");
+    tempfree(y);
+    return x;
+}
+
+bool copyvalue(Cell *x, Cell *y) {
     unsigned f = y->flags & (NUM | STR);
     if (f == (NUM | STR)) {
         double v = getfval(y);
@@ -211,17 +196,32 @@ static Cell *assignvalue(Node **a) {
         x->numval = v;
         x->flags |= NUM;
     } else if (f == STR) {
-        if (istemp(y) && !(y->flags & DONTFREE) && plainvar(x))
-            takestring(x, y);
-        else
-            setsval(x, getsval(y));
+        setsval(x, getsval(y));
     } else if (f == NUM) {
         setnum(x, num(y));
     } else {
-        funnyvar(y, "read value of");
+        return false;
     }
-    tempfree(y);
-    return x;
+    return true;
+}
+
+double opassignrest(int n, const Cell *x, double xf, double yf) {
+    switch (n) {
+    case DIVEQ:
+        if (x->flags & CON)
+            FATAL("non-constant required for left side of /=");
+        if (yf == 0)
+            FATAL("division by zero in /=");
+        return xf / yf;
+    case MODEQ:
+        if (yf == 0)
+            FATAL("division by zero in %%=");
+        return modulo(xf, yf);
+    case POWEQ:
+        return power(xf, yf);
+    default:
+        FATAL("illegal assignment operator %d", n);
+    }
 }
 
 Cell *assign(Node **a, int n) {
@@ -231,34 +231,7 @@ Cell *assign(Node **a, int n) {
     Cell *x = operand(a[0]);
     double xf = num(x);
     double yf = num(y);
-    switch (n) {
-    case ADDEQ:
-        xf += yf;
-        break;
-    case SUBEQ:
-        xf -= yf;
-        break;
-    case MULTEQ:
-        xf *= yf;
-        break;
-    case DIVEQ:
-        if (x->flags & CON)
-            FATAL("non-constant required for left side of /=");
-        if (yf == 0)
-            FATAL("division by zero in /=");
-        xf /= yf;
-        break;
-    case MODEQ:
-        if (yf == 0)
-            FATAL("division by zero in %%=");
-        xf = modulo(xf, yf);
-        break;
-    case POWEQ:
-        xf = power(xf, yf);
-        break;
-    default:
-        FATAL("illegal assignment operator %d", n);
-    }
+    xf = opassign(n, x, xf, yf);
     tempfree(y);
     setnum(x, xf);
     return x;
@@ -269,7 +242,7 @@ Cell *incrdecr(Node **a, int n) {
     double v = num(x);
     double step = (n == PREINCR || n == POSTINCR) ? 1 : -1;
     if (n == PREINCR || n == PREDECR) {
-        setnum(x, v + step);
+        increment(x, step);
         return x;
     }
     Cell *z = tempnum(v);
@@ -279,100 +252,10 @@ Cell *incrdecr(Node **a, int n) {
 }
 
 // ---- comparison and logic ----
-// Whether the comparison code (EQ to NE) holds when the left side is
-// less than, equal to or greater than the right (c = -1, 0, 1).
-static bool relation(int code, int c) {
-    // ORDER TOKENS: EQ GE GT LE LT NE
-    static constexpr bool table[6][3] = {
-        {false, true, false}, {false, true, true}, {false, false, true},
-        {true, true, false},  {true, false, false}, {true, false, true},
-    };
-    static_assert(GE == EQ + 1 && GT == EQ + 2 && LE == EQ + 3 && LT == EQ + 4 && NE == EQ + 5);
-    return table[code - EQ][c + 1];
-}
-
-// comparison for the operands that its inline shortcut below leaves.
-[[gnu::noinline]] static bool comparisonrest(Node **a, int n);
-
-// The comparison n of the number v, a count or a length known without a
-// cell, with the operand q: numeric when q is a number, else of strings,
-// v converted as a cell holding it would be.
-static bool numberversus(int n, double v, Node *q) {
-    Cell *y = operand(q);
-    if (y->flags & NUM) {
-        double w = y->numval;
-        tempfree(y);
-        return numrelation(n, v, w);
-    }
-    Cell *x = tempnum(v);
-    int k = strcmp(str(x), str(y));
-    tempfree(x);
-    tempfree(y);
-    return relation(n, (k > 0) - (k < 0));
-}
-
-// length > n and the like, without a cell for the length: it is a number,
-// so only a string on the right makes the comparison one of strings. The
-// shape of the program's nodes never changes, so the operand last found to
-// be the record's length is known by its address (a test made for every
-// record is recognised once). The rest lies in a routine of its own, so
-// that this test, made for every record, runs in a small frame.
-static const Node *lengthnode;
-
 bool comparison(Node **a, int n) {
-    if (a[0] == lengthnode && fastpaths()) {
-        // Against a variable or constant holding a number, which reading
-        // cannot change: what the general way below does for it.
-        Node *r = a[1];
-        if (r->opcode == 0 && r->nkind == NODEVAL) {
-            Cell *y = reinterpret_cast<Cell *>(r->opnd[0]);
-            if ((y->flags & (NUM | FLD | REC)) == NUM) {
-                double len = recordlength(a[0]->opnd[1]);
-                curnode = r;
-                return numrelation(n, len, y->numval);
-            }
-        }
-    }
-    return comparisonrest(a, n);
-}
-
-static bool comparisonrest(Node **a, int n) {
-    // A match tested as a condition (a bare pattern): its True or False,
-    // compared unequal to the null constant, is the match's own outcome
-    // while that constant is the number 0. The match routine is called
-    // directly, as eval would.
-    if (n == NE && a[1] == nullnode && (a[0]->opcode == MATCH || a[0]->opcode == NOTMATCH) &&
-        fastpaths()) {
-        const Cell *y = reinterpret_cast<const Cell *>(nullnode->opnd[0]);
-        if ((y->flags & NUM) && y->numval == 0) {
-            Node *m = a[0];
-            if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-                evalfault(m->opcode);
-            curnode = m;
-            bool r = matchop(m->opnd, m->opcode) == True;
-            curnode = nullnode;
-            return r;
-        }
-    }
-    if (fastpaths() && (a[0] == lengthnode || (isrecordlength(a[0]) && (lengthnode = a[0]) != nullptr))) {
-        return numberversus(n, recordlength(a[0]->opnd[1]), a[1]);
-    }
-    // The getline of a read loop's test ((getline line < f) > 0) is called
-    // directly, as eval would (its result is never a field or the record),
-    // and its count compared as the number it is, without a cell.
-    if (a[0]->opcode == GETLINE && fastpaths()) {
-        curnode = a[0];
-        return numberversus(n, getlinecount(a[0]->opnd), a[1]);
-    }
     Cell *x = operand(a[0]);
     Cell *y = operand(a[1]);
-    bool r;
-    if ((x->flags & NUM) && (y->flags & NUM)) {
-        r = numrelation(n, num(x), num(y));
-    } else {
-        int k = strcmp(str(x), str(y));
-        r = relation(n, (k > 0) - (k < 0));
-    }
+    bool r = compares(n, x, y);
     tempfree(x);
     tempfree(y);
     return r;
@@ -446,17 +329,12 @@ Cell *condexpr(Node **a, int) {
 }
 
 // ---- fields ----
+void fieldfault(Cell *x) {
+    FATAL("trying to access out of range field %s", x->name ? x->name : getsval(x));
+}
+
 Cell *indirect(Node **a, int) {
-    Cell *x = eval(a[0]);
-    double v = num(x);
-    if (v > 2147483647.0 || std::isnan(v))
-        FATAL("trying to access out of range field %s", x->name ? x->name : getsval(x));
-    tempfree(x);
-    int m = v < INT_MIN ? INT_MIN : static_cast<int>(v);
-    Cell *f = fieldref(m);
-    f->kind = CELLVAL;
-    f->subkind = SUBFIELD;
-    return f;
+    return fieldof(eval(a[0]));
 }
 
 // ---- matching ----

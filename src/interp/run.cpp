@@ -140,251 +140,33 @@ void evalfault(int opcode) {
 }
 
 // ---- the evaluator ----
-// Bring a field or the record up to date before anyone reads it: fields
-// are split from $0 lazily and $0 is rebuilt from assigned fields lazily.
-static inline void fieldsync(Cell *x) {
-    if (x->flags & (FLD | REC)) {
-        if ((x->flags & FLD) && !donefld)
-            fldbld();
-        else if ((x->flags & REC) && !donerec)
-            recbld();
-    }
-}
-
-// The value of a statement is never used as a value (lists, loops and
-// function bodies only release it or pass a jump on), so i++ as a
-// statement is done as ++i, which needs no temporary for the old value.
-static inline int statementcode(int op) {
-    if (!fastpaths())
-        return op;
-    if (op == POSTINCR)
-        return PREINCR;
-    if (op == POSTDECR)
-        return PREDECR;
-    return op;
-}
-
-static inline double combine(int op, double x, double y) {
-    return op == ADDEQ ? x + y : op == SUBEQ ? x - y : x * y;
-}
-
-// x += y, x -= y and x *= y as a statement, for a variable x and an
-// operand y that simplecell reads, both holding numbers: the effect of
-// assign, without dispatch. Null when the statement has another shape.
-static inline Cell *quickassign(Node *a) {
-    if (!fastpaths() || static_cast<unsigned>(a->opcode - ADDEQ) > MULTEQ - ADDEQ)
-        return nullptr;
-    Node *t = a->opnd[0];
-    if (t->opcode != 0 || t->nkind != NODEVAL)
-        return nullptr;
-    Cell *y = simplecell(a->opnd[1]);
-    Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
-    if (y == nullptr || !(y->flags & NUM) || !(x->flags & NUM))
-        return nullptr;
-    curnode = t;
-    setnumber(x, combine(a->opcode, x->numval, y->numval));
-    return x;
-}
-
-// The same statements with any other operand y (such as a field): y is
-// evaluated first, as assign does, and both numbers are read after it.
-// Null, with nothing evaluated, for other shapes.
-[[gnu::noinline]] static Cell *evalassign(Node *a) {
-    if (!fastpaths() || static_cast<unsigned>(a->opcode - ADDEQ) > MULTEQ - ADDEQ)
-        return nullptr;
-    Node *t = a->opnd[0];
-    if (t->opcode != 0 || t->nkind != NODEVAL || simplecell(a->opnd[1]) != nullptr)
-        return nullptr;
-    Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
-    Node *v = a->opnd[1];
-    double xf, yf;
-    if (islength(v)) {
-        // s += length(line): the length as a number, the call visited as
-        // eval visits it, without its result cell.
-        curnode = v;
-        if (beyondlimit())
-            evalfault(BLTIN);
-        yf = lengthof(v->opnd);
-        curnode = t;
-        xf = num(x);
-    } else {
-        Cell *y = eval(v);
-        curnode = t;
-        xf = num(x);
-        yf = num(y);
-        tempfree(y);
-    }
-    setnum(x, combine(a->opcode, xf, yf));
-    return x;
-}
-
-// x++, ++x, x-- or --x as a statement, for a variable x: the effect of
-// incrdecr, without dispatch. Null when the statement has another shape.
-[[gnu::always_inline]] static inline Cell *quickincr(Node *a) {
-    int op = a->opcode;
-    if (!fastpaths() || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
-        return nullptr;
-    Node *t = a->opnd[0];
-    if (t->opcode != 0 || t->nkind != NODEVAL)
-        return nullptr;
-    curnode = t;
-    Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
-    double d = op == POSTINCR || op == PREINCR ? 1 : -1;
-    if (x->flags & NUM)
-        setnumber(x, x->numval + d);
-    else
-        setnum(x, getfval(x) + d);
-    return x;
-}
-
-// a[k]++, ++a[k], a[k]-- or --a[k] as a statement, for a global array a
-// and a subscript that is a variable or a field $v with v a variable: the
-// counting of `c[$i]++`. Its parts are picked out of the nodes once
-// (countshape); countstep then has the effect of incrdecr over array,
-// subkey and indirect, in their order (the same field is filled, the same
-// element made, curnode left where they leave it), without dispatch or
-// temporaries, as long as a is an array and v holds a non-negative number.
-struct Counting {
-    Cell *arr;        // the array variable's cell
-    Node *keynode;    // the leaf of the subscript, or of v for $v
-    bool field;       // the subscript is $v
-    double d;         // 1 or -1
-};
-
-static inline bool countshape(const Node *a, Counting *c) {
-    int op = a->opcode;
-    if (!fastpaths() || (op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR))
-        return false;
-    const Node *t = a->opnd[0];
-    if (t->opcode != ARRAY)
-        return false;
-    const Node *av = t->opnd[0], *list = t->opnd[1];
-    if (av->nkind != NODEVAL || list->nlink != nullptr)
-        return false;
-    Node *k = list->opnd[0];
-    if (list->opcode == INDIRECT && list->nkind == NODEEXPR && k->opcode == 0 &&
-        k->nkind == NODEVAL) {
-        c->keynode = k;
-        c->field = true;
-    } else if (list->opcode == 0 && list->nkind == NODEVAL) {
-        // Not a constant (checked in countstep): array remembers the
-        // element a constant reached.
-        c->keynode = const_cast<Node *>(list);
-        c->field = false;
-    } else {
-        return false;
-    }
-    c->arr = reinterpret_cast<Cell *>(av->opnd[0]);
-    c->d = op == POSTINCR || op == PREINCR ? 1 : -1;
-    return true;
-}
-
-// The counting statement c, as the statement would do it; null, with
-// nothing evaluated, when the state is not the plain one (the general
-// way then handles it, its messages included).
-[[gnu::always_inline]] static inline Cell *countstep(const Counting &c) {
-    if (!(c.arr->flags & ARR))
-        return nullptr;
-    Cell *k = reinterpret_cast<Cell *>(c.keynode->opnd[0]);
-    if (c.field) {
-        if ((k->flags & (NUM | FLD | REC)) != NUM || !(k->numval >= 0) ||
-            k->numval > 2147483647.0)
-            return nullptr;
-        curnode = c.keynode;
-        k = fieldref(static_cast<int>(k->numval));
-        k->kind = CELLVAL;
-        k->subkind = SUBFIELD;
-        fieldsync(k);
-    } else {
-        if (k->flags & (CON | FLD | REC | ARR | FCN))
-            return nullptr;
-        curnode = c.keynode;
-    }
-    // A field's text mostly lies in the padded buffer of the split, where
-    // the key may be read in whole words.
-    const char *key = getsvalfast(k);
-    Array *tp = c.arr->arr;
-    Cell *z = c.field && reinterpret_cast<uintptr_t>(key) - reinterpret_cast<uintptr_t>(fields) <=
-                             static_cast<uintptr_t>(fieldssize)
-                  ? fieldelemcell(key, tp)
-                  : elemcell(key, tp);
-    z->kind = CELLVAL;
-    z->subkind = SUBVAR;
-    if (z->flags & NUM)
-        setnumber(z, z->numval + c.d);
-    else
-        setnum(z, getfval(z) + c.d);
-    return z;
-}
-
-// A first look at the shape of a counting statement, inline where every
-// statement passes: other subscripts (a[b[k]]++, a[i, j]++) go on at once.
-static inline bool iscount(const Node *a) {
-    int op = a->opcode;
-    if ((op != POSTINCR && op != PREINCR && op != POSTDECR && op != PREDECR) ||
-        a->opnd[0]->opcode != ARRAY)
-        return false;
-    const Node *list = a->opnd[0]->opnd[1];
-    return list->nlink == nullptr && (list->opcode == INDIRECT || list->opcode == 0);
-}
-
-[[gnu::noinline]] static Cell *quickcount(Node *a) {
-    Counting c;
-    if (!countshape(a, &c) || beyondlimit())
-        return nullptr;
-    return countstep(c);
-}
-
-// One statement of a list, up to the field consistency step: inline in
-// the list walk of execute, which every action and body goes through.
-[[gnu::always_inline]] static inline Cell *statementinline(Node *a) {
+// One statement of a list, by its routine, up to the field consistency
+// step: inline in the list walk of execute, which every action and body
+// goes through. A resolved statement runs by its statement entry.
+[[gnu::always_inline]] static inline Cell *statement(Node *a) {
+    if (a->stmtf != nullptr)
+        return a->stmtf(a);
     curnode = a;
-    Cell *x;
-    if (a->opcode == 0) {
-        // A value alone as a statement (such as "x;"): no effect.
-        x = reinterpret_cast<Cell *>(a->opnd[0]);
-    } else if (a->opcode == IF) {
-        // The most common statement with a routine of its own: called
-        // directly, before the shapes below are looked for.
-        if (beyondlimit())
-            evalfault(IF);
-        x = ifstat(a->opnd, IF);
-    } else if (Cell *q = quickassign(a)) {
-        x = q;
-    } else if (Cell *q = quickincr(a)) {
-        x = q;
-    } else if (Cell *q = iscount(a) ? quickcount(a) : nullptr) {
-        x = q;
-    } else if (Cell *q = static_cast<unsigned>(a->opcode - ADDEQ) <= MULTEQ - ADDEQ
-                             ? evalassign(a) : nullptr) {
-        x = q;
-    } else {
-        unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
-        Proc p = k < NPROC ? proctab[k] : nullproc;
-        if (p == nullproc || beyondlimit())
-            evalfault(a->opcode);
-        x = p(a->opnd, statementcode(a->opcode));
-    }
-    fieldsync(x);
-    return x;
-}
-
-// The same for the places other than the list walk.
-[[gnu::noinline]] static Cell *statement(Node *a) {
-    return statementinline(a);
+    if (a->opcode == 0)   // a value alone as a statement (such as "x;"): no effect
+        return reinterpret_cast<Cell *>(a->opnd[0]);
+    unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
+    Proc p = k < NPROC ? proctab[k] : nullproc;
+    if (p == nullproc || beyondlimit())
+        evalfault(a->opcode);
+    return p(a->opnd, a->opcode);
 }
 
 // Expressions are evaluated by eval; statement lists are walked here in a
 // loop, not by recursion along nlink, so a long list of statements does
-// not deepen the machine stack. Inline in execute and in the record loop,
-// where the rules of every record are run.
+// not deepen the machine stack.
 [[gnu::always_inline]] static inline Cell *runlist(Node *u) {
     if (u == nullptr)
         return True;
     for (Node *a = u;; a = a->nlink) {
         if (a->nkind != NODESTAT)
             return eval(a);
-        Cell *x = statementinline(a);
+        Cell *x = statement(a);
+        fieldsync(x);
         if (x->kind == CELLJUMP || a->nlink == nullptr)
             return x;
         tempfree(x);
@@ -393,17 +175,6 @@ static inline bool iscount(const Node *a) {
 
 Cell *execute(Node *u) {
     return runlist(u);
-}
-
-// execute, inline for the one-statement lists that loop bodies and steps
-// most often are.
-static inline Cell *run1(Node *a) {
-    if (a != nullptr && a->nkind == NODESTAT && a->nlink == nullptr) {
-        if (Cell *q = quickassign(a))
-            return q;
-        return statement(a);
-    }
-    return execute(a);
 }
 
 // ---- temporaries ----
@@ -431,12 +202,16 @@ static inline const char *nn(const char *s) {
     return s ? s : "(null)";
 }
 
-void tfree(Cell *a) {
+void dropstring(Cell *a) {
     if ((a->flags & (STR | DONTFREE)) == STR) {
         if (dbg)
             printf("freeing %s %s %o\n", nn(a->name), nn(a->strval), a->flags);
         dropstr(a);
     }
+}
+
+void tfree(Cell *a) {
+    dropstring(a);
     if (a == tmps)
         FATAL("tempcell list is curdled");
     a->next = tmps;
@@ -463,8 +238,9 @@ Cell *copycell(Cell *x) {
 
 // ---- the program ----
 // The address ranges of the cells whose assignment has side effects
-// beyond fields and the record (for setnum's one-comparison test) and of
-// all built-in variables (for plainvar's).
+// beyond fields and the record, NF, OFS, FS, RS and the formats (for
+// setnum's one-comparison test), and of all built-in variables (for
+// plainvar's).
 static void notespecials() {
     auto cellof = [](const void *member, size_t offset) {
         return reinterpret_cast<uintptr_t>(member) - offset;
@@ -477,7 +253,9 @@ static void notespecials() {
     const uintptr_t convfmt = cellof(CONVFMT, offsetof(Cell, strval));
     const uintptr_t ofmt = cellof(OFMT, offsetof(Cell, strval));
     const uintptr_t special[] = {reinterpret_cast<uintptr_t>(nfloc),
-                                 reinterpret_cast<uintptr_t>(ofsloc), convfmt, ofmt};
+                                 reinterpret_cast<uintptr_t>(ofsloc),
+                                 reinterpret_cast<uintptr_t>(fsloc),
+                                 reinterpret_cast<uintptr_t>(rsloc), convfmt, ofmt};
     span(special, std::size(special), &speciallo, &specialspan);
     const Cell *cells[] = {fsloc, rsloc, ofsloc, orsloc, nfloc, nrloc, fnrloc, subseploc,
                            rstartloc, rlengthloc, symtabloc};
@@ -496,31 +274,14 @@ void run(Node *a) {
     setevallimit();
     notespecials();
     initstdfiles();
+    if (fastpaths())
+        resolve(a);
     execute(a);
     closeall();
 }
 
 static inline bool isjump(const Cell *x) {
     return x->kind == CELLJUMP;
-}
-
-// The pattern-action rules for one record: execute of their list, with
-// each plain rule (pattern and action, not a range) done here rather than
-// dispatched through the table.
-static inline Cell *rules(Node *u) {
-    if (u == nullptr || !fastpaths())
-        return execute(u);
-    for (Node *a = u;; a = a->nlink) {
-        if (a->nkind != NODESTAT || a->opcode != PASTAT)
-            return execute(a);   // the rest of the list
-        curnode = a;
-        Node **r = a->opnd;
-        Cell *x = r[0] == nullptr || holds(r[0]) ? runlist(r[1]) : False;   // pastat
-        fieldsync(x);
-        if (x->kind == CELLJUMP || a->nlink == nullptr)
-            return x;
-        tempfree(x);
-    }
 }
 
 // exit unwinds every evaluation in progress, user-function calls included,
@@ -536,7 +297,7 @@ Cell *program(Node **a, int) {
         }
         if (a[1] != nullptr || a[2] != nullptr) {
             while (getrec(&record, &recsize, true) > 0)
-                tempfree(rules(a[1]));
+                tempfree(execute(a[1]));
         }
     } catch (AwkExit &) {
         // exit in BEGIN or in the records: on to END
@@ -556,7 +317,7 @@ Cell *program(Node **a, int) {
 
 Cell *pastat(Node **a, int) {
     if (a[0] == nullptr || holds(a[0]))
-        return run1(a[1]);
+        return runlist(a[1]);
     return False;
 }
 
@@ -574,41 +335,33 @@ Cell *dopa2(Node **a, int) {
     return execute(a[2]);
 }
 
-// A loop's step: an increment or decrement of a variable is done here,
-// anything else through the evaluator.
-static inline void step(Node *p) {
-    if (p != nullptr && p->nkind == NODESTAT && p->nlink == nullptr && fastpaths()) {
-        int op = p->opcode;
-        Node *t = p->opnd[0];
-        if ((op == POSTINCR || op == PREINCR || op == POSTDECR || op == PREDECR) &&
-            t->opcode == 0) {
-            curnode = t;
-            Cell *x = reinterpret_cast<Cell *>(t->opnd[0]);
-            double d = op == POSTINCR || op == PREINCR ? 1 : -1;
-            if (x->flags & NUM)
-                setnumber(x, x->numval + d);
-            else
-                setnum(x, getfval(x) + d);
-            return;
-        }
-    }
-    tempfree(run1(p));
-}
-
 Cell *ifstat(Node **a, int) {
     if (holds(a[0]))
-        return run1(a[1]);
+        return runlist(a[1]);
     if (a[2] != nullptr)
-        return run1(a[2]);
+        return runlist(a[2]);
     return False;
+}
+
+// A loop runs its body and step again and again: when one of them is a
+// list of a single resolved statement, its entry is called directly,
+// which is runlist's walk of such a list without its per-statement tests.
+typedef Cell *(*Stmtentry)(Node *);
+
+[[gnu::always_inline]] static inline Cell *runpart(Node *u, Stmtentry f) {
+    if (f == nullptr)
+        return runlist(u);
+    Cell *x = f(u);
+    fieldsync(x);
+    return x;
 }
 
 // What a loop does with the result of its body: nullptr means go on (after
 // releasing a temporary, or on continue); otherwise the loop returns the
 // cell: True after break, or the next, nextfile or return signal, which
 // travels on outward.
-static inline Cell *loopbody(Node *body) {
-    Cell *x = run1(body);
+[[gnu::always_inline]] static inline Cell *loopbody(Node *body, Stmtentry f) {
+    Cell *x = runpart(body, f);
     if (x->kind == CELLJUMP) {
         if (x == jbreak)
             return True;
@@ -622,114 +375,36 @@ static inline Cell *loopbody(Node *body) {
 
 Cell *whilestat(Node **a, int) {
     Node *cond = a[0], *body = a[1];
+    Stmtentry bodyf = singleentry(body);
     for (;;) {
         if (!holds(cond))
             return False;
-        if (Cell *r = loopbody(body))
+        if (Cell *r = loopbody(body, bodyf))
             return r;
     }
 }
 
 Cell *dostat(Node **a, int) {
     Node *body = a[0], *cond = a[1];
+    Stmtentry bodyf = singleentry(body);
     for (;;) {
-        if (Cell *r = loopbody(body))
+        if (Cell *r = loopbody(body, bodyf))
             return r;
         if (!holds(cond))
             return False;
     }
 }
 
-// A variable or constant leaf.
-static inline bool isleaf(const Node *p) {
-    return p->opcode == 0 && p->nkind == NODEVAL;
-}
-
-static inline Cell *leafcell(const Node *p) {
-    return reinterpret_cast<Cell *>(p->opnd[0]);
-}
-
-// The counting loop for (i = 0; i < n; i++) s += i, of leaves only (the
-// bound may also be NF), is recognised once: its condition, body and step
-// are then done inline as long as the cells hold numbers, and the general
-// way otherwise. So is a body that is a counting statement.
 Cell *forstat(Node **a, int) {
     Node *cond = a[1], *incr = a[2], *body = a[3];
     tempfree(execute(a[0]));
-    const bool fastcond = fastpaths() && cond != nullptr &&
-                          static_cast<unsigned>(cond->opcode - EQ) <= NE - EQ &&
-                          isleaf(cond->opnd[0]) &&
-                          (isleaf(cond->opnd[1]) || cond->opnd[1]->opcode == VARNF);
-    const bool fastbody = fastpaths() && body != nullptr && body->nkind == NODESTAT &&
-                          body->nlink == nullptr &&
-                          static_cast<unsigned>(body->opcode - ADDEQ) <= MULTEQ - ADDEQ &&
-                          isleaf(body->opnd[0]) && isleaf(body->opnd[1]);
-    const bool faststep = fastpaths() && incr != nullptr && incr->nkind == NODESTAT &&
-                          incr->nlink == nullptr &&
-                          (incr->opcode == POSTINCR || incr->opcode == PREINCR ||
-                           incr->opcode == POSTDECR || incr->opcode == PREDECR) &&
-                          isleaf(incr->opnd[0]);
-    Counting count{};
-    const bool fastcount = body != nullptr && body->nkind == NODESTAT && body->nlink == nullptr &&
-                           countshape(body, &count);
-    if (!fastcond && !fastbody && !faststep && !fastcount) {
-        for (;;) {
-            if (cond != nullptr && !holds(cond))
-                return False;
-            if (Cell *r = loopbody(body))
-                return r;
-            step(incr);
-        }
-    }
+    Stmtentry bodyf = singleentry(body), incrf = singleentry(incr);
     for (;;) {
-        if (fastcond) {
-            // As holds reads them: NF is brought up to date once the left
-            // side is known to hold a number.
-            Cell *x = leafcell(cond->opnd[0]);
-            bool num = false;
-            if (x->flags & NUM) {
-                if (cond->opnd[1]->opcode == VARNF && !donefld)
-                    fldbld();
-                num = leafcell(cond->opnd[1])->flags & NUM;
-            }
-            if (num) {
-                curnode = cond;
-                if (!numrelation(cond->opcode, x->numval, leafcell(cond->opnd[1])->numval))
-                    return False;
-            } else if (!holds(cond)) {
-                return False;
-            }
-        } else if (cond != nullptr && !holds(cond)) {
+        if (cond != nullptr && !holds(cond))
             return False;
-        }
-        if (fastbody) {
-            Node *t = body->opnd[0];
-            Cell *x = leafcell(t), *y = leafcell(body->opnd[1]);
-            if (x->flags & y->flags & NUM) {
-                curnode = t;
-                setnumber(x, combine(body->opcode, x->numval, y->numval));
-            } else if (Cell *r = loopbody(body)) {
-                return r;
-            }
-        } else if (fastcount) {
-            if (countstep(count) == nullptr)
-                if (Cell *r = loopbody(body))
-                    return r;
-        } else if (Cell *r = loopbody(body)) {
+        if (Cell *r = loopbody(body, bodyf))
             return r;
-        }
-        if (faststep) {
-            Node *t = incr->opnd[0];
-            Cell *x = leafcell(t);
-            curnode = t;
-            double d = incr->opcode == POSTINCR || incr->opcode == PREINCR ? 1 : -1;
-            if (x->flags & NUM)
-                setnumber(x, x->numval + d);
-            else
-                setnum(x, getfval(x) + d);
-        } else {
-            step(incr);
-        }
+        tempfree(runpart(incr, incrf));
     }
 }
 
@@ -745,23 +420,13 @@ static int clampint(double d) {
     return static_cast<int>(d);
 }
 
-// The return value is copied into the frame's returncell by the value's
-// flags, as assignment does, so a numeric string stays one.
-static void setreturn(Cell *y) {
-    Cell *r = frp->returncell;
-    unsigned f = y->flags & (NUM | STR);
-    if (f == (NUM | STR)) {
-        double v = getfval(y);
-        setsval(r, getsval(y));
-        r->numval = v;
-        r->flags |= NUM;
-    } else if (f == STR) {
-        setsval(r, getsval(y));
-    } else if (f == NUM) {
-        setnum(r, num(y));
-    } else {
-        FATAL("bad type variable %d", y->flags);
+void setreturn(Cell *y) {
+    if ((y->flags & (NUM | STR)) == NUM) {
+        numresult(frp->returncell, num(y));   // a fresh cell, as a temporary is
+        return;
     }
+    if (!copyvalue(frp->returncell, y))
+        FATAL("bad type variable %d", y->flags);
 }
 
 Cell *jump(Node **a, int n) {

@@ -757,22 +757,6 @@ inline char *textof(Cell *x) {
     return getsval(x);
 }
 
-// makerepl for the string of the replacement y. A string constant's is
-// remembered: its text never changes, and a gsub per record passes the
-// same constant every time.
-inline Repl replof(Cell *y) {
-    static const Cell *lastcon;
-    static Repl last;
-    if (y == lastcon && y->strval == last.s && fastpaths())
-        return last;
-    Repl r = makerepl(textof(y));
-    if ((y->flags & (CON | STR | NUM)) == (CON | STR)) {
-        lastcon = y;
-        last = r;
-    }
-    return r;
-}
-
 // Store the finished text of w in x. For $0 the working buffer becomes the
 // record buffer and the record buffer the working buffer, so the result is
 // not copied again; the effects are those of assigning $0: the fields are
@@ -787,14 +771,7 @@ void settarget(Cell *x, Workbuf &w) {
     }
     donefld = false;
     donerec = true;
-    // savefs, without its call when FS is plainly the saved copy (mostly
-    // both are one byte long).
-    const char *fs = (fsloc->flags & (STR | NUM)) == STR ? fsloc->strval : nullptr;
-    const char *in = inputFS;
-    bool same = fs != nullptr && in != nullptr && fs[0] == in[0] &&
-                (fs[0] == '\0' || (fs[1] == in[1] && (fs[1] == '\0' || strcmp(fs + 2, in + 2) == 0)));
-    if (!same)
-        savefs();
+    keepfs();
     dropstr(x);
     std::swap(record, w.buf);
     std::swap(recsize, w.size);
@@ -870,7 +847,7 @@ Cell *sub(Node **a, int) {
     Cell *y = eval(a[2]);
     Dfa *pfa = re.get();
     const char *t = copy ? copy : textof(x);
-    Repl r = replof(y);
+    Repl r = makerepl(textof(y));
     Cell *result = False;
     size_t litlen = 0;
     const char *lit = plainliteral(pfa, &litlen);
@@ -909,7 +886,7 @@ Cell *gsub(Node **a, int) {
     Cell *y = eval(a[2]);
     Dfa *pfa = re.get();
     const char *t = copy ? copy : textof(x);
-    Repl r = replof(y);
+    Repl r = makerepl(textof(y));
     int count = 0;
     size_t litlen = 0;
     if (const char *lit = plainliteral(pfa, &litlen)) {

@@ -102,6 +102,7 @@ int fldnum(const char *s) {
 // nfvalue is the new number for setfval, null for setsval.
 void assigneffects(Cell *vp, const Awkfloat *nfvalue) {
     if ((vp->flags & (NUM | STR)) == 0) funnyvar(vp, "assign to");
+    if (vp == fsloc || vp == rsloc) sepchanges++;   // record reading notices by this
     if (vp->flags & FLD) {
         donerec = false;
         int n = fldnum(vp->name ? vp->name : "");
@@ -371,7 +372,7 @@ bool nanorinf(const char *p) {
 Awkfloat setfval(Cell *vp, Awkfloat f) {
     // Most assignments go to cells without side effects: skip the checks.
     if (!(vp->flags & (NUM | STR)) || (vp->flags & (FLD | REC)) || vp == nfloc ||
-        vp == ofsloc) {
+        vp == ofsloc || vp == fsloc || vp == rsloc) {
         assigneffects(vp, &f);
     }
     forgetfmt(vp);
@@ -396,7 +397,8 @@ char *setsval(Cell *vp, const char *s) {
         printf("starting setsval %p: %s = \"%s\", t=%o, r,f=%d,%d\n", static_cast<void *>(vp),
                nn(vp->name), nn(s), vp->flags, donerec, donefld);
     // As in setfval: only these cells have side effects to check.
-    if (!(vp->flags & (NUM | STR)) || (vp->flags & (FLD | REC)) || vp == ofsloc)
+    if (!(vp->flags & (NUM | STR)) || (vp->flags & (FLD | REC)) || vp == ofsloc ||
+        vp == fsloc || vp == rsloc)
         assigneffects(vp, nullptr);
     forgetfmt(vp);
     if (dbg && (vp->flags & FLD))

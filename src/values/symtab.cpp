@@ -438,6 +438,13 @@ Cell *numlookup(Array *tp, unsigned k) {
     return p;
 }
 
+unsigned keyhash(const char *s) { return hashof(s); }
+
+Cell *hashedelem(const char *n, size_t len, unsigned h, Array *tp) {
+    if (Cell *p = find(n, h, tp)) return p;
+    return newelem(n, len, h, tp);
+}
+
 void rehash(Array *tp) {
     long long nsz = 4LL * tp->size;
     if (nsz > 0x7fffffff) return;

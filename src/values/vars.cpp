@@ -15,6 +15,7 @@ Cell *fsloc, *rsloc, *ofsloc, *orsloc, *nfloc, *nrloc, *fnrloc;
 Cell *subseploc, *rstartloc, *rlengthloc, *symtabloc;
 Array *ARGVtab;
 Array *ENVtab;
+unsigned long sepchanges;
 
 namespace {
 

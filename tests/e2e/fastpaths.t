@@ -1,6 +1,7 @@
-# Cases aimed at the shortcuts taken for common shapes: plain-text
-# substitutions, kept buffers, remembered subscripts, inline conditions,
-# loops, calls and conversions. Each must give what the general path gives.
+# Cases aimed at the fast paths: plain-text substitutions, kept buffers,
+# constant subscripts, and the entries the resolving pass picks for
+# conditions, loops, calls and conversions. Each must give what the
+# general path gives.
 
 === %e of values just below a power of ten keeps the lower exponent
 args: 'BEGIN { printf "%.16e %.15e %.2e %.17e|%12.3E|\n", 1e-6, 0.001 * (1 - 2^-52), 0.01 * (1 - 2^-52), 1e-6, -0.001 * (1 - 2^-52) }'

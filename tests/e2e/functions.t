@@ -29,6 +29,15 @@ stdout:
 1 1=one
 .
 
+=== an array passed by reference stays the caller's: deleted whole, split into, passed down again
+args: 'function clear(a) { delete a; a["n"] = 1 } function fill(a, s) { return split(s, a) } function down(a, d) { if (d > 0) return down(a, d - 1) + length(a); clear(a); return 0 } function local(n,  t) { t[n] = n; if (n > 0) local(n - 1); return length(t) } BEGIN { x["k"] = 1; clear(x); print length(x), x["n"]; print fill(x, "p q r"), x[3], length(x); y[1]; print down(y, 3), length(y), y["n"]; print local(4), length(t) }'
+stdout:
+1 1
+3 r 3
+3 1 1
+1 0
+.
+
 === missing parameters are uninitialised locals: empty and 0
 args: 'function f(a, b) { return b } function g() { } BEGIN { print f(1); x = g(); print x + 0, length(x); print (f(1) == 0), (f(1) == "") }'
 stdout:

@@ -198,6 +198,23 @@ a|b|d e f g
 4 c  
 .
 
+=== FS and RS changed other than by plain assignment: to a number, by sub, through SYMTAB, as a for-in variable
+args: 'NR == 1 { FS = 1 } NR == 2 { sub(/1/, ":", FS) } NR == 3 { SYMTAB["FS"] = " " } NR == 4 { split("x", t); for (FS in t) ; } { print $1 }' data
+file data:
+a1b c
+d1e:f
+g:h i
+j k
+l m
+.
+stdout:
+a1b
+d
+g
+j
+l m
+.
+
 === records read between getline calls, for a single-byte and a regex RS
 cmd: printf 'a b c d e\n' | $AWK 'BEGIN { RS = "[ \n]+" } { getline x; print NR, FNR, $0, x; getline; print NR, $0 }'; printf 'a\nb\nc\n' | $AWK '{ getline x; print NR, $0, x }'
 stdout:

@@ -152,6 +152,14 @@ stdout:
 1 0 1 1 1 1 1 1 1 1 0 0
 .
 
+=== a number computed (arithmetic, length) against a string compares as text; as a condition, non-zero holds
+args: 'BEGIN { x = 5; print (x * 1 < "10"), (x + 0 == "5"), (length("abc") < "10"), (length("abc") > 2); if (x - 5) print "no"; else print "zero"; y = "abc"; print (x * 2 > y), (-x < x) }'
+stdout:
+0 1 0 1
+zero
+0 1
+.
+
 === fields that look numeric compare as numbers, against a string constant as text
 args: '{ print ($1 < $2), ($1 < "9"), ($3 == 1e2), ($4 < $1) }'
 stdin:
