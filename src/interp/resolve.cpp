@@ -67,6 +67,39 @@ inline void guard(int opcode)
         evalfault(opcode);
 }
 
+// num() where the tree is resolved, which is never with -d: a cell holding
+// a number that is not a field or the record is read with one test.
+[[gnu::always_inline]] inline double numread(Cell *x)
+{
+    if ((x->flags & (NUM | FLD | REC)) == NUM)
+        return x->numval;
+    return num(x);
+}
+
+// Is the variable leaf p one whose numeric assignment has no side effects
+// (not NF, FS, RS, OFS or a format, nor a cell sharing their address
+// range)? Known once the range is noted, before the tree is resolved.
+inline bool plainleaf(const Node *p)
+{
+    return reinterpret_cast<uintptr_t>(leafcell(p)) - speciallo > specialspan;
+}
+
+// setnum for x, which is a plain leaf's cell when P is true: then only
+// its flags are tested.
+template <bool P>
+[[gnu::always_inline]] inline void storenum(Cell *x, double f)
+{
+    if constexpr (P) {
+        if ((x->flags & (NUM | STR | CONVC | CONVO | FLD | REC | ARR | FCN)) == NUM) {
+            x->numval = f + 0.0;
+            return;
+        }
+        setnumrest(x, f);
+    } else {
+        setnum(x, f);
+    }
+}
+
 // The Cell of the operand q of kind K, as operand() yields it.
 template <Kind K>
 [[gnu::always_inline]] inline Cell *cellof(Node *q)
@@ -92,7 +125,7 @@ template <Kind K>
     } else if constexpr (K == KOTHER) {
         return numof(q);
     } else {
-        return num(cellof<K>(q));
+        return numread(cellof<K>(q));
     }
 }
 
@@ -302,6 +335,12 @@ bool condrelop(Node *p)
         guard(p->opcode);
     Cell *x = cellof<L>(p->opnd[0]);
     Cell *y = cellof<R>(p->opnd[1]);
+    if constexpr (L != KOTHER && R != KOTHER) {
+        // Two plain numbers (a constant is one): compares' numeric case.
+        constexpr unsigned mask = NUM | FLD | REC;
+        if ((x->flags & mask) == NUM && (R == KCONST || (y->flags & mask) == NUM))
+            return numrelation(OP != 0 ? OP : p->opcode, x->numval, y->numval);
+    }
     bool r = compares(OP != 0 ? OP : p->opcode, x, y);
     if constexpr (L == KOTHER)
         tempfree(x);
@@ -477,22 +516,31 @@ Cell *stmtleaf(Node *a)
 
 // ++x, x++, --x or x-- as a statement: its value is not used, so the old
 // value needs no temporary. T: the operand is a variable, or anything else.
-template <Kind T, int D>
+// A statement on a variable yields True rather than the variable: nothing
+// uses a statement's value but the walk that releases it, and True asks
+// for neither a field update nor a release. P: as for storenum.
+template <Kind T, int D, bool P = false>
 Cell *stmtincr(Node *a)
 {
     curnode = a;
     if constexpr (T == KOTHER)
         guard(a->opcode);
     Cell *x = cellof<T>(a->opnd[0]);
-    increment(x, D);
-    return x;
+    if constexpr (T == KVAR) {
+        storenum<P>(x, numread(x) + D);   // increment's rule: x + d
+        return True;
+    } else {
+        increment(x, D);
+        return x;
+    }
 }
 
 // x op= y, y of kind R. With a variable x (T = KVAR), y may be anything:
 // it is evaluated first and reading x has no effect that could change it.
 // With another x, y is a value evaluating x cannot change (a constant, a
 // number computed, a call's result).
-template <Kind T, Kind R, int OP = 0>
+// P: as for storenum; a variable x yields True, as for stmtincr.
+template <Kind T, Kind R, int OP = 0, bool P = false>
 Cell *stmtopassign(Node *a)
 {
     const int op = OP != 0 ? OP : a->opcode;   // the operator picked when resolved, if common
@@ -500,33 +548,42 @@ Cell *stmtopassign(Node *a)
     if constexpr (T == KOTHER || R == KOTHER)
         guard(a->opcode);
     double xf, yf;
+    Cell *x;
     if constexpr (R == KOTHER) {
         yf = numof(a->opnd[1]);
-        Cell *x = cellof<T>(a->opnd[0]);
-        xf = num(x);
-        setnum(x, opassign(op, x, xf, yf));
-        return x;
+        x = cellof<T>(a->opnd[0]);
+        xf = numread(x);
     } else {
         // Both numbers read once x is known, as assign reads them.
         Cell *y = cellof<R>(a->opnd[1]);
-        Cell *x = cellof<T>(a->opnd[0]);
-        xf = num(x);
-        yf = num(y);
+        x = cellof<T>(a->opnd[0]);
+        xf = numread(x);
+        yf = R == KCONST ? y->numval : numread(y);
+    }
+    if constexpr (T == KVAR) {
+        storenum<P>(x, opassign(op, x, xf, yf));
+        return True;
+    } else {
         setnum(x, opassign(op, x, xf, yf));
         return x;
     }
 }
 
 // x = y for arithmetic y.
-template <Kind T>
+template <Kind T, bool P = false>
 Cell *stmtassignnum(Node *a)
 {
     curnode = a;
     guard(ASSIGN);
     double d = numof(a->opnd[1]);
     Cell *x = cellof<T>(a->opnd[0]);
-    setnum(x, d);
-    return x;
+    if constexpr (T == KVAR) {
+        storenum<P>(x, d);
+        return True;
+    } else {
+        setnum(x, d);
+        return x;
+    }
 }
 
 // return y for arithmetic y.
@@ -571,14 +628,25 @@ Cell *stmtreturn(Node *a)
 typedef Cell *(*Stmtentry)(Node *);
 
 // x op= y for a variable x and y of kind r; OP as for stmtopassign.
-template <int OP>
+template <int OP, bool P>
 Stmtentry opassignfor(Kind r)
 {
     switch (r) {
-    case KCONST: return stmtopassign<KVAR, KCONST, OP>;
-    case KVAR: return stmtopassign<KVAR, KVAR, OP>;
-    case KARG: return stmtopassign<KVAR, KARG, OP>;
-    default: return stmtopassign<KVAR, KOTHER, OP>;
+    case KCONST: return stmtopassign<KVAR, KCONST, OP, P>;
+    case KVAR: return stmtopassign<KVAR, KVAR, OP, P>;
+    case KARG: return stmtopassign<KVAR, KARG, OP, P>;
+    default: return stmtopassign<KVAR, KOTHER, OP, P>;
+    }
+}
+
+template <bool P>
+Stmtentry opassignleaf(int op, Kind r)
+{
+    switch (op) {
+    case ADDEQ: return opassignfor<ADDEQ, P>(r);
+    case SUBEQ: return opassignfor<SUBEQ, P>(r);
+    case MULTEQ: return opassignfor<MULTEQ, P>(r);
+    default: return opassignfor<0, P>(r);
     }
 }
 
@@ -589,20 +657,18 @@ Stmtentry statemententry(Node *a)
         return stmtleaf;
     Node *t = a->opnd[0];
     switch (op) {
-    case PREINCR: case POSTINCR: case PREDECR: case POSTDECR:
-        if (op == PREINCR || op == POSTINCR)
-            return isleaf(t) ? stmtincr<KVAR, 1> : stmtincr<KOTHER, 1>;
-        return isleaf(t) ? stmtincr<KVAR, -1> : stmtincr<KOTHER, -1>;
+    case PREINCR: case POSTINCR: case PREDECR: case POSTDECR: {
+        bool up = op == PREINCR || op == POSTINCR;
+        if (!isleaf(t))
+            return up ? stmtincr<KOTHER, 1> : stmtincr<KOTHER, -1>;
+        if (plainleaf(t))
+            return up ? stmtincr<KVAR, 1, true> : stmtincr<KVAR, -1, true>;
+        return up ? stmtincr<KVAR, 1> : stmtincr<KVAR, -1>;
+    }
     case ADDEQ: case SUBEQ: case MULTEQ: case DIVEQ: case MODEQ: case POWEQ: {
         Node *y = a->opnd[1];
-        if (isleaf(t)) {
-            switch (op) {
-            case ADDEQ: return opassignfor<ADDEQ>(kindof(y));
-            case SUBEQ: return opassignfor<SUBEQ>(kindof(y));
-            case MULTEQ: return opassignfor<MULTEQ>(kindof(y));
-            default: return opassignfor<0>(kindof(y));
-            }
-        }
+        if (isleaf(t))
+            return plainleaf(t) ? opassignleaf<true>(op, kindof(y)) : opassignleaf<false>(op, kindof(y));
         if (kindof(y) == KCONST)
             return stmtopassign<KOTHER, KCONST>;
         if (isnumeric(y) || (y->nkind == NODEEXPR && y->opcode == CALL))
@@ -610,8 +676,11 @@ Stmtentry statemententry(Node *a)
         return stmtgeneral;
     }
     case ASSIGN:
-        if (isnumeric(a->opnd[1]))
-            return isleaf(t) ? stmtassignnum<KVAR> : stmtassignnum<KOTHER>;
+        if (isnumeric(a->opnd[1])) {
+            if (!isleaf(t))
+                return stmtassignnum<KOTHER>;
+            return plainleaf(t) ? stmtassignnum<KVAR, true> : stmtassignnum<KVAR>;
+        }
         return stmtgeneral;
     case RETURN:
         return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn;

@@ -348,11 +348,14 @@ Cell *ifstat(Node **a, int) {
 // which is runlist's walk of such a list without its per-statement tests.
 typedef Cell *(*Stmtentry)(Node *);
 
+// A statement whose value is a variable yields True, which needs no field
+// update and no release: tested first.
 [[gnu::always_inline]] static inline Cell *runpart(Node *u, Stmtentry f) {
     if (f == nullptr)
         return runlist(u);
     Cell *x = f(u);
-    fieldsync(x);
+    if (x != True) [[unlikely]]
+        fieldsync(x);
     return x;
 }
 
@@ -362,6 +365,8 @@ typedef Cell *(*Stmtentry)(Node *);
 // travels on outward.
 [[gnu::always_inline]] static inline Cell *loopbody(Node *body, Stmtentry f) {
     Cell *x = runpart(body, f);
+    if (x == True)
+        return nullptr;
     if (x->kind == CELLJUMP) {
         if (x == jbreak)
             return True;
@@ -404,7 +409,8 @@ Cell *forstat(Node **a, int) {
             return False;
         if (Cell *r = loopbody(body, bodyf))
             return r;
-        tempfree(runpart(incr, incrf));
+        if (Cell *x = runpart(incr, incrf); x != True)
+            tempfree(x);
     }
 }
 
