@@ -163,6 +163,14 @@ double numlength(Node *p)
     return lengthof(p->opnd);
 }
 
+// length($0), or length alone: the record's length, known without
+// counting while the record is as read.
+double numreclength(Node *p)
+{
+    curnode = p;
+    return recordlength(p->opnd[1]);
+}
+
 // condexpr, for its number.
 double numcond(Node *p)
 {
@@ -231,7 +239,7 @@ Numentry numberentry(Node *p)
     if (p->opcode == CONDEXPR)
         return numcond;
     if (islength(p))
-        return numlength;
+        return isrecordref(p->opnd[1]) ? numreclength : numlength;
     if (p->opcode == INDIRECT) {
         switch (kindof(p->opnd[0])) {
         case KCONST: return numfield<KCONST>;
@@ -326,6 +334,8 @@ Valentry valueentry(Node *p)
 }
 
 // ---- condition entries ----
+typedef bool (*Condentry)(Node *);
+
 // relop without its result cell, its operands of kinds L and R.
 template <Kind L, Kind R, int OP = 0>
 bool condrelop(Node *p)
@@ -351,24 +361,41 @@ bool condrelop(Node *p)
 
 // A comparison whose left operand is a number computed, its right one of
 // kind R: of numbers when the right one holds a number too.
-template <Kind R>
+template <Kind R, int OP = 0>
 bool condnumrelop(Node *p)
 {
+    const int op = OP != 0 ? OP : p->opcode;   // the operator picked when resolved, if common
     curnode = p;
     guard(p->opcode);
     double d = numof(p->opnd[0]);
     Cell *y = cellof<R>(p->opnd[1]);
     bool r;
-    if (y->flags & NUM) {
-        r = numrelation(p->opcode, d, num(y));
+    if constexpr (R == KCONST) {
+        return numrelation(op, d, y->numval);
+    } else if (y->flags & NUM) {
+        r = numrelation(op, d, numread(y));
     } else {
         Cell *x = tempnum(d);
-        r = compares(p->opcode, x, y);
+        r = compares(op, x, y);
         tfreecell(x);
     }
     if constexpr (R == KOTHER)
         tempfree(y);
     return r;
+}
+
+// The same, its operator picked when resolved.
+template <Kind R>
+Condentry numrelopop(int op)
+{
+    switch (op) {
+    case LT: return condnumrelop<R, LT>;
+    case LE: return condnumrelop<R, LE>;
+    case GT: return condnumrelop<R, GT>;
+    case GE: return condnumrelop<R, GE>;
+    case EQ: return condnumrelop<R, EQ>;
+    default: return condnumrelop<R, NE>;
+    }
 }
 
 // A value that is True or False (a match, an in test) compared unequal to
@@ -423,8 +450,6 @@ bool condgeneral(Node *p)
     return false;
 }
 
-typedef bool (*Condentry)(Node *);
-
 template <Kind L>
 Condentry relopfor(Kind r)
 {
@@ -475,8 +500,8 @@ Condentry conditionentry(Node *p)
     }
     if (isnumeric(l)) {
         switch (kindof(r)) {
-        case KCONST: return condnumrelop<KCONST>;
-        case KVAR: return condnumrelop<KVAR>;
+        case KCONST: return numrelopop<KCONST>(p->opcode);
+        case KVAR: return numrelopop<KVAR>(p->opcode);
         case KARG: return condnumrelop<KARG>;
         default: return condnumrelop<KOTHER>;
         }
@@ -505,6 +530,16 @@ Cell *stmtgeneral(Node *a)
     if (f == nullproc || stackposition() < reinterpret_cast<uintptr_t>(evallimit))
         evalfault(a->opcode);
     return f(a->opnd, a->opcode);
+}
+
+// A statement whose routine is F, called directly: the list walk's
+// dispatch without the table.
+template <Proc F, int OP>
+Cell *stmtcall(Node *a)
+{
+    curnode = a;
+    guard(OP);
+    return F(a->opnd, OP);
 }
 
 // A value alone as a statement (such as "x;"): no effect.
@@ -684,6 +719,11 @@ Stmtentry statemententry(Node *a)
         return stmtgeneral;
     case RETURN:
         return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn;
+    case PASTAT: return stmtcall<pastat, PASTAT>;
+    case IF: return stmtcall<ifstat, IF>;
+    case WHILE: return stmtcall<whilestat, WHILE>;
+    case DO: return stmtcall<dostat, DO>;
+    case FOR: return stmtcall<forstat, FOR>;
     default:
         return stmtgeneral;
     }

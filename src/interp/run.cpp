@@ -166,6 +166,11 @@ void evalfault(int opcode) {
         if (a->nkind != NODESTAT)
             return eval(a);
         Cell *x = statement(a);
+        if (x == True) {   // a statement on a variable: nothing to sync or release
+            if (a->nlink == nullptr)
+                return x;
+            continue;
+        }
         fieldsync(x);
         if (x->kind == CELLJUMP || a->nlink == nullptr)
             return x;
