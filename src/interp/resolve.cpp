@@ -345,13 +345,13 @@ bool condrelop(Node *p)
         guard(p->opcode);
     Cell *x = cellof<L>(p->opnd[0]);
     Cell *y = cellof<R>(p->opnd[1]);
-    if constexpr (L != KOTHER && R != KOTHER) {
-        // Two plain numbers (a constant is one): compares' numeric case.
-        constexpr unsigned mask = NUM | FLD | REC;
-        if ((x->flags & mask) == NUM && (R == KCONST || (y->flags & mask) == NUM))
-            return numrelation(OP != 0 ? OP : p->opcode, x->numval, y->numval);
-    }
-    bool r = compares(OP != 0 ? OP : p->opcode, x, y);
+    // Two plain numbers (a constant is one): compares' numeric case.
+    constexpr unsigned mask = NUM | FLD | REC;
+    bool r;
+    if ((x->flags & mask) == NUM && (R == KCONST || (y->flags & mask) == NUM))
+        r = numrelation(OP != 0 ? OP : p->opcode, x->numval, y->numval);
+    else
+        r = compares(OP != 0 ? OP : p->opcode, x, y);
     if constexpr (L == KOTHER)
         tempfree(x);
     if constexpr (R == KOTHER)
@@ -450,19 +450,7 @@ bool condgeneral(Node *p)
     return false;
 }
 
-template <Kind L>
-Condentry relopfor(Kind r)
-{
-    switch (r) {
-    case KCONST: return condrelop<L, KCONST>;
-    case KVAR: return condrelop<L, KVAR>;
-    case KARG: return condrelop<L, KARG>;
-    default: return condrelop<L, KOTHER>;
-    }
-}
-
-// A comparison of a variable or parameter with a variable or constant (the
-// usual loop test), its operator picked when resolved.
+// A comparison, its operator picked when resolved.
 template <Kind L, Kind R>
 Condentry relopop(int op)
 {
@@ -473,6 +461,17 @@ Condentry relopop(int op)
     case GE: return condrelop<L, R, GE>;
     case EQ: return condrelop<L, R, EQ>;
     default: return condrelop<L, R, NE>;
+    }
+}
+
+template <Kind L>
+Condentry relopfor(Kind r, int op)
+{
+    switch (r) {
+    case KCONST: return relopop<L, KCONST>(op);
+    case KVAR: return relopop<L, KVAR>(op);
+    case KARG: return relopop<L, KARG>(op);
+    default: return relopop<L, KOTHER>(op);
     }
 }
 
@@ -506,17 +505,11 @@ Condentry conditionentry(Node *p)
         default: return condnumrelop<KOTHER>;
         }
     }
-    Kind lk = kindof(l), rk = kindof(r);
-    if ((lk == KVAR || lk == KARG) && (rk == KVAR || rk == KCONST)) {
-        if (lk == KVAR)
-            return rk == KVAR ? relopop<KVAR, KVAR>(p->opcode) : relopop<KVAR, KCONST>(p->opcode);
-        return rk == KVAR ? relopop<KARG, KVAR>(p->opcode) : relopop<KARG, KCONST>(p->opcode);
-    }
     switch (kindof(l)) {
-    case KCONST: return relopfor<KCONST>(kindof(r));
-    case KVAR: return relopfor<KVAR>(kindof(r));
-    case KARG: return relopfor<KARG>(kindof(r));
-    default: return relopfor<KOTHER>(kindof(r));
+    case KCONST: return relopfor<KCONST>(kindof(r), p->opcode);
+    case KVAR: return relopfor<KVAR>(kindof(r), p->opcode);
+    case KARG: return relopfor<KARG>(kindof(r), p->opcode);
+    default: return relopfor<KOTHER>(kindof(r), p->opcode);
     }
 }
 
