@@ -144,7 +144,7 @@ double numgeneral(Node *p)
 
 // arith, its operands of kinds L and R (R unused for the unary ones).
 template <Kind L, Kind R, int OP = 0>
-double numarith(Node *p)
+[[gnu::always_inline]] inline double numarith(Node *p)
 {
     curnode = p;
     if constexpr (L == KOTHER || R == KOTHER)
@@ -568,7 +568,19 @@ Cell *stmtincr(Node *a)
 // With another x, y is a value evaluating x cannot change (a constant, a
 // number computed, a call's result).
 // P: as for storenum; a variable x yields True, as for stmtincr.
-template <Kind T, Kind R, int OP = 0, bool P = false>
+// The number of y: by N, y's number entry picked when resolved and called
+// directly, or else through y's pointer.
+template <Numentry N>
+[[gnu::always_inline]] inline double numby(Node *y)
+{
+    if constexpr (N != nullptr)
+        return N(y);
+    else
+        return numof(y);
+}
+
+// N: as for numby.
+template <Kind T, Kind R, int OP = 0, bool P = false, Numentry N = nullptr>
 Cell *stmtopassign(Node *a)
 {
     const int op = OP != 0 ? OP : a->opcode;   // the operator picked when resolved, if common
@@ -578,7 +590,7 @@ Cell *stmtopassign(Node *a)
     double xf, yf;
     Cell *x;
     if constexpr (R == KOTHER) {
-        yf = numof(a->opnd[1]);
+        yf = numby<N>(a->opnd[1]);
         x = cellof<T>(a->opnd[0]);
         xf = numread(x);
     } else {
@@ -597,13 +609,13 @@ Cell *stmtopassign(Node *a)
     }
 }
 
-// x = y for arithmetic y.
-template <Kind T, bool P = false>
+// x = y for arithmetic y; N as for numby.
+template <Kind T, bool P = false, Numentry N = nullptr>
 Cell *stmtassignnum(Node *a)
 {
     curnode = a;
     guard(ASSIGN);
-    double d = numof(a->opnd[1]);
+    double d = numby<N>(a->opnd[1]);
     Cell *x = cellof<T>(a->opnd[0]);
     if constexpr (T == KVAR) {
         storenum<P>(x, d);
@@ -655,27 +667,65 @@ Cell *stmtreturn(Node *a)
 
 typedef Cell *(*Stmtentry)(Node *);
 
-// x op= y for a variable x and y of kind r; OP as for stmtopassign.
-template <int OP, bool P>
-Stmtentry opassignfor(Kind r)
+// For y a + - * of a variable and a variable or constant: the statement
+// entry make gives for y's number entry, which it then calls directly
+// rather than through y's pointer; else nullptr.
+template <class Make>
+Stmtentry witharith(Node *y, Make make)
 {
-    switch (r) {
+    if (y->nkind != NODEEXPR || (y->opcode != ADD && y->opcode != MINUS && y->opcode != MULT))
+        return nullptr;
+    const int op = y->opcode;
+    auto pick = [&]<Kind L, Kind R>() -> Stmtentry {
+        switch (op) {
+        case ADD: return make.template operator()<numarith<L, R, ADD>>();
+        case MINUS: return make.template operator()<numarith<L, R, MINUS>>();
+        default: return make.template operator()<numarith<L, R, MULT>>();
+        }
+    };
+    Kind l = kindof(y->opnd[0]), r = kindof(y->opnd[1]);
+    if (l == KVAR && r == KVAR)
+        return pick.template operator()<KVAR, KVAR>();
+    if (l == KVAR && r == KCONST)
+        return pick.template operator()<KVAR, KCONST>();
+    if (l == KCONST && r == KVAR)
+        return pick.template operator()<KCONST, KVAR>();
+    return nullptr;
+}
+
+// x op= y for a variable x; OP as for stmtopassign.
+template <int OP, bool P>
+Stmtentry opassignfor(Node *y)
+{
+    switch (kindof(y)) {
     case KCONST: return stmtopassign<KVAR, KCONST, OP, P>;
     case KVAR: return stmtopassign<KVAR, KVAR, OP, P>;
     case KARG: return stmtopassign<KVAR, KARG, OP, P>;
-    default: return stmtopassign<KVAR, KOTHER, OP, P>;
+    default: break;
     }
+    if (Stmtentry f = witharith(y, []<Numentry N>() { return stmtopassign<KVAR, KOTHER, OP, P, N>; }))
+        return f;
+    return stmtopassign<KVAR, KOTHER, OP, P>;
 }
 
 template <bool P>
-Stmtentry opassignleaf(int op, Kind r)
+Stmtentry opassignleaf(int op, Node *y)
 {
     switch (op) {
-    case ADDEQ: return opassignfor<ADDEQ, P>(r);
-    case SUBEQ: return opassignfor<SUBEQ, P>(r);
-    case MULTEQ: return opassignfor<MULTEQ, P>(r);
-    default: return opassignfor<0, P>(r);
+    case ADDEQ: return opassignfor<ADDEQ, P>(y);
+    case SUBEQ: return opassignfor<SUBEQ, P>(y);
+    case MULTEQ: return opassignfor<MULTEQ, P>(y);
+    default: return opassignfor<0, P>(y);
     }
+}
+
+// x = y for a variable x and arithmetic y.
+template <bool P>
+Stmtentry assignleaf(Node *y)
+{
+    if (Stmtentry f = witharith(y, []<Numentry N>() { return stmtassignnum<KVAR, P, N>; }))
+        return f;
+    return stmtassignnum<KVAR, P>;
 }
 
 Stmtentry statemententry(Node *a)
@@ -696,7 +746,7 @@ Stmtentry statemententry(Node *a)
     case ADDEQ: case SUBEQ: case MULTEQ: case DIVEQ: case MODEQ: case POWEQ: {
         Node *y = a->opnd[1];
         if (isleaf(t))
-            return plainleaf(t) ? opassignleaf<true>(op, kindof(y)) : opassignleaf<false>(op, kindof(y));
+            return plainleaf(t) ? opassignleaf<true>(op, y) : opassignleaf<false>(op, y);
         if (kindof(y) == KCONST)
             return stmtopassign<KOTHER, KCONST>;
         if (isnumeric(y) || (y->nkind == NODEEXPR && y->opcode == CALL))
@@ -707,7 +757,7 @@ Stmtentry statemententry(Node *a)
         if (isnumeric(a->opnd[1])) {
             if (!isleaf(t))
                 return stmtassignnum<KOTHER>;
-            return plainleaf(t) ? stmtassignnum<KVAR, true> : stmtassignnum<KVAR>;
+            return plainleaf(t) ? assignleaf<true>(a->opnd[1]) : assignleaf<false>(a->opnd[1]);
         }
         return stmtgeneral;
     case RETURN:
