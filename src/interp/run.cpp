@@ -156,6 +156,13 @@ void evalfault(int opcode) {
     return p(a->opnd, a->opcode);
 }
 
+// True and False, which statements on variables, if statements and tests
+// yield, need neither a field update nor a release: the walks test for
+// them first.
+[[gnu::always_inline]] static inline bool settled(const Cell *x) {
+    return x->kind == CELLBOOL;
+}
+
 // Expressions are evaluated by eval; statement lists are walked here in a
 // loop, not by recursion along nlink, so a long list of statements does
 // not deepen the machine stack.
@@ -166,7 +173,7 @@ void evalfault(int opcode) {
         if (a->nkind != NODESTAT)
             return eval(a);
         Cell *x = statement(a);
-        if (x == True) {   // a statement on a variable: nothing to sync or release
+        if (settled(x)) {
             if (a->nlink == nullptr)
                 return x;
             continue;
@@ -353,13 +360,11 @@ Cell *ifstat(Node **a, int) {
 // which is runlist's walk of such a list without its per-statement tests.
 typedef Cell *(*Stmtentry)(Node *);
 
-// A statement whose value is a variable yields True, which needs no field
-// update and no release: tested first.
 [[gnu::always_inline]] static inline Cell *runpart(Node *u, Stmtentry f) {
     if (f == nullptr)
         return runlist(u);
     Cell *x = f(u);
-    if (x != True) [[unlikely]]
+    if (!settled(x)) [[unlikely]]
         fieldsync(x);
     return x;
 }
@@ -370,7 +375,7 @@ typedef Cell *(*Stmtentry)(Node *);
 // travels on outward.
 [[gnu::always_inline]] static inline Cell *loopbody(Node *body, Stmtentry f) {
     Cell *x = runpart(body, f);
-    if (x == True)
+    if (settled(x))
         return nullptr;
     if (x->kind == CELLJUMP) {
         if (x == jbreak)
@@ -414,7 +419,7 @@ Cell *forstat(Node **a, int) {
             return False;
         if (Cell *r = loopbody(body, bodyf))
             return r;
-        if (Cell *x = runpart(incr, incrf); x != True)
+        if (Cell *x = runpart(incr, incrf); !settled(x))
             tempfree(x);
     }
 }
