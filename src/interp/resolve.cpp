@@ -71,7 +71,7 @@ inline void guard(int opcode)
 // a number that is not a field or the record is read with one test.
 [[gnu::always_inline]] inline double numread(Cell *x)
 {
-    if ((x->flags & (NUM | FLD | REC)) == NUM)
+    if ((x->flags & (NUM | FLD | REC)) == NUM) [[likely]]
         return x->numval;
     return num(x);
 }
@@ -90,7 +90,7 @@ template <bool P>
 [[gnu::always_inline]] inline void storenum(Cell *x, double f)
 {
     if constexpr (P) {
-        if ((x->flags & (NUM | STR | CONVC | CONVO | FLD | REC | ARR | FCN)) == NUM) {
+        if ((x->flags & (NUM | STR | CONVC | CONVO | FLD | REC | ARR | FCN)) == NUM) [[likely]] {
             x->numval = f + 0.0;
             return;
         }
