@@ -144,7 +144,7 @@ void evalfault(int opcode) {
 // step: inline in the list walk of execute, which every action and body
 // goes through. A resolved statement runs by its statement entry.
 [[gnu::always_inline]] static inline Cell *statement(Node *a) {
-    if (a->stmtf != nullptr)
+    if (a->stmtf != nullptr) [[likely]]
         return a->stmtf(a);
     curnode = a;
     if (a->opcode == 0)   // a value alone as a statement (such as "x;"): no effect
@@ -173,7 +173,7 @@ void evalfault(int opcode) {
         if (a->nkind != NODESTAT)
             return eval(a);
         Cell *x = statement(a);
-        if (settled(x)) {
+        if (settled(x)) [[likely]] {
             if (a->nlink == nullptr)
                 return x;
             continue;
