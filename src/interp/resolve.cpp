@@ -27,8 +27,9 @@
 
 namespace {
 
-// What an operand is, as an entry reads it.
-enum Kind { KCONST, KVAR, KARG, KOTHER };
+// What an operand is, as an entry reads it: KNF is NF, read once the
+// fields are split.
+enum Kind { KCONST, KVAR, KARG, KNF, KOTHER };
 
 inline Cell *leafcell(const Node *p) { return reinterpret_cast<Cell *>(p->opnd[0]); }
 
@@ -44,6 +45,8 @@ Kind kindof(const Node *p)
     }
     if (p->opcode == ARG && p->nkind == NODEEXPR)
         return KARG;
+    if (p->opcode == VARNF && p->nkind == NODEEXPR)
+        return KNF;
     return KOTHER;
 }
 
@@ -110,6 +113,11 @@ template <Kind K>
     } else if constexpr (K == KARG) {
         curnode = q;   // (no nesting guard: reading a parameter nests nothing)
         return argcell(ptoi(q->opnd[0]));
+    } else if constexpr (K == KNF) {
+        curnode = q;   // as getnf yields it (nor does splitting the fields nest)
+        if (!donefld)
+            fldbld();
+        return leafcell(q);
     } else {
         return eval(q);
     }
@@ -271,13 +279,7 @@ Cell *valcond(Node *p)
 }
 
 // NF, brought up to date, as getnf yields it.
-Cell *valnf(Node *p)
-{
-    curnode = p;
-    if (!donefld)
-        fldbld();
-    return leafcell(p);
-}
+Cell *valnf(Node *p) { return cellof<KNF>(p); }
 
 // $e for e of kind K, as indirect yields it.
 template <Kind K>
@@ -471,6 +473,7 @@ Condentry relopfor(Kind r, int op)
     case KCONST: return relopop<L, KCONST>(op);
     case KVAR: return relopop<L, KVAR>(op);
     case KARG: return relopop<L, KARG>(op);
+    case KNF: return relopop<L, KNF>(op);
     default: return relopop<L, KOTHER>(op);
     }
 }
@@ -509,6 +512,7 @@ Condentry conditionentry(Node *p)
     case KCONST: return relopfor<KCONST>(kindof(r), p->opcode);
     case KVAR: return relopfor<KVAR>(kindof(r), p->opcode);
     case KARG: return relopfor<KARG>(kindof(r), p->opcode);
+    case KNF: return relopfor<KNF>(kindof(r), p->opcode);
     default: return relopfor<KOTHER>(kindof(r), p->opcode);
     }
 }

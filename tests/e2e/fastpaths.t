@@ -808,3 +808,15 @@ ab abcd
 stdout:
 4 2
 .
+
+=== comparisons with NF see it as the record and assignments leave it
+args: '{ n = 0; for (i = 1; i <= NF; i++) n++; if (NF > 2) NF = 2; if (2 >= NF) print n, NF, $0; if (NF < "10") print "text" }' data
+file data:
+a b c
+d
+.
+stdout:
+3 2 a b
+1 1 d
+text
+.
