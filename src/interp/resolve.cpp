@@ -27,8 +27,9 @@
 
 namespace {
 
-// What an operand is, as an entry reads it.
-enum Kind { KCONST, KVAR, KARG, KOTHER };
+// What an operand is, as an entry reads it: KNF is NF, read once the
+// fields are split.
+enum Kind { KCONST, KVAR, KARG, KNF, KOTHER };
 
 inline Cell *leafcell(const Node *p) { return reinterpret_cast<Cell *>(p->opnd[0]); }
 
@@ -44,6 +45,8 @@ Kind kindof(const Node *p)
     }
     if (p->opcode == ARG && p->nkind == NODEEXPR)
         return KARG;
+    if (p->opcode == VARNF && p->nkind == NODEEXPR)
+        return KNF;
     return KOTHER;
 }
 
@@ -67,6 +70,39 @@ inline void guard(int opcode)
         evalfault(opcode);
 }
 
+// num() where the tree is resolved, which is never with -d: a cell holding
+// a number that is not a field or the record is read with one test.
+[[gnu::always_inline]] inline double numread(Cell *x)
+{
+    if ((x->flags & (NUM | FLD | REC)) == NUM) [[likely]]
+        return x->numval;
+    return num(x);
+}
+
+// Is the variable leaf p one whose numeric assignment has no side effects
+// (not NF, FS, RS, OFS or a format, nor a cell sharing their address
+// range)? Known once the range is noted, before the tree is resolved.
+inline bool plainleaf(const Node *p)
+{
+    return reinterpret_cast<uintptr_t>(leafcell(p)) - speciallo > specialspan;
+}
+
+// setnum for x, which is a plain leaf's cell when P is true: then only
+// its flags are tested.
+template <bool P>
+[[gnu::always_inline]] inline void storenum(Cell *x, double f)
+{
+    if constexpr (P) {
+        if ((x->flags & (NUM | STR | CONVC | CONVO | FLD | REC | ARR | FCN)) == NUM) [[likely]] {
+            x->numval = f + 0.0;
+            return;
+        }
+        setnumrest(x, f);
+    } else {
+        setnum(x, f);
+    }
+}
+
 // The Cell of the operand q of kind K, as operand() yields it.
 template <Kind K>
 [[gnu::always_inline]] inline Cell *cellof(Node *q)
@@ -77,6 +113,11 @@ template <Kind K>
     } else if constexpr (K == KARG) {
         curnode = q;   // (no nesting guard: reading a parameter nests nothing)
         return argcell(ptoi(q->opnd[0]));
+    } else if constexpr (K == KNF) {
+        curnode = q;   // as getnf yields it (nor does splitting the fields nest)
+        if (!donefld)
+            fldbld();
+        return leafcell(q);
     } else {
         return eval(q);
     }
@@ -92,7 +133,7 @@ template <Kind K>
     } else if constexpr (K == KOTHER) {
         return numof(q);
     } else {
-        return num(cellof<K>(q));
+        return numread(cellof<K>(q));
     }
 }
 
@@ -111,7 +152,7 @@ double numgeneral(Node *p)
 
 // arith, its operands of kinds L and R (R unused for the unary ones).
 template <Kind L, Kind R, int OP = 0>
-double numarith(Node *p)
+[[gnu::always_inline]] inline double numarith(Node *p)
 {
     curnode = p;
     if constexpr (L == KOTHER || R == KOTHER)
@@ -128,6 +169,14 @@ double numlength(Node *p)
     curnode = p;
     guard(BLTIN);
     return lengthof(p->opnd);
+}
+
+// length($0), or length alone: the record's length, known without
+// counting while the record is as read.
+double numreclength(Node *p)
+{
+    curnode = p;
+    return recordlength(p->opnd[1]);
 }
 
 // condexpr, for its number.
@@ -198,7 +247,7 @@ Numentry numberentry(Node *p)
     if (p->opcode == CONDEXPR)
         return numcond;
     if (islength(p))
-        return numlength;
+        return isrecordref(p->opnd[1]) ? numreclength : numlength;
     if (p->opcode == INDIRECT) {
         switch (kindof(p->opnd[0])) {
         case KCONST: return numfield<KCONST>;
@@ -230,13 +279,7 @@ Cell *valcond(Node *p)
 }
 
 // NF, brought up to date, as getnf yields it.
-Cell *valnf(Node *p)
-{
-    curnode = p;
-    if (!donefld)
-        fldbld();
-    return leafcell(p);
-}
+Cell *valnf(Node *p) { return cellof<KNF>(p); }
 
 // $e for e of kind K, as indirect yields it.
 template <Kind K>
@@ -295,6 +338,8 @@ Valentry valueentry(Node *p)
 }
 
 // ---- condition entries ----
+typedef bool (*Condentry)(Node *);
+
 // relop without its result cell, its operands of kinds L and R.
 template <Kind L, Kind R, int OP = 0>
 bool condrelop(Node *p)
@@ -304,7 +349,13 @@ bool condrelop(Node *p)
         guard(p->opcode);
     Cell *x = cellof<L>(p->opnd[0]);
     Cell *y = cellof<R>(p->opnd[1]);
-    bool r = compares(OP != 0 ? OP : p->opcode, x, y);
+    // Two plain numbers (a constant is one): compares' numeric case.
+    constexpr unsigned mask = NUM | FLD | REC;
+    bool r;
+    if ((x->flags & mask) == NUM && (R == KCONST || (y->flags & mask) == NUM))
+        r = numrelation(OP != 0 ? OP : p->opcode, x->numval, y->numval);
+    else
+        r = compares(OP != 0 ? OP : p->opcode, x, y);
     if constexpr (L == KOTHER)
         tempfree(x);
     if constexpr (R == KOTHER)
@@ -314,24 +365,41 @@ bool condrelop(Node *p)
 
 // A comparison whose left operand is a number computed, its right one of
 // kind R: of numbers when the right one holds a number too.
-template <Kind R>
+template <Kind R, int OP = 0>
 bool condnumrelop(Node *p)
 {
+    const int op = OP != 0 ? OP : p->opcode;   // the operator picked when resolved, if common
     curnode = p;
     guard(p->opcode);
     double d = numof(p->opnd[0]);
     Cell *y = cellof<R>(p->opnd[1]);
     bool r;
-    if (y->flags & NUM) {
-        r = numrelation(p->opcode, d, num(y));
+    if constexpr (R == KCONST) {
+        return numrelation(op, d, y->numval);
+    } else if (y->flags & NUM) {
+        r = numrelation(op, d, numread(y));
     } else {
         Cell *x = tempnum(d);
-        r = compares(p->opcode, x, y);
+        r = compares(op, x, y);
         tfreecell(x);
     }
     if constexpr (R == KOTHER)
         tempfree(y);
     return r;
+}
+
+// The same, its operator picked when resolved.
+template <Kind R>
+Condentry numrelopop(int op)
+{
+    switch (op) {
+    case LT: return condnumrelop<R, LT>;
+    case LE: return condnumrelop<R, LE>;
+    case GT: return condnumrelop<R, GT>;
+    case GE: return condnumrelop<R, GE>;
+    case EQ: return condnumrelop<R, EQ>;
+    default: return condnumrelop<R, NE>;
+    }
 }
 
 // A value that is True or False (a match, an in test) compared unequal to
@@ -386,21 +454,7 @@ bool condgeneral(Node *p)
     return false;
 }
 
-typedef bool (*Condentry)(Node *);
-
-template <Kind L>
-Condentry relopfor(Kind r)
-{
-    switch (r) {
-    case KCONST: return condrelop<L, KCONST>;
-    case KVAR: return condrelop<L, KVAR>;
-    case KARG: return condrelop<L, KARG>;
-    default: return condrelop<L, KOTHER>;
-    }
-}
-
-// A comparison of a variable or parameter with a variable or constant (the
-// usual loop test), its operator picked when resolved.
+// A comparison, its operator picked when resolved.
 template <Kind L, Kind R>
 Condentry relopop(int op)
 {
@@ -411,6 +465,18 @@ Condentry relopop(int op)
     case GE: return condrelop<L, R, GE>;
     case EQ: return condrelop<L, R, EQ>;
     default: return condrelop<L, R, NE>;
+    }
+}
+
+template <Kind L>
+Condentry relopfor(Kind r, int op)
+{
+    switch (r) {
+    case KCONST: return relopop<L, KCONST>(op);
+    case KVAR: return relopop<L, KVAR>(op);
+    case KARG: return relopop<L, KARG>(op);
+    case KNF: return relopop<L, KNF>(op);
+    default: return relopop<L, KOTHER>(op);
     }
 }
 
@@ -438,23 +504,18 @@ Condentry conditionentry(Node *p)
     }
     if (isnumeric(l)) {
         switch (kindof(r)) {
-        case KCONST: return condnumrelop<KCONST>;
-        case KVAR: return condnumrelop<KVAR>;
+        case KCONST: return numrelopop<KCONST>(p->opcode);
+        case KVAR: return numrelopop<KVAR>(p->opcode);
         case KARG: return condnumrelop<KARG>;
         default: return condnumrelop<KOTHER>;
         }
     }
-    Kind lk = kindof(l), rk = kindof(r);
-    if ((lk == KVAR || lk == KARG) && (rk == KVAR || rk == KCONST)) {
-        if (lk == KVAR)
-            return rk == KVAR ? relopop<KVAR, KVAR>(p->opcode) : relopop<KVAR, KCONST>(p->opcode);
-        return rk == KVAR ? relopop<KARG, KVAR>(p->opcode) : relopop<KARG, KCONST>(p->opcode);
-    }
     switch (kindof(l)) {
-    case KCONST: return relopfor<KCONST>(kindof(r));
-    case KVAR: return relopfor<KVAR>(kindof(r));
-    case KARG: return relopfor<KARG>(kindof(r));
-    default: return relopfor<KOTHER>(kindof(r));
+    case KCONST: return relopfor<KCONST>(kindof(r), p->opcode);
+    case KVAR: return relopfor<KVAR>(kindof(r), p->opcode);
+    case KARG: return relopfor<KARG>(kindof(r), p->opcode);
+    case KNF: return relopfor<KNF>(kindof(r), p->opcode);
+    default: return relopfor<KOTHER>(kindof(r), p->opcode);
     }
 }
 
@@ -470,6 +531,16 @@ Cell *stmtgeneral(Node *a)
     return f(a->opnd, a->opcode);
 }
 
+// A statement whose routine is F, called directly: the list walk's
+// dispatch without the table.
+template <Proc F, int OP>
+Cell *stmtcall(Node *a)
+{
+    curnode = a;
+    guard(OP);
+    return F(a->opnd, OP);
+}
+
 // A value alone as a statement (such as "x;"): no effect.
 Cell *stmtleaf(Node *a)
 {
@@ -479,22 +550,43 @@ Cell *stmtleaf(Node *a)
 
 // ++x, x++, --x or x-- as a statement: its value is not used, so the old
 // value needs no temporary. T: the operand is a variable, or anything else.
-template <Kind T, int D>
+// A statement on a variable yields True rather than the variable: nothing
+// uses a statement's value but the walk that releases it, and True asks
+// for neither a field update nor a release. P: as for storenum.
+template <Kind T, int D, bool P = false>
 Cell *stmtincr(Node *a)
 {
     curnode = a;
     if constexpr (T == KOTHER)
         guard(a->opcode);
     Cell *x = cellof<T>(a->opnd[0]);
-    increment(x, D);
-    return x;
+    if constexpr (T == KVAR) {
+        storenum<P>(x, numread(x) + D);   // increment's rule: x + d
+        return True;
+    } else {
+        increment(x, D);
+        return x;
+    }
 }
 
 // x op= y, y of kind R. With a variable x (T = KVAR), y may be anything:
 // it is evaluated first and reading x has no effect that could change it.
 // With another x, y is a value evaluating x cannot change (a constant, a
 // number computed, a call's result).
-template <Kind T, Kind R, int OP = 0>
+// P: as for storenum; a variable x yields True, as for stmtincr.
+// The number of y: by N, y's number entry picked when resolved and called
+// directly, or else through y's pointer.
+template <Numentry N>
+[[gnu::always_inline]] inline double numby(Node *y)
+{
+    if constexpr (N != nullptr)
+        return N(y);
+    else
+        return numof(y);
+}
+
+// N: as for numby.
+template <Kind T, Kind R, int OP = 0, bool P = false, Numentry N = nullptr>
 Cell *stmtopassign(Node *a)
 {
     const int op = OP != 0 ? OP : a->opcode;   // the operator picked when resolved, if common
@@ -502,33 +594,42 @@ Cell *stmtopassign(Node *a)
     if constexpr (T == KOTHER || R == KOTHER)
         guard(a->opcode);
     double xf, yf;
+    Cell *x;
     if constexpr (R == KOTHER) {
-        yf = numof(a->opnd[1]);
-        Cell *x = cellof<T>(a->opnd[0]);
-        xf = num(x);
-        setnum(x, opassign(op, x, xf, yf));
-        return x;
+        yf = numby<N>(a->opnd[1]);
+        x = cellof<T>(a->opnd[0]);
+        xf = numread(x);
     } else {
         // Both numbers read once x is known, as assign reads them.
         Cell *y = cellof<R>(a->opnd[1]);
-        Cell *x = cellof<T>(a->opnd[0]);
-        xf = num(x);
-        yf = num(y);
+        x = cellof<T>(a->opnd[0]);
+        xf = numread(x);
+        yf = R == KCONST ? y->numval : numread(y);
+    }
+    if constexpr (T == KVAR) {
+        storenum<P>(x, opassign(op, x, xf, yf));
+        return True;
+    } else {
         setnum(x, opassign(op, x, xf, yf));
         return x;
     }
 }
 
-// x = y for arithmetic y.
-template <Kind T>
+// x = y for arithmetic y; N as for numby.
+template <Kind T, bool P = false, Numentry N = nullptr>
 Cell *stmtassignnum(Node *a)
 {
     curnode = a;
     guard(ASSIGN);
-    double d = numof(a->opnd[1]);
+    double d = numby<N>(a->opnd[1]);
     Cell *x = cellof<T>(a->opnd[0]);
-    setnum(x, d);
-    return x;
+    if constexpr (T == KVAR) {
+        storenum<P>(x, d);
+        return True;
+    } else {
+        setnum(x, d);
+        return x;
+    }
 }
 
 // return y for arithmetic y.
@@ -577,16 +678,65 @@ Cell *stmtreturn(Node *a)
 
 typedef Cell *(*Stmtentry)(Node *);
 
-// x op= y for a variable x and y of kind r; OP as for stmtopassign.
-template <int OP>
-Stmtentry opassignfor(Kind r)
+// For y a + - * of a variable and a variable or constant: the statement
+// entry make gives for y's number entry, which it then calls directly
+// rather than through y's pointer; else nullptr.
+template <class Make>
+Stmtentry witharith(Node *y, Make make)
 {
-    switch (r) {
-    case KCONST: return stmtopassign<KVAR, KCONST, OP>;
-    case KVAR: return stmtopassign<KVAR, KVAR, OP>;
-    case KARG: return stmtopassign<KVAR, KARG, OP>;
-    default: return stmtopassign<KVAR, KOTHER, OP>;
+    if (y->nkind != NODEEXPR || (y->opcode != ADD && y->opcode != MINUS && y->opcode != MULT))
+        return nullptr;
+    const int op = y->opcode;
+    auto pick = [&]<Kind L, Kind R>() -> Stmtentry {
+        switch (op) {
+        case ADD: return make.template operator()<numarith<L, R, ADD>>();
+        case MINUS: return make.template operator()<numarith<L, R, MINUS>>();
+        default: return make.template operator()<numarith<L, R, MULT>>();
+        }
+    };
+    Kind l = kindof(y->opnd[0]), r = kindof(y->opnd[1]);
+    if (l == KVAR && r == KVAR)
+        return pick.template operator()<KVAR, KVAR>();
+    if (l == KVAR && r == KCONST)
+        return pick.template operator()<KVAR, KCONST>();
+    if (l == KCONST && r == KVAR)
+        return pick.template operator()<KCONST, KVAR>();
+    return nullptr;
+}
+
+// x op= y for a variable x; OP as for stmtopassign.
+template <int OP, bool P>
+Stmtentry opassignfor(Node *y)
+{
+    switch (kindof(y)) {
+    case KCONST: return stmtopassign<KVAR, KCONST, OP, P>;
+    case KVAR: return stmtopassign<KVAR, KVAR, OP, P>;
+    case KARG: return stmtopassign<KVAR, KARG, OP, P>;
+    default: break;
     }
+    if (Stmtentry f = witharith(y, []<Numentry N>() { return stmtopassign<KVAR, KOTHER, OP, P, N>; }))
+        return f;
+    return stmtopassign<KVAR, KOTHER, OP, P>;
+}
+
+template <bool P>
+Stmtentry opassignleaf(int op, Node *y)
+{
+    switch (op) {
+    case ADDEQ: return opassignfor<ADDEQ, P>(y);
+    case SUBEQ: return opassignfor<SUBEQ, P>(y);
+    case MULTEQ: return opassignfor<MULTEQ, P>(y);
+    default: return opassignfor<0, P>(y);
+    }
+}
+
+// x = y for a variable x and arithmetic y.
+template <bool P>
+Stmtentry assignleaf(Node *y)
+{
+    if (Stmtentry f = witharith(y, []<Numentry N>() { return stmtassignnum<KVAR, P, N>; }))
+        return f;
+    return stmtassignnum<KVAR, P>;
 }
 
 Stmtentry statemententry(Node *a)
@@ -596,20 +746,18 @@ Stmtentry statemententry(Node *a)
         return stmtleaf;
     Node *t = a->opnd[0];
     switch (op) {
-    case PREINCR: case POSTINCR: case PREDECR: case POSTDECR:
-        if (op == PREINCR || op == POSTINCR)
-            return isleaf(t) ? stmtincr<KVAR, 1> : stmtincr<KOTHER, 1>;
-        return isleaf(t) ? stmtincr<KVAR, -1> : stmtincr<KOTHER, -1>;
+    case PREINCR: case POSTINCR: case PREDECR: case POSTDECR: {
+        bool up = op == PREINCR || op == POSTINCR;
+        if (!isleaf(t))
+            return up ? stmtincr<KOTHER, 1> : stmtincr<KOTHER, -1>;
+        if (plainleaf(t))
+            return up ? stmtincr<KVAR, 1, true> : stmtincr<KVAR, -1, true>;
+        return up ? stmtincr<KVAR, 1> : stmtincr<KVAR, -1>;
+    }
     case ADDEQ: case SUBEQ: case MULTEQ: case DIVEQ: case MODEQ: case POWEQ: {
         Node *y = a->opnd[1];
-        if (isleaf(t)) {
-            switch (op) {
-            case ADDEQ: return opassignfor<ADDEQ>(kindof(y));
-            case SUBEQ: return opassignfor<SUBEQ>(kindof(y));
-            case MULTEQ: return opassignfor<MULTEQ>(kindof(y));
-            default: return opassignfor<0>(kindof(y));
-            }
-        }
+        if (isleaf(t))
+            return plainleaf(t) ? opassignleaf<true>(op, y) : opassignleaf<false>(op, y);
         if (kindof(y) == KCONST)
             return stmtopassign<KOTHER, KCONST>;
         if (isnumeric(y) || (y->nkind == NODEEXPR && y->opcode == CALL))
@@ -617,11 +765,19 @@ Stmtentry statemententry(Node *a)
         return stmtgeneral;
     }
     case ASSIGN:
-        if (isnumeric(a->opnd[1]))
-            return isleaf(t) ? stmtassignnum<KVAR> : stmtassignnum<KOTHER>;
+        if (isnumeric(a->opnd[1])) {
+            if (!isleaf(t))
+                return stmtassignnum<KOTHER>;
+            return plainleaf(t) ? assignleaf<true>(a->opnd[1]) : assignleaf<false>(a->opnd[1]);
+        }
         return stmtgeneral;
     case RETURN:
         return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn;
+    case PASTAT: return stmtcall<pastat, PASTAT>;
+    case IF: return stmtcall<ifstat, IF>;
+    case WHILE: return stmtcall<whilestat, WHILE>;
+    case DO: return stmtcall<dostat, DO>;
+    case FOR: return stmtcall<forstat, FOR>;
     default:
         return stmtgeneral;
     }

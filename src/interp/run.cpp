@@ -144,7 +144,7 @@ void evalfault(int opcode) {
 // step: inline in the list walk of execute, which every action and body
 // goes through. A resolved statement runs by its statement entry.
 [[gnu::always_inline]] static inline Cell *statement(Node *a) {
-    if (a->stmtf != nullptr)
+    if (a->stmtf != nullptr) [[likely]]
         return a->stmtf(a);
     curnode = a;
     if (a->opcode == 0)   // a value alone as a statement (such as "x;"): no effect
@@ -154,6 +154,13 @@ void evalfault(int opcode) {
     if (p == nullproc || beyondlimit())
         evalfault(a->opcode);
     return p(a->opnd, a->opcode);
+}
+
+// True and False, which statements on variables, if statements and tests
+// yield, need neither a field update nor a release: the walks test for
+// them first.
+[[gnu::always_inline]] static inline bool settled(const Cell *x) {
+    return x->kind == CELLBOOL;
 }
 
 // Expressions are evaluated by eval; statement lists are walked here in a
@@ -166,6 +173,11 @@ void evalfault(int opcode) {
         if (a->nkind != NODESTAT)
             return eval(a);
         Cell *x = statement(a);
+        if (settled(x)) [[likely]] {
+            if (a->nlink == nullptr)
+                return x;
+            continue;
+        }
         fieldsync(x);
         if (x->kind == CELLJUMP || a->nlink == nullptr)
             return x;
@@ -352,7 +364,8 @@ typedef Cell *(*Stmtentry)(Node *);
     if (f == nullptr)
         return runlist(u);
     Cell *x = f(u);
-    fieldsync(x);
+    if (!settled(x)) [[unlikely]]
+        fieldsync(x);
     return x;
 }
 
@@ -362,6 +375,8 @@ typedef Cell *(*Stmtentry)(Node *);
 // travels on outward.
 [[gnu::always_inline]] static inline Cell *loopbody(Node *body, Stmtentry f) {
     Cell *x = runpart(body, f);
+    if (settled(x))
+        return nullptr;
     if (x->kind == CELLJUMP) {
         if (x == jbreak)
             return True;
@@ -404,7 +419,8 @@ Cell *forstat(Node **a, int) {
             return False;
         if (Cell *r = loopbody(body, bodyf))
             return r;
-        tempfree(runpart(incr, incrf));
+        if (Cell *x = runpart(incr, incrf); !settled(x))
+            tempfree(x);
     }
 }
 

@@ -787,3 +787,36 @@ stderr:
 awk: log argument out of domain
  source line number 1
 .
+
+=== statements on variables, comparisons of fields and the record's length, per record
+args: 'BEGIN { CONVFMT = "%.2g" } { n = 0; for (i = 1; i <= NF; i++) if ($i < 10) n++; x = $1; x += 0.25; y = x ""; k = 0; if (length > 5) k++; c = NR; c *= 2; print n, y, k, c }' data
+file data:
+5 20 abc
+9.75 1e1
+.
+stdout:
+1 5.2 1 2
+1 10 1 4
+.
+
+=== the length of records read with a regular-expression separator
+args: 'BEGIN { RS = "[ \n]+" } { if (length($0) > 3) l++; n++ } END { print n, l }' data
+file data:
+ab abcd
+  abcde x
+.
+stdout:
+4 2
+.
+
+=== comparisons with NF see it as the record and assignments leave it
+args: '{ n = 0; for (i = 1; i <= NF; i++) n++; if (NF > 2) NF = 2; if (2 >= NF) print n, NF, $0; if (NF < "10") print "text" }' data
+file data:
+a b c
+d
+.
+stdout:
+3 2 a b
+1 1 d
+text
+.
