@@ -21,7 +21,7 @@ what=$1
 secs=$2
 shift 2
 case $what in
-# shortcuts stays out of all while it finds the difference the README names.
+# shortcuts stays out of all: see the README.
 all) targets="program regex printf fields csv" ;;
 program|regex|printf|fields|csv|shortcuts) targets=$what ;;
 *) echo "$0: unknown target $what" >&2; exit 2 ;;
