@@ -28,30 +28,34 @@ void makearray(Cell *x)
 // alone, with no conversion to store and free again at the next i++. A
 // caller that can find the element by number (k not null) gets no text at
 // all for a number wholekey accepts: the key is null and *k the number.
-const char *subkey(Node *list, const char *tag, Cell **held, char **owned, char (&num)[24],
-                   unsigned *k)
+//
+// onekey is that rule for the evaluated single subscript y. A subscript
+// that is text (a field, a word kept in a variable) is told apart by its
+// flags at once, without the number tests.
+[[gnu::always_inline]] inline const char *onekey(Cell *y, Cell **held, char **owned,
+                                                 char (&num)[24], unsigned *k)
 {
-    if (list->nlink == nullptr) {
-        Cell *y = eval(list);
-        *held = istemp(y) ? y : nullptr;
-        *owned = nullptr;
+    *held = istemp(y) ? y : nullptr;
+    *owned = nullptr;
+    if ((y->flags & (NUM | STR | FLD | REC)) == NUM) {
         if (k != nullptr && wholekey(y, k))
             return nullptr;
         if (const char *key = numkey(y, num))
             return key;
-        return getsvalfast(y);
     }
+    return getsvalfast(y);
+}
+
+const char *subkey(Node *list, const char *tag, Cell **held, char **owned, char (&num)[24],
+                   unsigned *k)
+{
+    if (list->nlink == nullptr)
+        return onekey(eval(list), held, owned, num, k);
     *held = nullptr;
     *owned = joinsubscripts(list, tag);
     return *owned;
 }
 
-// The array operand: a variable's leaf (read directly, as it needs none of
-// execute's field bookkeeping), a parameter or NF.
-inline Cell *arrayvar(Node *p)
-{
-    return p->nkind == NODEVAL ? reinterpret_cast<Cell *>(p->opnd[0]) : execute(p);
-}
 
 
 } // namespace
@@ -107,7 +111,8 @@ namespace {
 // and 0) if it does not exist yet, x made an array first if it is not
 // one; held and owned are released as subkey says, and x if it is a
 // temporary.
-Cell *element(Cell *x, const char *key, unsigned whole, Cell *held, char *owned)
+[[gnu::always_inline]] inline Cell *element(Cell *x, const char *key, unsigned whole, Cell *held,
+                                            char *owned)
 {
     if (!(x->flags & ARR)) {
         // The key may be the very string freed here (p[p]).
@@ -161,6 +166,16 @@ Cell *arrayone(Node *p)
     char num[24];
     unsigned whole;
     const char *key = subkey(p->opnd[1], "array", &held, &owned, num, &whole);
+    return element(x, key, whole, held, owned);
+}
+
+Cell *arraysub(Cell *x, Cell *y)
+{
+    Cell *held;
+    char *owned;
+    char num[24];
+    unsigned whole = 0;
+    const char *key = onekey(y, &held, &owned, num, &whole);
     return element(x, key, whole, held, owned);
 }
 

@@ -306,7 +306,46 @@ Cell *valgeneral(Node *p)
     return x;
 }
 
+// a[k] for one subscript k that is a leaf of kind K (F false) or the field
+// $v with v a leaf of kind K (F true), as arrayone yields it, with the
+// subscript read here rather than through its entry.
+template <Kind K, bool F>
+Cell *valarray(Node *p)
+{
+    curnode = p;
+    guard(ARRAY);
+    Cell *x = arrayvar(p->opnd[0]);
+    Node *k = p->opnd[1];
+    return arraysub(x, F ? valfield<K>(k) : cellof<K>(k));
+}
+
 typedef Cell *(*Valentry)(Node *);
+
+// The entry of an ARRAY node: by its subscript, when that is one leaf or a
+// field of a leaf.
+Valentry arrayentry(Node *p)
+{
+    if (notekey(p))
+        return arrayconst;
+    Node *k = p->opnd[1];
+    if (k->nlink != nullptr)
+        return valgeneral;
+    if (k->nkind == NODEEXPR && k->opcode == INDIRECT) {
+        switch (kindof(k->opnd[0])) {
+        case KCONST: return valarray<KCONST, true>;
+        case KVAR: return valarray<KVAR, true>;
+        case KARG: return valarray<KARG, true>;
+        default: return arrayone;
+        }
+    }
+    switch (kindof(k)) {
+    case KCONST: return valarray<KCONST, false>;
+    case KVAR: return valarray<KVAR, false>;
+    case KARG: return valarray<KARG, false>;
+    case KNF: return valarray<KNF, false>;
+    default: return arrayone;
+    }
+}
 
 Valentry valueentry(Node *p)
 {
@@ -321,7 +360,7 @@ Valentry valueentry(Node *p)
     if (isarith(p->opcode))
         return valarith;
     if (p->opcode == ARRAY)
-        return notekey(p) ? arrayconst : p->opnd[1]->nlink == nullptr ? arrayone : valgeneral;
+        return arrayentry(p);
     if (p->opcode == VARNF)
         return valnf;
     if (p->opcode == CONDEXPR)
