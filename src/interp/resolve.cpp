@@ -598,7 +598,10 @@ Cell *stmtincr(Node *a)
     curnode = a;
     if constexpr (T == KOTHER)
         guard(a->opcode);
-    Cell *x = cellof<T>(a->opnd[0]);
+    // The operand is an lvalue expression: called by its entry when it has
+    // one, with no need for eval's tests for a statement or nothing.
+    Node *t = a->opnd[0];
+    Cell *x = T == KOTHER && t->valf != nullptr ? t->valf(t) : cellof<T>(t);
     if constexpr (T == KVAR) {
         storenum<P>(x, numread(x) + D);   // increment's rule: x + d
         return True;
