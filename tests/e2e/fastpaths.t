@@ -658,6 +658,29 @@ stdout:
 1 1 1 1 -1 -1 -1 4 3
 .
 
+=== elements by NF, a field, a parameter, a field by a parameter and a constant, in op=, assignment, reads and conditions
+args: -f p.awk
+file p.awk:
+function f(p, q,   a) { a[p]++; a[p] += 2; a[$p] = a[$p] "x"; a[q]++; print a[3], a["c"], a["s"], length(a) }
+{ n[NF]++; n[NF] += 10; print n[NF], n[4]
+  i = 2; c[$i]++; c[$i] = c[$i] * 5; print c[$i], c["b"]; if (c[$i] > 4) print "big"
+  c[$1] -= 3; print c["a"], ($1 in c); c[$9]++; c[i ""]++; print c[""], c["2"]
+  x = 0.1; CONVFMT = "%.2f"; d[x] = "y"; d[0.5] = "z"; print ("0.10" in d), ("0.50" in d), d["0.10"] d["0.50"]
+  f(3, "s") }
+.
+stdin:
+a b c d
+.
+stdout:
+11 11
+5 5
+big
+-3 1
+1 1
+1 1 yz
+3 x 1 3
+.
+
 === a counting statement with a negative field number is fatal
 args: '{ i = -1; c[$i]++ }'
 stdin:
