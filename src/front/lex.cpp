@@ -35,6 +35,44 @@ int peek()
     return c;
 }
 
+// Give back a byte read ahead; the end of the text needs no giving back.
+void unread(int c)
+{
+    if (c != 0)
+        unput(c);
+}
+
+// Is the next byte ch? Then it is read.
+bool follow(int ch)
+{
+    if (peek() != ch)
+        return false;
+    input();
+    return true;
+}
+
+// The operators, in the order they are tried: a two-byte one before the
+// one byte it begins with. value is the parser's value of the token (0:
+// the first byte itself). A byte not here is a token of its own.
+struct Op {
+    char text[3];
+    int token;
+    int value;
+};
+constexpr Op ops[] = {
+    {"!=", NE, NE},        {"!~", MATCHOP, NOTMATCH},
+    {"!", NOT, 0},         {"~", MATCHOP, MATCH},
+    {"<=", LE, LE},        {"<", LT, LT},
+    {"==", EQ, EQ},        {"=", ASGNOP, ASSIGN},
+    {">=", GE, GE},        {">>", APPEND, APPEND},
+    {">", GT, GT},         {"||", BOR, 0},
+    {"&&", AND, 0},        {"++", INCR, INCR},
+    {"+=", ASGNOP, ADDEQ}, {"--", DECR, DECR},
+    {"-=", ASGNOP, SUBEQ}, {"*=", ASGNOP, MULTEQ},
+    {"%=", ASGNOP, MODEQ}, {"**", 0, 0},
+    {"^=", ASGNOP, POWEQ}, {"^", POWER, 0},
+};
+
 // Collect one raw token into *pbuf: a name (returns 'a'), a number ('0'),
 // or a single character (itself); 0 at the end of the text.
 int gettok(char **pbuf, int *psz)
@@ -89,8 +127,7 @@ int gettok(char **pbuf, int *psz)
             add(c);
         }
         if (!digits) {          // a lone '.', not a number
-            if (c != 0)
-                unput(c);
+            unread(c);
             buf[1] = 0;
             retc = '.';
         } else {
@@ -104,14 +141,12 @@ int gettok(char **pbuf, int *psz)
                     for (c = d; isdigit(c); c = input())
                         add(c);
                 } else {
-                    if (d != 0)
-                        unput(d);
+                    unread(d);
                     if (d != sign)
                         unput(sign);
                 }
             }
-            if (c != 0)
-                unput(c);
+            unread(c);
             *bp = 0;
             retc = '0';
         }
@@ -263,13 +298,6 @@ void reput(char **bp, int c)
 {
     growbuf(&rebuf, &resize, bp, 3, "regexpr", "out of space for reg expr");
     *(*bp)++ = static_cast<char>(c);
-}
-
-// Give back a byte read ahead; the end of the text needs no giving back.
-void unread(int c)
-{
-    if (c != 0)
-        unput(c);
 }
 
 // What a "[" inside a bracket expression turned out to be.
@@ -473,144 +501,39 @@ int lex()
             }
             unput(c);
             return '\\';
-        case '!':
-            if (peek() == '=') {
-                input();
-                yylval.i = NE;
-                return NE;
-            }
-            if (peek() == '~') {
-                input();
-                yylval.i = NOTMATCH;
-                return MATCHOP;
-            }
-            return NOT;
-        case '~':
-            yylval.i = MATCH;
-            return MATCHOP;
-        case '<':
-            if (peek() == '=') {
-                input();
-                yylval.i = LE;
-                return LE;
-            }
-            yylval.i = LT;
-            return LT;
-        case '=':
-            if (peek() == '=') {
-                input();
-                yylval.i = EQ;
-                return EQ;
-            }
-            yylval.i = ASSIGN;
-            return ASGNOP;
-        case '>':
-            if (peek() == '=') {
-                input();
-                yylval.i = GE;
-                return GE;
-            }
-            if (peek() == '>') {
-                input();
-                yylval.i = APPEND;
-                return APPEND;
-            }
-            yylval.i = GT;
-            return GT;
-        case '|':
-            if (peek() == '|') {
-                input();
-                return BOR;
-            }
-            return '|';
-        case '&':
-            if (peek() == '&') {
-                input();
-                return AND;
-            }
-            return '&';
-        case '+':
-            if (peek() == '+') {
-                input();
-                yylval.i = INCR;
-                return INCR;
-            }
-            if (peek() == '=') {
-                input();
-                yylval.i = ADDEQ;
-                return ASGNOP;
-            }
-            return '+';
-        case '-':
-            if (peek() == '-') {
-                input();
-                yylval.i = DECR;
-                return DECR;
-            }
-            if (peek() == '=') {
-                input();
-                yylval.i = SUBEQ;
-                return ASGNOP;
-            }
-            return '-';
-        case '*':
-            if (peek() == '=') {
-                input();
-                yylval.i = MULTEQ;
-                return ASGNOP;
-            }
-            if (peek() == '*') {
-                input();
-                if (peek() == '=') {
-                    input();
-                    yylval.i = POWEQ;
-                    return ASGNOP;
-                }
-                return POWER;
-            }
-            return '*';
-        case '%':
-            if (peek() == '=') {
-                input();
-                yylval.i = MODEQ;
-                return ASGNOP;
-            }
-            return '%';
-        case '^':
-            if (peek() == '=') {
-                input();
-                yylval.i = POWEQ;
-                return ASGNOP;
-            }
-            return POWER;
         case '{':
-            bracecnt++;
-            return '{';
+        case '[':
+        case '(':
+            bclass(c);
+            return c;
         case '}':
-            if (bracecnt-- <= 0)
-                SYNTAX("extra }");
+        case ']':
+        case ')': {
+            int &open = c == '}' ? bracecnt : c == ']' ? brackcnt : parencnt;
+            if (open-- <= 0)
+                SYNTAX("extra %c", c);
+            if (c != '}')
+                return c;
             sc = true;
             return ';';
-        case ']':
-            if (brackcnt-- <= 0)
-                SYNTAX("extra ]");
-            return ']';
-        case '[':
-            brackcnt++;
-            return '[';
-        case ')':
-            if (parencnt-- <= 0)
-                SYNTAX("extra )");
-            return ')';
-        case '(':
-            parencnt++;
-            return '(';
+        }
         case '"':
             return string();
         case '$':
             return field();
-        default:       // ; , ? : / and anything the grammar will reject
-            return c;
+        default:
+            for (const Op &o : ops) {
+                if (o.text[0] != c || (o.text[1] != '\0' && !follow(o.text[1])))
+                    continue;
+                if (o.token == 0) { // ** reads on as ^, keeping the value '*'
+                    c = '^';
+                    continue;
+                }
+                if (o.value != 0)
+                    yylval.i = o.value;
+                return o.token;
+            }
+            return c;      // ; , ? : / | & + - * % and anything the grammar will reject
         }
     }
 }
