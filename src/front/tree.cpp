@@ -2,8 +2,10 @@
 // count, value leaves, and the tree-shaping helpers the grammar calls.
 #include "awk.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 const char *curfname = nullptr;
 int paircnt = 0;
@@ -55,55 +57,20 @@ Node *nodealloc(int n)
     return x;
 }
 
-Node *node1(int a, Node *b)
+// A node with operation code a and the operands in order.
+static Node *build(int a, std::initializer_list<Node *> opnds)
 {
-    Node *x = nodealloc(1);
+    Node *x = nodealloc(static_cast<int>(opnds.size()));
     x->opcode = a;
-    x->opnd[0] = b;
+    std::copy(opnds.begin(), opnds.end(), x->opnd);
     return x;
 }
 
-Node *node2(int a, Node *b, Node *c)
-{
-    Node *x = nodealloc(2);
-    x->opcode = a;
-    x->opnd[0] = b;
-    x->opnd[1] = c;
-    return x;
-}
-
-Node *node3(int a, Node *b, Node *c, Node *d)
-{
-    Node *x = nodealloc(3);
-    x->opcode = a;
-    x->opnd[0] = b;
-    x->opnd[1] = c;
-    x->opnd[2] = d;
-    return x;
-}
-
-Node *node4(int a, Node *b, Node *c, Node *d, Node *e)
-{
-    Node *x = nodealloc(4);
-    x->opcode = a;
-    x->opnd[0] = b;
-    x->opnd[1] = c;
-    x->opnd[2] = d;
-    x->opnd[3] = e;
-    return x;
-}
-
-Node *node5(int a, Node *b, Node *c, Node *d, Node *e, Node *f)
-{
-    Node *x = nodealloc(5);
-    x->opcode = a;
-    x->opnd[0] = b;
-    x->opnd[1] = c;
-    x->opnd[2] = d;
-    x->opnd[3] = e;
-    x->opnd[4] = f;
-    return x;
-}
+Node *node1(int a, Node *b) { return build(a, {b}); }
+Node *node2(int a, Node *b, Node *c) { return build(a, {b, c}); }
+Node *node3(int a, Node *b, Node *c, Node *d) { return build(a, {b, c, d}); }
+Node *node4(int a, Node *b, Node *c, Node *d, Node *e) { return build(a, {b, c, d, e}); }
+Node *node5(int a, Node *b, Node *c, Node *d, Node *e, Node *f) { return build(a, {b, c, d, e, f}); }
 
 static Node *kind(Node *x, int k)
 {
@@ -186,8 +153,7 @@ Node *pa2stat(Node *a, Node *b, Node *c)
     Node *x = node4(PASTAT2, a, b, c, itonp(paircnt));
     if (paircnt++ >= MAXPA2)
         SYNTAX("limited to %d pat,pat statements", MAXPA2);
-    x->nkind = NODESTAT;
-    return x;
+    return kind(x, NODESTAT);
 }
 
 Node *linkum(Node *a, Node *b)
