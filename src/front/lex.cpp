@@ -3,9 +3,11 @@
 #include "awk.h"
 #include "grammar.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 char ebuf[300];
 char *ep = ebuf;
@@ -158,36 +160,28 @@ int gettok(char **pbuf, int *psz)
 
 int word(const char *w)
 {
-    int low = 0, high = static_cast<int>(sizeof keywords / sizeof keywords[0]) - 1;
-    while (low <= high) {
-        int mid = (low + high) / 2;
-        int cond = strcmp(w, keywords[mid].text);
-        if (cond < 0) {
-            high = mid - 1;
-        } else if (cond > 0) {
-            low = mid + 1;
-        } else {
-            const Keyword &kp = keywords[mid];
-            yylval.i = kp.subcode;
-            switch (kp.token) {
-            case BLTIN:
-                if (kp.subcode == FSYSTEM && safe)
-                    SYNTAX("system is unsafe");
-                break;
-            case FUNC:
-                if (infunc)
-                    SYNTAX("illegal nested function");
-                break;
-            case RETURN:
-                if (!infunc)
-                    SYNTAX("return not in function");
-                break;
-            case VARNF:
-                yylval.cp = setsymtab("NF", "", 0.0, NUM, symtab);
-                break;
-            }
-            return kp.token;
+    auto kp = std::lower_bound(std::begin(keywords), std::end(keywords), std::string_view(w),
+                               [](const Keyword &k, std::string_view s) { return k.text < s; });
+    if (kp != std::end(keywords) && kp->text == std::string_view(w)) {
+        yylval.i = kp->subcode;
+        switch (kp->token) {
+        case BLTIN:
+            if (kp->subcode == FSYSTEM && safe)
+                SYNTAX("system is unsafe");
+            break;
+        case FUNC:
+            if (infunc)
+                SYNTAX("illegal nested function");
+            break;
+        case RETURN:
+            if (!infunc)
+                SYNTAX("return not in function");
+            break;
+        case VARNF:
+            yylval.cp = setsymtab("NF", "", 0.0, NUM, symtab);
+            break;
         }
+        return kp->token;
     }
     int c = peek();
     int n;

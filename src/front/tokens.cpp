@@ -2,7 +2,9 @@
 // with the sub-codes of the built-in functions.
 #include "awk.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -73,25 +75,11 @@ constexpr Keyword keywords[53] = {
     {"xor", FXOR, BLTIN},
 };
 
-namespace {
-
-constexpr int bytecmp(const char *a, const char *b)
-{
-    while (*a && *a == *b)
-        a++, b++;
-    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
-}
-
-constexpr bool sorted()
-{
-    for (int i = 1; i < 53; i++)
-        if (bytecmp(keywords[i - 1].text, keywords[i].text) >= 0)
-            return false;
-    return true;
-}
-static_assert(sorted(), "keywords must stay in strcmp order");
-
-} // namespace
+static_assert(std::adjacent_find(std::begin(keywords), std::end(keywords),
+                                 [](const Keyword &a, const Keyword &b) {
+                                     return std::string_view(a.text) >= b.text;
+                                 }) == std::end(keywords),
+              "keywords must stay in strcmp order");
 
 const char *tokname(int code)
 {
