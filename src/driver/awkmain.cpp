@@ -97,12 +97,6 @@ void installfpe() {
     sigaction(SIGFPE, &sa, nullptr);
 }
 
-void closeprogfile() {
-    if (yyin != stdin) fclose(yyin);
-    yyin = nullptr;
-    curprogfile++;
-}
-
 } // namespace
 
 int awkmain(int argc, char **argv) {
@@ -122,62 +116,53 @@ int awkmain(int argc, char **argv) {
 
     const char *fs = nullptr;
     while (argc > 1 && argv[1][0] == '-' && argv[1][1] != '\0') {
-        if (strcmp(argv[1], "-version") == 0 || strcmp(argv[1], "--version") == 0) {
+        const char *opt = argv[1];
+        if (strcmp(opt, "-version") == 0 || strcmp(opt, "--version") == 0) {
             printf("awk %s\n", version);
             return 0;
         }
-        if (strcmp(argv[1], "--safe") == 0) {
-            safe = true;
-            argc--;
-            argv++;
-            continue;
-        }
-        if (strcmp(argv[1], "--help") == 0) {
+        if (strcmp(opt, "--help") == 0) {
             help();
             return 0;
         }
-        if (strcmp(argv[1], "--") == 0) {
+        if (strcmp(opt, "--") == 0) {
             argc--;
             argv++;
             break;
         }
-        if (strcmp(argv[1], "--csv") == 0) {
-            csvinput = true;
-            argc--;
-            argv++;
-            continue;
-        }
-        switch (argv[1][1]) {
-        case 's':
-            // A misspelt -safe must not run with the sandbox off.
-            if (strcmp(argv[1], "-safe") != 0) FATAL("unknown option %s", argv[1]);
+        if (strcmp(opt, "-safe") == 0 || strcmp(opt, "--safe") == 0) {
             safe = true;
-            break;
-        case 'f':
-            addprogfile(optvalue(&argc, &argv, "no program filename"));
-            break;
-        case 'F':
-            fs = optvalue(&argc, &argv, "no field separator");
-            if (strcmp(fs, "t") == 0) fs = "\t";
-            break;
-        case 'v': {
-            const char *vn = optvalue(&argc, &argv, "no variable name");
-            if (!isclvar(vn)) FATAL("invalid -v option argument: %s", vn);
-            setclvar(const_cast<char *>(vn));
-            break;
-        }
-        case 'd':
-            dbg = debuglevel(&argv[1][2]);
-            slowpaths = dbg != 0 || refpath;
-            printf("awk %s\n", version);
-            break;
-        default:
-            // Nor may -Safe, --SAFE or --safety: a sandbox switch in the
-            // wrong case or with a suffix is never merely ignored.
-            if (strncasecmp(argv[1] + (argv[1][1] == '-' ? 2 : 1), "safe", 4) == 0)
-                FATAL("unknown option %s", argv[1]);
-            WARNING("unknown option %s ignored", argv[1]);
-            break;
+        } else if (strcmp(opt, "--csv") == 0) {
+            csvinput = true;
+        } else {
+            switch (opt[1]) {
+            case 'f':
+                addprogfile(optvalue(&argc, &argv, "no program filename"));
+                break;
+            case 'F':
+                fs = optvalue(&argc, &argv, "no field separator");
+                if (strcmp(fs, "t") == 0) fs = "\t";
+                break;
+            case 'v': {
+                const char *vn = optvalue(&argc, &argv, "no variable name");
+                if (!isclvar(vn)) FATAL("invalid -v option argument: %s", vn);
+                setclvar(const_cast<char *>(vn));
+                break;
+            }
+            case 'd':
+                dbg = debuglevel(&opt[2]);
+                slowpaths = dbg != 0 || refpath;
+                printf("awk %s\n", version);
+                break;
+            default:
+                // A misspelt -safe must not run with the sandbox off: any
+                // -s..., and -Safe, --SAFE or --safety; a sandbox switch in
+                // the wrong case or with a suffix is never merely ignored.
+                if (opt[1] == 's' || strncasecmp(opt + (opt[1] == '-' ? 2 : 1), "safe", 4) == 0)
+                    FATAL("unknown option %s", opt);
+                WARNING("unknown option %s ignored", opt);
+                break;
+            }
         }
         argc--;
         argv++;
@@ -236,7 +221,9 @@ int pgetc() {
         int c = getc(yyin);
         if (c != EOF) return c;
         if (ferror(yyin)) FATAL("read error on %s", progfiles[curprogfile]);
-        closeprogfile();
+        if (yyin != stdin) fclose(yyin);
+        yyin = nullptr;
+        curprogfile++;
     }
 }
 
