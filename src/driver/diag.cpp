@@ -56,10 +56,11 @@ void putquoted(const char *s) {
     fputs("...", stderr);
 }
 
-// vfprintf to the standard error stream, with every "%s" argument that
-// carries no precision written by putquoted. The formats are the callers'
-// literals, checked by the compiler, so each conversion's argument type
-// follows from its length modifier and letter.
+// vfprintf to the standard error stream, with every plain "%s" argument
+// written by putquoted. The formats are the callers' literals, checked by
+// the compiler, so each conversion's argument type follows from its length
+// modifier and letter. None takes a * width or precision: from one on, the
+// format is written as it stands.
 void putmessage(const char *fmt, va_list ap) {
     const char *p = fmt;
     while (*p != '\0') {
@@ -69,85 +70,51 @@ void putmessage(const char *fmt, va_list ap) {
             return;
         }
         fwrite(p, 1, static_cast<size_t>(pct - p), stderr);
-        const char *q = pct + 1;
-        q += strspn(q, "-+ #0");
-        bool star = false, precision = false;
-        if (*q == '*') {
-            star = true;
-            q++;
-        } else {
-            q += strspn(q, "0123456789");
-        }
-        bool pstar = false;
-        if (*q == '.') {
-            precision = true;
-            q++;
-            if (*q == '*') {
-                pstar = true;
-                q++;
-            } else {
-                q += strspn(q, "0123456789");
-            }
-        }
-        const char *len = q;
-        q += strspn(q, "hlLqjzt");
+        const char *len = pct + 1 + strspn(pct + 1, "-+ #0123456789.");
+        const char *q = len + strspn(len, "hlLqjzt");
         char conv = *q;
-        if (conv == '\0') {
+        if (conv == '\0' || conv == '*') {
             fputs(pct, stderr);
             return;
         }
         q++;
         const std::string item(pct, static_cast<size_t>(q - pct));
-        const char *itemfmt = item.c_str();
-        int w = star ? va_arg(ap, int) : 0;
-        int pr = pstar ? va_arg(ap, int) : 0;
+        const char *f = item.c_str();
         std::string_view mod(len, static_cast<size_t>(q - 1 - len));
-        // Print itemfmt with the one value v, passing the starred width and
-        // precision before it.
-        auto put = [&](auto v) {
-            if (star && pstar)
-                fprintf(stderr, itemfmt, w, pr, v);
-            else if (star)
-                fprintf(stderr, itemfmt, w, v);
-            else if (pstar)
-                fprintf(stderr, itemfmt, pr, v);
-            else
-                fprintf(stderr, itemfmt, v);
-        };
         switch (conv) {
         case '%':
             putc('%', stderr);
             break;
         case 's': {
             const char *s = va_arg(ap, const char *);
-            if (!precision && !star && item.size() == 2)
+            if (item == "%s")
                 putquoted(s != nullptr ? s : "(null)");
             else
-                put(s);
+                fprintf(stderr, f, s);
             break;
         }
         case 'p':
-            put(va_arg(ap, void *));
+            fprintf(stderr, f, va_arg(ap, void *));
             break;
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
             if (mod == "L")
-                put(va_arg(ap, long double));
+                fprintf(stderr, f, va_arg(ap, long double));
             else
-                put(va_arg(ap, double));
+                fprintf(stderr, f, va_arg(ap, double));
             break;
         default:   // d i o u x X c
             if (mod == "l")
-                put(va_arg(ap, long));
+                fprintf(stderr, f, va_arg(ap, long));
             else if (mod == "ll" || mod == "q")
-                put(va_arg(ap, long long));
+                fprintf(stderr, f, va_arg(ap, long long));
             else if (mod == "z")
-                put(va_arg(ap, size_t));
+                fprintf(stderr, f, va_arg(ap, size_t));
             else if (mod == "j")
-                put(va_arg(ap, intmax_t));
+                fprintf(stderr, f, va_arg(ap, intmax_t));
             else if (mod == "t")
-                put(va_arg(ap, ptrdiff_t));
+                fprintf(stderr, f, va_arg(ap, ptrdiff_t));
             else
-                put(va_arg(ap, int));
+                fprintf(stderr, f, va_arg(ap, int));
             break;
         }
         p = q;
