@@ -24,14 +24,9 @@
 
 namespace {
 
-inline unsigned hashof(const char *s) {
-    unsigned h = 0;
-    for (; *s; s++) h = static_cast<unsigned>(static_cast<signed char>(*s)) + 31 * h;
-    return h;
-}
-
-// hashof, also giving the length of s. Two bytes a step: the same sum
-// (h * 31 + a) * 31 + b, with a shorter chain of dependent operations.
+// The hash of s, h = h * 31 + byte over its (signed) bytes, also giving
+// its length. Two bytes a step: the same sum (h * 31 + a) * 31 + b, with
+// a shorter chain of dependent operations.
 inline unsigned hashlen(const char *s, size_t *len) {
     unsigned h = 0;
     const char *p = s;
@@ -49,6 +44,11 @@ inline unsigned hashlen(const char *s, size_t *len) {
     }
     *len = static_cast<size_t>(p - s);
     return h;
+}
+
+inline unsigned hashof(const char *s) {
+    size_t len;
+    return hashlen(s, &len);
 }
 
 // hash % size without a division: Lemire's direct remainder, exact for
@@ -165,29 +165,26 @@ inline void forget(Cell *p, Array *tp) {
 
 const char *nn(const char *s) { return s ? s : "(null)"; }
 
-// The value of a table cell as setsymtab gives it: the string in the
-// inline area (cap bytes) while it fits, else in a buffer of its own.
-// Names and most values are short: byte loops, not library calls.
-inline void storevalue(Cell *p, char *area, size_t cap, const char *s, Awkfloat f, unsigned t) {
-    if (s == nullptr) s = "";
-    size_t i = 0;
-    while (i < cap && (area[i] = s[i]) != '\0') i++;
-    if (i < cap) {
-        putstr(p, area, i);
+// Give the table cell p, whose inline area holds cap bytes, the value s
+// (len bytes), f, t as setsymtab does: the string in the area while it
+// fits, else in a buffer of its own.
+inline void fillcell(Cell *p, char *area, size_t cap, const char *s, size_t len, Awkfloat f,
+                     unsigned t) {
+    if (len < cap) {
+        memcpy(area, s, len + 1);
+        putstr(p, area, len);
         if (t & STR) t |= DONTFREE;
     } else {
-        size_t slen = i + strlen(s + i);
-        char *q = static_cast<char *>(malloc(slen + 1));
+        char *q = static_cast<char *>(malloc(len + 1));
         if (q == nullptr) FATAL("out of space in tostring on %s", s);
-        memcpy(q, s, slen + 1);
-        putstr(p, q, slen);
-        area[0] = '\0';
+        memcpy(q, s, len + 1);
+        putstr(p, q, len);
+        if (area != nullptr) area[0] = '\0';
     }
     p->numval = f;
     p->flags = t;
     p->kind = CELLVAL;
     p->subkind = SUBNEW;
-    p->slot = 0;   // a table cell keeps short strings in its own block instead
     p->cvtfmt = nullptr;
 }
 
@@ -269,24 +266,9 @@ Array *splitkept;
 
 void refillcell(Cell *p, const char *s, size_t len, Awkfloat f, unsigned t) {
     if ((p->flags & (STR | DONTFREE)) == STR) free(p->strval);
-    size_t cap;
+    size_t cap = 0;
     char *area = inlinearea(p, &cap);
-    if (area != nullptr && len < cap) {
-        memcpy(area, s, len + 1);
-        putstr(p, area, len);
-        if (t & STR) t |= DONTFREE;
-    } else {
-        char *q = static_cast<char *>(malloc(len + 1));
-        if (q == nullptr) FATAL("out of space in tostring on %s", s);
-        memcpy(q, s, len + 1);
-        putstr(p, q, len);
-        if (area != nullptr) area[0] = '\0';
-    }
-    p->numval = f;
-    p->flags = t;
-    p->kind = CELLVAL;
-    p->subkind = SUBNEW;
-    p->cvtfmt = nullptr;
+    fillcell(p, area, cap, s, len, f, t);
 }
 
 static_assert(sizeof(unsigned) == 4, "32-bit hash arithmetic");
@@ -328,11 +310,12 @@ Cell *lookup(const char *s, Array *tp) {
     if (p == nullptr) FATAL("out of space for symbol table at %s", n);
     keyhash(p) = h;
     p->name = keyarea(p);
-    // Names and most first values are short: byte loops, not library calls.
-    // The value is copied into the inline area while it fits; a longer one
-    // gets a buffer of its own.
+    p->slot = 0;   // a table cell keeps short strings in its own block instead
+    // Names are short: a byte loop, not a library call.
     for (size_t i = 0; i <= namelen; i++) p->name[i] = n[i];
-    storevalue(p, p->name + namelen + 1, size - sizeof(Cell) - HASHSLOT - namelen - 1, s, f, t);
+    if (s == nullptr) s = "";
+    fillcell(p, p->name + namelen + 1, size - sizeof(Cell) - HASHSLOT - namelen - 1, s, keylen(s),
+             f, t);
     if (tp == splitkept) splitkept = nullptr;
     if (tp->count++ >= 2 * tp->size) rehash(tp);
     Cell **head = &tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))];
@@ -399,51 +382,37 @@ Cell *fieldelemcell(const char *n, Array *tp) {
     return newelem(n, len, h, tp);
 }
 
-Cell *elemcell(const char *n, Array *tp) {
-    size_t namelen;
-    unsigned h = hashlen(n, &namelen);
-    if (Cell *p = find(n, h, tp)) return p;
-    return newelem(n, namelen, h, tp);
-}
-
-namespace {
-
-// The text of k ("%.30g" of a whole number is its digits), ending at the
-// end of buf.
-const char *keytext(char (&buf)[12], unsigned k) {
-    char *p = buf + sizeof buf;
-    *--p = '\0';
-    do {
-        *--p = static_cast<char>('0' + k % 10);
-        k /= 10;
-    } while (k != 0);
-    return p;
-}
-
-} // namespace
-
-Cell *numelem(Array *tp, unsigned k) {
-    if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
-    char buf[12];
-    Cell *p = elemcell(keytext(buf, k), tp);
-    noteint(tp, k, p);
-    return p;
-}
-
-Cell *numlookup(Array *tp, unsigned k) {
-    if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
-    char buf[12];
-    Cell *p = lookup(keytext(buf, k), tp);
-    if (p != nullptr) noteint(tp, k, p);
-    return p;
-}
-
-unsigned keyhash(const char *s) { return hashof(s); }
-
 Cell *hashedelem(const char *n, size_t len, unsigned h, Array *tp) {
     if (Cell *p = find(n, h, tp)) return p;
     return newelem(n, len, h, tp);
 }
+
+Cell *elemcell(const char *n, Array *tp) {
+    size_t len;
+    unsigned h = hashlen(n, &len);
+    return hashedelem(n, len, h, tp);
+}
+
+// numelem (make set) and numlookup: the element keyed by the text of k
+// ("%.30g" of a whole number is its digits).
+static inline Cell *numcell(Array *tp, unsigned k, bool make) {
+    if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
+    char buf[12], *key = buf + sizeof buf;
+    *--key = '\0';
+    unsigned d = k;
+    do {
+        *--key = static_cast<char>('0' + d % 10);
+        d /= 10;
+    } while (d != 0);
+    Cell *p = make ? elemcell(key, tp) : lookup(key, tp);
+    if (p != nullptr) noteint(tp, k, p);
+    return p;
+}
+
+Cell *numelem(Array *tp, unsigned k) { return numcell(tp, k, true); }
+Cell *numlookup(Array *tp, unsigned k) { return numcell(tp, k, false); }
+
+unsigned keyhash(const char *s) { return hashof(s); }
 
 void rehash(Array *tp) {
     long long nsz = 4LL * tp->size;
