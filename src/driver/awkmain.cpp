@@ -28,13 +28,11 @@ int lineno = 1;
 
 namespace {
 
-// The -f file names; they point into argv, nothing is copied.
+// The -f file names, fewer than argc; they point into argv, nothing is
+// copied.
 const char **progfiles = nullptr;
 unsigned nprogfiles = 0;
-unsigned maxprogfiles = 0;
 unsigned curprogfile = 0;
-
-constexpr unsigned PROGFILE_QUANTUM = 20;
 
 constexpr const char *USAGE = "usage: %s [-F fs] [-v var=value] [-f progfile | 'prog'] [file ...]\n";
 
@@ -56,17 +54,6 @@ constexpr const char *optionhelp[] = {
 void help() {
     printf(USAGE, cmdname);
     for (const char *line : optionhelp) printf("%s\n", line);
-}
-
-void addprogfile(const char *name) {
-    if (nprogfiles >= maxprogfiles) {
-        unsigned n = maxprogfiles + PROGFILE_QUANTUM;
-        void *p = realloc(progfiles, n * sizeof *progfiles);
-        if (p == nullptr) FATAL("error allocating space for -f options");
-        progfiles = static_cast<const char **>(p);
-        maxprogfiles = n;
-    }
-    progfiles[nprogfiles++] = name;
 }
 
 // The value of an option: the rest of the argument, or the next argument
@@ -113,6 +100,8 @@ int awkmain(int argc, char **argv) {
     srandom(1);
     yyin = nullptr;
     symtab = makesymtab(1);
+    progfiles = static_cast<const char **>(calloc(static_cast<size_t>(argc), sizeof *progfiles));
+    if (progfiles == nullptr) FATAL("error allocating space for -f options");
 
     const char *fs = nullptr;
     while (argc > 1 && argv[1][0] == '-' && argv[1][1] != '\0') {
@@ -137,7 +126,7 @@ int awkmain(int argc, char **argv) {
         } else {
             switch (opt[1]) {
             case 'f':
-                addprogfile(optvalue(&argc, &argv, "no program filename"));
+                progfiles[nprogfiles++] = optvalue(&argc, &argv, "no program filename");
                 break;
             case 'F':
                 fs = optvalue(&argc, &argv, "no field separator");

@@ -336,17 +336,13 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
     if (!named) n = "";
     size_t namelen;
     unsigned h = hashlen(n, &namelen);
-    if (Cell *p = named ? find(n, h, tp) : nullptr; p != nullptr) {
-        if (dbg)
-            printf("setsymtab found %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p),
-                   nn(p->name), (p->flags & (ARR | FCN)) ? "" : nn(p->strval), p->numval,
-                   p->flags);
-        return p;
-    }
-    Cell *p = enter(n, namelen, h, s, f, t, tp);
+    Cell *p = named ? find(n, h, tp) : nullptr;
+    bool found = p != nullptr;
+    if (!found) p = enter(n, namelen, h, s, f, t, tp);
     if (dbg)
-        printf("setsymtab set %p: n=%s s=\"%s\" f=%g t=%o\n", static_cast<void *>(p), p->name,
-               p->strval, p->numval, p->flags);
+        printf("setsymtab %s %p: n=%s s=\"%s\" f=%g t=%o\n", found ? "found" : "set",
+               static_cast<void *>(p), nn(p->name), (p->flags & (ARR | FCN)) ? "" : nn(p->strval),
+               p->numval, p->flags);
     return p;
 }
 

@@ -24,10 +24,7 @@ namespace {
 // only, so no cell claims a string while holding a table.
 Cell *installarray(const char *name, Array *tp) {
     Cell *cp = setsymtab(name, "", 0.0, ARR, symtab);
-    if ((cp->flags & (STR | DONTFREE)) == STR) free(cp->strval); // a -v value
-    cp->flags = ARR;
-    cp->cvtfmt = nullptr;
-    cp->arr = tp;
+    holdarray(cp, tp, ~0u);
     return cp;
 }
 
