@@ -21,11 +21,6 @@ void unputstr(const char *s);      // push a whole string back, read again in or
 // Parse-tree nodes live until the process ends (never freed); every operand
 // slot starts null and nline is the lineno at allocation.
 Node *nodealloc(int n);            // FATAL "out of space in nodealloc"
-Node *node1(int a, Node *b);
-Node *node2(int a, Node *b, Node *c);
-Node *node3(int a, Node *b, Node *c, Node *d);
-Node *node4(int a, Node *b, Node *c, Node *d, Node *e);
-Node *node5(int a, Node *b, Node *c, Node *d, Node *e, Node *f);
 Node *stat1(int a, Node *b);
 Node *stat2(int a, Node *b, Node *c);
 Node *stat3(int a, Node *b, Node *c, Node *d);

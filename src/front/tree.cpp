@@ -40,6 +40,28 @@ constexpr int NODEBLOCK = 4096;
 Node *nodepool;
 int nodesleft;
 
+// A node with operation code a and the operands in order; node1 to node5
+// leave its kind to the caller.
+Node *build(int a, std::initializer_list<Node *> opnds)
+{
+    Node *x = nodealloc(static_cast<int>(opnds.size()));
+    x->opcode = a;
+    std::copy(opnds.begin(), opnds.end(), x->opnd);
+    return x;
+}
+
+Node *node1(int a, Node *b) { return build(a, {b}); }
+Node *node2(int a, Node *b, Node *c) { return build(a, {b, c}); }
+Node *node3(int a, Node *b, Node *c, Node *d) { return build(a, {b, c, d}); }
+Node *node4(int a, Node *b, Node *c, Node *d, Node *e) { return build(a, {b, c, d, e}); }
+Node *node5(int a, Node *b, Node *c, Node *d, Node *e, Node *f) { return build(a, {b, c, d, e, f}); }
+
+Node *kind(Node *x, int k)
+{
+    x->nkind = k;
+    return x;
+}
+
 } // namespace
 
 Node *nodealloc(int n)
@@ -54,27 +76,6 @@ Node *nodealloc(int n)
     nodesleft--;
     Node *x = nodepool++;
     x->nline = lineno;
-    return x;
-}
-
-// A node with operation code a and the operands in order.
-static Node *build(int a, std::initializer_list<Node *> opnds)
-{
-    Node *x = nodealloc(static_cast<int>(opnds.size()));
-    x->opcode = a;
-    std::copy(opnds.begin(), opnds.end(), x->opnd);
-    return x;
-}
-
-Node *node1(int a, Node *b) { return build(a, {b}); }
-Node *node2(int a, Node *b, Node *c) { return build(a, {b, c}); }
-Node *node3(int a, Node *b, Node *c, Node *d) { return build(a, {b, c, d}); }
-Node *node4(int a, Node *b, Node *c, Node *d, Node *e) { return build(a, {b, c, d, e}); }
-Node *node5(int a, Node *b, Node *c, Node *d, Node *e, Node *f) { return build(a, {b, c, d, e, f}); }
-
-static Node *kind(Node *x, int k)
-{
-    x->nkind = k;
     return x;
 }
 
