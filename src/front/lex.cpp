@@ -75,87 +75,72 @@ constexpr Op ops[] = {
     {"^=", ASGNOP, POWEQ}, {"^", POWER, 0},
 };
 
-// Collect one raw token into *pbuf: a name (returns 'a'), a number ('0'),
+// Collect one raw token into tokbuf: a name (returns 'a'), a number ('0'),
 // or a single character (itself); 0 at the end of the text.
-int gettok(char **pbuf, int *psz)
+int gettok()
 {
-    char *buf = *pbuf;
-    int sz = *psz;
     int c = input();
     if (c == 0)
         return 0;
-    buf[0] = static_cast<char>(c);
-    buf[1] = 0;
+    tokbuf[0] = static_cast<char>(c);
+    tokbuf[1] = 0;
     if (!isalnum(c) && c != '.' && c != '_')
         return c;
 
-    char *bp = buf + 1;
-    int retc;
-    if (isalpha(c) || c == '_') {
-        for (;;) {
-            c = input();
-            if (c == 0)
-                break;
-            if (!isalnum(c) && c != '_') {
-                unput(c);
-                break;
-            }
-            if (!adjbuf(&buf, &sz, static_cast<int>(bp - buf) + 2, 100, &bp, "gettok"))
-                FATAL("out of space for name %.10s...", buf);
-            *bp++ = static_cast<char>(c);
-        }
-        *bp = 0;
-        retc = 'a';
-    } else {
-        // The longest text strtod takes from here: digits with at most one
-        // '.', then an exponent when an 'e' or 'E' is followed by digits
-        // after an optional sign. Reading stops there, so in 1+1+1... the
-        // rest of the run is not read and given back again for every term
-        // (quadratic time); at most the 'e' and its sign go back.
-        auto add = [&](int ch) {
-            if (!adjbuf(&buf, &sz, static_cast<int>(bp - buf) + 2, 100, &bp, "gettok"))
-                FATAL("out of space for number %.10s...", buf);
-            *bp++ = static_cast<char>(ch);
-        };
-        bool dot = c == '.', digits = c != '.';
-        for (;;) {
-            c = input();
-            if (isdigit(c))
-                digits = true;
-            else if (c != '.' || dot)
-                break;
-            else
-                dot = true;
+    char *bp = tokbuf + 1;
+    bool name = isalpha(c) || c == '_';
+    auto add = [&](int ch) {
+        if (!adjbuf(&tokbuf, &toksize, static_cast<int>(bp - tokbuf) + 2, 100, &bp, "gettok"))
+            FATAL(name ? "out of space for name %.10s..." : "out of space for number %.10s...",
+                  tokbuf);
+        *bp++ = static_cast<char>(ch);
+    };
+    if (name) {
+        while (isalnum(c = input()) || c == '_')
             add(c);
-        }
-        if (!digits) {          // a lone '.', not a number
-            unread(c);
-            buf[1] = 0;
-            retc = '.';
+        unread(c);
+        *bp = 0;
+        return 'a';
+    }
+    // The longest text strtod takes from here: digits with at most one
+    // '.', then an exponent when an 'e' or 'E' is followed by digits after
+    // an optional sign. Reading stops there, so in 1+1+1... the rest of the
+    // run is not read and given back again for every term (quadratic time);
+    // at most the 'e' and its sign go back.
+    bool dot = c == '.', digits = c != '.';
+    for (;;) {
+        c = input();
+        if (isdigit(c))
+            digits = true;
+        else if (c != '.' || dot)
+            break;
+        else
+            dot = true;
+        add(c);
+    }
+    if (!digits) {          // a lone '.', not a number
+        unread(c);
+        tokbuf[1] = 0;
+        return '.';
+    }
+    if (c == 'e' || c == 'E') {
+        int sign = input();
+        int d = sign == '+' || sign == '-' ? input() : sign;
+        if (isdigit(d)) {
+            add(c);
+            if (d != sign)
+                add(sign);
+            for (c = d; isdigit(c); c = input())
+                add(c);
         } else {
-            if (c == 'e' || c == 'E') {
-                int sign = input();
-                int d = sign == '+' || sign == '-' ? input() : sign;
-                if (isdigit(d)) {
-                    add(c);
-                    if (d != sign)
-                        add(sign);
-                    for (c = d; isdigit(c); c = input())
-                        add(c);
-                } else {
-                    unread(d);
-                    if (d != sign)
-                        unput(sign);
-                }
-            }
-            unread(c);
-            *bp = 0;
-            retc = '0';
+            unread(d);
+            if (d != sign)
+                unput(sign);
         }
     }
-    *pbuf = buf;
-    *psz = sz;
-    return retc;
+    unread(c);
+    *bp = 0;
+    return '0';
 }
 
 int word(const char *w)
@@ -417,7 +402,7 @@ int regexpr()
 // $x++ increments the field; otherwise INDIRECT and the operand re-read.
 int field()
 {
-    int c = gettok(&tokbuf, &toksize);
+    int c = gettok();
     if (c == 'a') {
         if (strcmp(tokbuf, "NF") == 0) {
             unputstr("(NF)");
@@ -452,7 +437,7 @@ int lex()
         return regexpr();
     }
     for (;;) {
-        int c = gettok(&tokbuf, &toksize);
+        int c = gettok();
         if (c == 0)
             return 0;
         if (isalpha(c) || c == '_')
