@@ -188,13 +188,6 @@ void growbuf(char **pbuf, int *psz, char **pbp, int extra, const char *what, con
     }
 }
 
-int hexval(int c)
-{
-    if (isdigit(c))
-        return c - '0';
-    return tolower(c) - 'a' + 10;
-}
-
 // A string literal, after its opening quote. Entered into symtab under its
 // value followed by a blank, which no variable or number name contains.
 int string()
@@ -246,7 +239,7 @@ int string()
                         unput(c);
                         break;
                     }
-                    n = 16 * n + hexval(c);
+                    n = 16 * n + (isdigit(c) ? c - '0' : tolower(c) - 'a' + 10);
                 }
                 if (n != 0)
                     *bp++ = static_cast<char>(n);

@@ -286,12 +286,7 @@ Array *makesymtab(int n) {
     Array *ap = static_cast<Array *>(malloc(sizeof(Array)));
     Cell **tp = static_cast<Cell **>(calloc(static_cast<size_t>(n), sizeof(Cell *)));
     if (ap == nullptr || tp == nullptr) FATAL("out of space in makesymtab");
-    ap->count = 0;
-    ap->size = n;
-    ap->buckets = tp;
-    ap->recent = nullptr;
-    ap->ints = nullptr;
-    ap->nints = 0;
+    *ap = Array{.count = 0, .size = n, .buckets = tp, .recent = nullptr, .ints = nullptr, .nints = 0};
     return ap;
 }
 
