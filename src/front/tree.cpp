@@ -197,23 +197,22 @@ void defn(Cell *v, Node *vl, Node *st)
         printf("defining func %s (%d args)\n", v->name, n);
 }
 
-int isarg(const char *s)
+// The position of the leaf named s in the list of leaves vl, or -1.
+static int position(Node *vl, const char *s)
 {
     int n = 0;
-    for (Node *p = arglist; p != nullptr; p = p->nlink, n++)
+    for (Node *p = vl; p != nullptr; p = p->nlink, n++)
         if (strcmp(reinterpret_cast<Cell *>(p->opnd[0])->name, s) == 0)
             return n;
     return -1;
 }
 
+int isarg(const char *s) { return position(arglist, s); }
+
 void checkdup(Node *vl, Cell *cp)
 {
-    for (Node *p = vl; p != nullptr; p = p->nlink) {
-        if (strcmp(reinterpret_cast<Cell *>(p->opnd[0])->name, cp->name) == 0) {
-            SYNTAX("duplicate argument %s", cp->name);
-            return;
-        }
-    }
+    if (position(vl, cp->name) >= 0)
+        SYNTAX("duplicate argument %s", cp->name);
 }
 
 void setfname(Cell *p)

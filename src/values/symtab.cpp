@@ -470,13 +470,10 @@ void freeelem(Cell *ap, const char *s) {
     Array *tp = ap->arr;
     size_t len;
     unsigned full = hashlen(s, &len);
-    unsigned h = bucketof(full, static_cast<unsigned>(tp->size));
-    for (Cell *p = tp->buckets[h], *prev = nullptr; p != nullptr; prev = p, p = p->next) {
-        if (keyhash(p) == full && sameword(keyarea(p), s)) {
-            if (prev == nullptr)
-                tp->buckets[h] = p->next;
-            else
-                prev->next = p->next;
+    for (Cell **link = &tp->buckets[bucketof(full, static_cast<unsigned>(tp->size))];
+         *link != nullptr; link = &(*link)->next) {
+        if (Cell *p = *link; keyhash(p) == full && sameword(keyarea(p), s)) {
+            *link = p->next;
             walkskip(p);    // for-in loops about to visit p go on with its successor
             if (tp == splitkept) splitkept = nullptr;
             forget(p, tp);
