@@ -24,41 +24,24 @@ static int inloop;                 /* depth of loops being compiled */
 static Node *beginloc, *endloc;    /* all BEGIN and all END actions, in order */
 Node *winner;
 
-/* The regular-expression operands: a literal or a constant string is
-   compiled now; any other expression is compiled when the node runs, which
-   the flag in the first slot of the node tells (null: compiled here). */
+/* A regular-expression literal, compiled now. */
 static Node *relit(char *text, bool anchored)
 {
     Node *x = reinterpret_cast<Node *>(makedfa(text, anchored));
     free(text);
     return x;
 }
-static Node *reoperand(Node *e, bool anchored, Node **flag)
+/* The regular-expression operand in slot i of x (2 in MATCH, NOTMATCH and
+   MATCHFCN, 1 in SUB, GSUB and GENSUB): a constant string is compiled now;
+   any other expression is compiled when the node runs, which the flag in
+   the first slot tells (null: compiled here). */
+static Node *dynre(Node *x, int i, bool anchored)
 {
-    if (!constnode(e)) {
-        *flag = itonp(1);
-        return e;
-    }
-    *flag = nullptr;  /* the leaf is dropped; its Cell stays in symtab */
-    return reinterpret_cast<Node *>(makedfa(strnode(e), anchored));
-}
-/* MATCH, NOTMATCH (unanchored) and MATCHFCN (anchored): flag, string, regex */
-static Node *matchnode(int op, Node *subject, Node *e)
-{
-    Node *flag, *re = reoperand(e, op == MATCHFCN, &flag);
-    return op3(op, flag, subject, re);
-}
-/* SUB and GSUB: flag, regex, replacement, target */
-static Node *subnode(int op, Node *e, Node *repl, Node *target)
-{
-    Node *flag, *re = reoperand(e, true, &flag);
-    return op4(op, flag, re, repl, target);
-}
-/* GENSUB: flag, regex, replacement, how, target */
-static Node *gensubnode(Node *e, Node *repl, Node *how, Node *target)
-{
-    Node *flag, *re = reoperand(e, true, &flag);
-    return op5(GENSUB, flag, re, repl, how, target);
+    if (constnode(x->opnd[i]))  /* the leaf is dropped; its Cell stays in symtab */
+        x->opnd[i] = reinterpret_cast<Node *>(makedfa(strnode(x->opnd[i]), anchored));
+    else
+        x->opnd[0] = itonp(1);
+    return x;
 }
 #define NIL nullptr
 %}
@@ -209,7 +192,7 @@ print_expr:
     | print_expr LT print_expr                { $$ = op2($2, $1, $3); }
     | print_expr NE print_expr                { $$ = op2($2, $1, $3); }
     | print_expr MATCHOP regex                { $$ = op3($2, NIL, $1, relit($3, false)); }
-    | print_expr MATCHOP print_expr           { $$ = matchnode($2, $1, $3); }
+    | print_expr MATCHOP print_expr           { $$ = dynre(op3($2, NIL, $1, $3), 2, false); }
     | print_expr IN simple_var                { $$ = op2(INTEST, $1, makearr($3)); }
     | '(' multi_expr_list ')' IN simple_var   { $$ = op2(INTEST, $2, makearr($5)); }
     | print_expr arith_expr                   { $$ = op2(CAT, $1, $2); }
@@ -229,7 +212,7 @@ expr:
     | expr LT expr                            { $$ = op2($2, $1, $3); }
     | expr NE expr                            { $$ = op2($2, $1, $3); }
     | expr MATCHOP regex                      { $$ = op3($2, NIL, $1, relit($3, false)); }
-    | expr MATCHOP expr                       { $$ = matchnode($2, $1, $3); }
+    | expr MATCHOP expr                       { $$ = dynre(op3($2, NIL, $1, $3), 2, false); }
     | expr IN simple_var                      { $$ = op2(INTEST, $1, makearr($3)); }
     | '(' multi_expr_list ')' IN simple_var   { $$ = op2(INTEST, $2, makearr($5)); }
     | expr '|' GETLINE lvalue
@@ -368,11 +351,11 @@ arith_expr:
     | GENSUB '(' regex comma expr comma expr ')'
         { $$ = op5(GENSUB, NIL, relit($3, true), $5, $7, rectonode()); }
     | GENSUB '(' expr comma expr comma expr ')'
-        { $$ = gensubnode($3, $5, $7, rectonode()); }
+        { $$ = dynre(op5(GENSUB, NIL, $3, $5, $7, rectonode()), 1, true); }
     | GENSUB '(' regex comma expr comma expr comma expr ')'
         { $$ = op5(GENSUB, NIL, relit($3, true), $5, $7, $9); }
     | GENSUB '(' expr comma expr comma expr comma expr ')'
-        { $$ = gensubnode($3, $5, $7, $9); }
+        { $$ = dynre(op5(GENSUB, NIL, $3, $5, $7, $9), 1, true); }
     | GETLINE lvalue LT arith_expr       { $$ = op3(GETLINE, $2, itonp($3), $4); }
     | GETLINE LT arith_expr              { $$ = op3(GETLINE, NIL, itonp($2), $3); }
     | GETLINE lvalue                     { $$ = op3(GETLINE, $2, NIL, NIL); }
@@ -382,7 +365,7 @@ arith_expr:
         { SYNTAX("index() doesn't permit regular expressions"); free($5); $$ = op2(INDEX, $3, NIL); }
     | '(' expr ')'                       { $$ = $2; }
     | MATCHFCN '(' expr comma regex ')'  { $$ = op3(MATCHFCN, NIL, $3, relit($5, true)); }
-    | MATCHFCN '(' expr comma expr ')'   { $$ = matchnode(MATCHFCN, $3, $5); }
+    | MATCHFCN '(' expr comma expr ')'   { $$ = dynre(op3(MATCHFCN, NIL, $3, $5), 2, true); }
     | NUMBER                             { $$ = celltonode($1, SUBCONST); }
     | SPLIT '(' expr comma simple_var comma expr ')'
         { $$ = op4(SPLIT, $3, makearr($5), $7, itonp(STRING)); }
@@ -395,11 +378,11 @@ arith_expr:
     | sub_kw '(' regex comma expr ')'
         { $$ = op4($1, NIL, relit($3, true), $5, rectonode()); }
     | sub_kw '(' expr comma expr ')'
-        { $$ = subnode($1, $3, $5, rectonode()); }
+        { $$ = dynre(op4($1, NIL, $3, $5, rectonode()), 1, true); }
     | sub_kw '(' regex comma expr comma lvalue ')'
         { $$ = op4($1, NIL, relit($3, true), $5, $7); }
     | sub_kw '(' expr comma expr comma lvalue ')'
-        { $$ = subnode($1, $3, $5, $7); }
+        { $$ = dynre(op4($1, NIL, $3, $5, $7), 1, true); }
     | SUBSTR '(' expr comma expr comma expr ')'  { $$ = op3(SUBSTR, $3, $5, $7); }
     | SUBSTR '(' expr comma expr ')'             { $$ = op3(SUBSTR, $3, $5, NIL); }
     | lvalue
