@@ -240,10 +240,8 @@ print_args:
     | '(' multi_expr_list ')'  { $$ = $2; }
     ;
 
-print_kw:
-      PRINT   { $$ = PRINT; }
-    | PRINTF  { $$ = PRINTF; }
-    ;
+/* The lexer gives print, printf, sub and gsub their own codes as values. */
+print_kw: PRINT | PRINTF ;
 
 terminators: NL | ';' | terminators NL | terminators ';' ;
 
@@ -317,10 +315,7 @@ statement_list:
     | statement_list statement  { $$ = linkum($1, $2); }
     ;
 
-sub_kw:
-      SUB   { $$ = SUB; }
-    | GSUB  { $$ = GSUB; }
-    ;
+sub_kw: SUB | GSUB ;
 
 string_run:
       STRING
