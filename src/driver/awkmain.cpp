@@ -2,6 +2,7 @@
 // which the subsystems are brought up, and the reader of the -f files.
 #include "awk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <climits>
@@ -67,14 +68,6 @@ const char *optvalue(int *pargc, char ***pargv, const char *missing) {
     return (*pargv)[1];
 }
 
-int debuglevel(const char *s) {
-    errno = 0;
-    long n = strtol(s, nullptr, 10);
-    if (n > INT_MAX) n = INT_MAX;
-    if (n < INT_MIN) n = INT_MIN;
-    return n == 0 ? 1 : static_cast<int>(n);
-}
-
 void installfpe() {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
@@ -138,11 +131,14 @@ int awkmain(int argc, char **argv) {
                 setclvar(const_cast<char *>(vn));
                 break;
             }
-            case 'd':
-                dbg = debuglevel(&opt[2]);
+            case 'd': {
+                errno = 0;
+                long n = std::clamp<long>(strtol(&opt[2], nullptr, 10), INT_MIN, INT_MAX);
+                dbg = n == 0 ? 1 : static_cast<int>(n);
                 slowpaths = dbg != 0 || refpath;
                 printf("awk %s\n", version);
                 break;
+            }
             default:
                 // A misspelt -safe must not run with the sandbox off: any
                 // -s..., and -Safe, --SAFE or --safety; a sandbox switch in
