@@ -22,11 +22,8 @@ void WARNING(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Report a fault in the program text (first three only); sets errorflag = 2.
 void SYNTAX(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void yyerror(const char *msg);          // the parser's hook: SYNTAX("%s", msg)
-void error();                           // the phase-dependent error context
-void eprint();                          // the program excerpt, once per run
 void bracecheck();                      // report unbalanced {} [] (), once per run
 void bclass(int c);                     // count c into bracecnt/brackcnt/parencnt
-void bcheck2(int n, int c);             // one balance line for closing character c
 double errcheck(double x, const char *s); // math errno -> WARNING, returns 1.0 then
 // Grow *pbuf to at least minlen bytes, rounded up to quantum, keeping *pbptr
 // (if given) pointing at the same offset. Returns 1, or 0 on failure when

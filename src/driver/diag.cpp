@@ -121,72 +121,6 @@ void putmessage(const char *fmt, va_list ap) {
     }
 }
 
-void report(const char *fmt, va_list ap) {
-    stdoutflush();
-    fprintf(stderr, "%s: ", cmdname);
-    putmessage(fmt, ap);
-    error();
-}
-
-} // namespace
-
-void FATAL(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    report(fmt, ap);
-    va_end(ap);
-    if (dbg > 1) abort();
-    exit(2);
-}
-
-void WARNING(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    report(fmt, ap);
-    va_end(ap);
-}
-
-void SYNTAX(const char *fmt, ...) {
-    static int c = 0;
-    if (c++ > 2) return;
-    va_list ap;
-    va_start(ap, fmt);
-    fprintf(stderr, "%s: ", cmdname);
-    putmessage(fmt, ap);
-    va_end(ap);
-    fprintf(stderr, " at source line %d", lineno);
-    if (curfname != nullptr) fprintf(stderr, " in function %s", curfname);
-    if (compile_time == 1 && cursource() != nullptr)
-        fprintf(stderr, " source file %s", cursource());
-    fprintf(stderr, "\n");
-    errorflag = 2;
-    eprint();
-}
-
-void yyerror(const char *msg) { SYNTAX("%s", msg); }
-
-void error() {
-    fprintf(stderr, "\n");
-    if (compile_time == 2) return;
-    if (quietnum(nrloc) > 0) {
-        fprintf(stderr, " input record number %d", toint(quietnum(fnrloc)));
-        const char *fn = quietfilename();
-        if (fn == nullptr || strcmp(fn, "-") != 0) {
-            fprintf(stderr, ", file ");
-            putquoted(fn ? fn : "");
-        }
-        fprintf(stderr, "\n");
-    }
-    if (curnode != nullptr)
-        fprintf(stderr, " source line number %d", curnode->nline);
-    else if (lineno != 0)
-        fprintf(stderr, " source line number %d", lineno);
-    if (compile_time == 1 && cursource() != nullptr)
-        fprintf(stderr, " source file %s", cursource());
-    fprintf(stderr, "\n");
-    eprint();
-}
-
 // The excerpt shows the current program line as far as the lexer has read
 // it, from the ring ebuf, with ">>> <<<" around the last word. The scan
 // stays inside the ring's storage and never wraps round it; the line's
@@ -233,6 +167,85 @@ void eprint() {
     ep = ebuf;
 }
 
+// The context of a report: where in the input and the program it arose.
+void error() {
+    fprintf(stderr, "\n");
+    if (compile_time == 2) return;
+    if (quietnum(nrloc) > 0) {
+        fprintf(stderr, " input record number %d", toint(quietnum(fnrloc)));
+        const char *fn = quietfilename();
+        if (fn == nullptr || strcmp(fn, "-") != 0) {
+            fprintf(stderr, ", file ");
+            putquoted(fn ? fn : "");
+        }
+        fprintf(stderr, "\n");
+    }
+    if (curnode != nullptr)
+        fprintf(stderr, " source line number %d", curnode->nline);
+    else if (lineno != 0)
+        fprintf(stderr, " source line number %d", lineno);
+    if (compile_time == 1 && cursource() != nullptr)
+        fprintf(stderr, " source file %s", cursource());
+    fprintf(stderr, "\n");
+    eprint();
+}
+
+// One balance line for the closing character c, n being opened minus closed.
+void bcheck2(int n, int c) {
+    if (n == 1)
+        fprintf(stderr, "\tmissing %c\n", c);
+    else if (n > 1)
+        fprintf(stderr, "\t%d missing %c's\n", n, c);
+    else if (n == -1)
+        fprintf(stderr, "\textra %c\n", c);
+    else if (n < -1)
+        fprintf(stderr, "\t%lld extra %c's\n", -static_cast<long long>(n), c);
+}
+
+void report(const char *fmt, va_list ap) {
+    stdoutflush();
+    fprintf(stderr, "%s: ", cmdname);
+    putmessage(fmt, ap);
+    error();
+}
+
+} // namespace
+
+void FATAL(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    report(fmt, ap);
+    va_end(ap);
+    if (dbg > 1) abort();
+    exit(2);
+}
+
+void WARNING(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    report(fmt, ap);
+    va_end(ap);
+}
+
+void SYNTAX(const char *fmt, ...) {
+    static int c = 0;
+    if (c++ > 2) return;
+    va_list ap;
+    va_start(ap, fmt);
+    fprintf(stderr, "%s: ", cmdname);
+    putmessage(fmt, ap);
+    va_end(ap);
+    fprintf(stderr, " at source line %d", lineno);
+    if (curfname != nullptr) fprintf(stderr, " in function %s", curfname);
+    if (compile_time == 1 && cursource() != nullptr)
+        fprintf(stderr, " source file %s", cursource());
+    fprintf(stderr, "\n");
+    errorflag = 2;
+    eprint();
+}
+
+void yyerror(const char *msg) { SYNTAX("%s", msg); }
+
 void bracecheck() {
     static int count = 0;
     if (count++ > 0) return;
@@ -252,17 +265,6 @@ void bclass(int c) {
     case '(': parencnt++; break;
     case ')': parencnt--; break;
     }
-}
-
-void bcheck2(int n, int c) {
-    if (n == 1)
-        fprintf(stderr, "\tmissing %c\n", c);
-    else if (n > 1)
-        fprintf(stderr, "\t%d missing %c's\n", n, c);
-    else if (n == -1)
-        fprintf(stderr, "\textra %c\n", c);
-    else if (n < -1)
-        fprintf(stderr, "\t%lld extra %c's\n", -static_cast<long long>(n), c);
 }
 
 double errcheck(double x, const char *s) {
