@@ -79,6 +79,27 @@ inline bool sameword(const char *a, const char *b) {
     return false;
 }
 
+// Names held where they may be read in whole 8-byte words past their end
+// (field texts, whose buffer is padded) are compared a word at a time.
+inline uint64_t load8(const char *p) {
+    uint64_t x;
+    memcpy(&x, p, 8);
+    return x;
+}
+
+// Do the len bytes and the NUL at s equal the name of the table cell p?
+// Both are read in words: a word of p's name is read only while all before
+// it matched, so the name's NUL lies in it or after it, and the block holds
+// at least 8 bytes past the NUL.
+inline bool samewords(const Cell *p, const char *s, size_t len) {
+    const char *t = keyarea(const_cast<Cell *>(p));
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8)
+        if (load8(t + i) != load8(s + i)) return false;
+    uint64_t mask = ~0ULL >> (8 * (7 - (len - i)));   // the rest and the NUL
+    return ((load8(t + i) ^ load8(s + i)) & mask) == 0;
+}
+
 // Tables get the slots of recent cells when they grow to RECENTFROM
 // buckets: the 128 KB are then a fraction of what their cells take.
 constexpr int RECENTFROM = 12800;
@@ -340,31 +361,6 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
                p->numval, p->flags);
     return p;
 }
-
-// Names held where they may be read in whole 8-byte words past their end
-// (field texts, whose buffer is padded) are compared a word at a time.
-namespace {
-
-inline uint64_t load8(const char *p) {
-    uint64_t x;
-    memcpy(&x, p, 8);
-    return x;
-}
-
-// Do the len bytes and the NUL at s equal the name of the table cell p?
-// Both are read in words: a word of p's name is read only while all before
-// it matched, so the name's NUL lies in it or after it, and the block holds
-// at least 8 bytes past the NUL.
-inline bool samewords(const Cell *p, const char *s, size_t len) {
-    const char *t = keyarea(const_cast<Cell *>(p));
-    size_t i = 0;
-    for (; i + 8 <= len; i += 8)
-        if (load8(t + i) != load8(s + i)) return false;
-    uint64_t mask = ~0ULL >> (8 * (7 - (len - i)));   // the rest and the NUL
-    return ((load8(t + i) ^ load8(s + i)) & mask) == 0;
-}
-
-} // namespace
 
 Cell *fieldelemcell(const char *n, Array *tp) {
     size_t len;
