@@ -88,14 +88,11 @@ int gettok()
         return c;
 
     char *bp = tokbuf + 1;
-    bool name = isalpha(c) || c == '_';
     auto add = [&](int ch) {
-        if (!adjbuf(&tokbuf, &toksize, static_cast<int>(bp - tokbuf) + 2, 100, &bp, "gettok"))
-            FATAL(name ? "out of space for name %.10s..." : "out of space for number %.10s...",
-                  tokbuf);
+        adjbuf(&tokbuf, &toksize, static_cast<int>(bp - tokbuf) + 2, 100, &bp, "gettok");
         *bp++ = static_cast<char>(ch);
     };
-    if (name) {
+    if (isalpha(c) || c == '_') {
         while (isalnum(c = input()) || c == '_')
             add(c);
         unread(c);
@@ -178,16 +175,6 @@ int word(const char *w)
     return c == '(' ? CALL : VAR;
 }
 
-// Grow buf so that n bytes stored plus `extra` more fit.
-void growbuf(char **pbuf, int *psz, char **pbp, int extra, const char *what, const char *msg)
-{
-    int n = static_cast<int>(*pbp - *pbuf);
-    if (n + extra > *psz && !adjbuf(pbuf, psz, n + extra, 500, pbp, what)) {
-        **pbp = 0;
-        FATAL("%s %.10s...", msg, *pbuf);
-    }
-}
-
 // A string literal, after its opening quote. Entered into symtab under its
 // value followed by a blank, which no variable or number name contains.
 int string()
@@ -197,7 +184,7 @@ int string()
     char *bp = strbuf;
     for (int c; (c = input()) != '"';) {
         // room for this byte, the blank appended at the end and the NUL
-        growbuf(&strbuf, &strsize, &bp, 3, "string", "out of space for string");
+        adjbuf(&strbuf, &strsize, static_cast<int>(bp - strbuf) + 3, 500, &bp, "string");
         switch (c) {
         case '\n':
         case '\r':
@@ -268,7 +255,7 @@ int string()
 // Store c in the regular-expression buffer at *bp.
 void reput(char **bp, int c)
 {
-    growbuf(&rebuf, &resize, bp, 3, "regexpr", "out of space for reg expr");
+    adjbuf(&rebuf, &resize, static_cast<int>(*bp - rebuf) + 3, 500, bp, "regexpr");
     *(*bp)++ = static_cast<char>(c);
 }
 
