@@ -347,12 +347,9 @@ Cell *lookup(const char *s, Array *tp) {
 }
 
 Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
-    // A null name always makes a new cell, named "".
-    bool named = n != nullptr;
-    if (!named) n = "";
     size_t namelen;
     unsigned h = hashlen(n, &namelen);
-    Cell *p = named ? find(n, h, tp) : nullptr;
+    Cell *p = find(n, h, tp);
     bool found = p != nullptr;
     if (!found) p = enter(n, namelen, h, s, f, t, tp);
     if (dbg)
