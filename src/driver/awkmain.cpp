@@ -89,9 +89,7 @@ int awkmain(int argc, char **argv) {
         exit(1);
     }
     installfpe();
-    srand_seed = 1;
-    srandom(1);
-    yyin = nullptr;
+    srandom(1);   // srand_seed starts at 1
     symtab = makesymtab(1);
     progfiles = static_cast<const char **>(calloc(static_cast<size_t>(argc), sizeof *progfiles));
     if (progfiles == nullptr) FATAL("error allocating space for -f options");
