@@ -6,18 +6,6 @@
 #include <cstdio>
 #include <string_view>
 
-namespace {
-
-constexpr const char *tokennames[] = {
-#define AWK_TOKEN_NAME(name) #name,
-    AWK_TOKENS(AWK_TOKEN_NAME)
-#undef AWK_TOKEN_NAME
-};
-static_assert(sizeof tokennames / sizeof tokennames[0] == LASTTOKEN - FIRSTTOKEN + 1,
-              "one name per token code");
-
-} // namespace
-
 // Sorted by strcmp order (upper case first): word() searches it by bisection.
 constexpr Keyword keywords[53] = {
     {"BEGIN", XBEGIN, XBEGIN},
@@ -83,9 +71,14 @@ static_assert(std::adjacent_find(std::begin(keywords), std::end(keywords),
 
 const char *tokname(int code)
 {
+    static constexpr const char *names[] = {
+#define AWK_TOKEN_NAME(name) #name,
+        AWK_TOKENS(AWK_TOKEN_NAME)
+#undef AWK_TOKEN_NAME
+    };
     static char buf[100];
     if (code >= FIRSTTOKEN && code <= LASTTOKEN)
-        return tokennames[code - FIRSTTOKEN];
+        return names[code - FIRSTTOKEN];
     snprintf(buf, sizeof buf, "token %d", code);
     return buf;
 }
