@@ -6,7 +6,7 @@
 #include <climits>
 
 // A buffered input stream read with large read(2) calls. Bytes in
-// buf[pos, end) are not yet consumed; unread() puts bytes back in front.
+// buf[pos, end) are not yet consumed.
 struct Instream {
     int fd;             // descriptor read from
     FILE *pfp;          // the popen handle for a command, else null
@@ -19,18 +19,15 @@ struct Instream {
     bool nulrec;        // the record readrec just read held a NUL byte
     bool nulwarned;     // nulwarning has reported this stream
     long nrec;          // records readrec has read from the stream
-    bool own_fd;        // close fd in instream_close
     long csvrecs;       // records read by readcsv since the stream began
 };
 
 Instream *instream_open(const char *path);   // open a file; null (errno set) on failure
-Instream *instream_fdopen(int fd, bool own); // wrap a descriptor
 Instream *instream_popen(const char *cmd);   // run cmd through /bin/sh, read its output; null on failure
 Instream *instream_stdin();                  // the one stream of descriptor 0
 const char *instream_name(const Instream *s, const char *name); // s as messages name it: name, or "standard input"
 int instream_fill(Instream *s);              // read more; returns bytes now unconsumed, 0 at end (or error: err set)
 int instream_close(Instream *s);             // close (pclose status for commands); stdin is only reset (buffer dropped)
-void instream_unread(Instream *s, const char *p, size_t n); // push n bytes back, read again in order
 // Next byte or EOF.
 inline int instream_getc(Instream *s) {
     if (s->pos < s->end) return (unsigned char)s->buf[s->pos++];
