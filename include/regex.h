@@ -2,6 +2,10 @@
 // and the matchers.
 #pragma once
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 constexpr int NCHARS = 256 + 3; // width of a transition row (bytes; 256..258 unused)
 constexpr int HAT = NCHARS + 2; // pseudo-symbol for the start of the subject (261)
 constexpr int NFA = 128;        // automata kept in the cache
@@ -74,16 +78,16 @@ int pmatchrun(Dfa *f, const char *p, const char **beg, int *len, int max, int *m
 struct Rsscan {
     bool dead[256];             // a search from state 2 dies at once on this byte (never 0)
     int nlive;                  // bytes not dead (0 included) when at most 4, else 5
-    uschar live[4];             // those bytes, the last repeated to fill
+#ifdef __SSE2__
+    __m128i vlive[4];           // those bytes, each in every lane, the last repeated to fill
+#endif
     bool isrun;                 // the expression is the runs of one set of bytes
     bool inrun[256];            // the bytes of that set (never 0)
 };
 const Rsscan *streamscan(Dfa *f);           // kept with f, made when first asked for
-// The first position from i in p[0, n) whose byte is not dead, or n.
-size_t skipdead(const Rsscan *a, const char *p, size_t i, size_t n);
 // One record read from s up to the next non-empty match of f (the record
 // separator, consumed, not stored) or the end of the input, into *pbuf
-// with its NUL (grown by quantum); atstart: s is at its first byte, where
-// "^" matches. A NUL byte in the data ends the record and is dropped.
+// with its NUL (grown as growrec does); atstart: s is at its first byte,
+// where "^" matches. A NUL byte in the data ends the record and is dropped.
 // Returns 1 when a record was read, 0 at the end of the input.
-int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart, int quantum);
+int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart);

@@ -13,7 +13,7 @@
 // The record may contain NUL bytes; as a string it ends at the first.
 // Most records of a stream already begun are read by a short path at the
 // top of getrec, without its walk over the operands. Under --csv, RS has
-// no say: every path reads with readcsv (csv.cpp) instead.
+// no say: readrec reads with readcsv (csv.cpp) instead.
 #include "awk.h"
 
 #include <algorithm>
@@ -148,107 +148,52 @@ inline void readpara(Instream *s, char **pbuf, int *psize, size_t *plen, bool *g
     }
 }
 
-// Regular-expression RS. The search is the regex subsystem's (fnematch),
-// over the stream's buffer in place. A run RS (as "[ \n]+", see Rsscan)
-// not at a stream's start is mostly decided here first, from the bytes of
-// its set: runblock for a record and separator within the first 16 bytes,
-// runrecord for the others that the buffer holds.
-//
-// The automaton of the current RS is kept between records, with what the
-// scan needs: it stays valid while the RS text is the same and the cache of
-// makedfa has freed nothing since. With debug output on, every record asks
-// makedfa, so that its traces come as they always did.
+// The automaton of a regular-expression RS, kept between records with its
+// scan tables: valid while RS has not been assigned since (sepchanges) and
+// the cache of makedfa has freed nothing (dfaevictions). With shortcuts
+// off every record asks makedfa, so that its traces come as they always did.
 struct RsAuto {
-    char *text;             // the RS the entry was made for, or null
-    size_t textlen;         // its length
-    Dfa *f;
-    Rsscan scan;            // f's scan tables, copied: the short path of a run RS
-                            // uses them without asking whether f is still alive
-    unsigned long evictions; // dfaevictions when f was obtained
-    unsigned long seen;     // sepchanges when text was last found to be RS
-#ifdef __SSE2__
-    __m128i vlive[4];       // scan.live in every lane
-#endif
+    Dfa *f;                  // null until the first record
+    Rsscan scan;             // f's scan tables, copied: getrec's short path for a run
+                             // RS uses them without asking whether f is still alive
+    unsigned long seen;      // sepchanges when f was made
+    unsigned long evictions; // dfaevictions then
 } rsauto;
 
-inline bool sametext(const char *a, const char *b) {
-    for (;; a++, b++) {
-        if (*a != *b)
-            return false;
-        if (*a == '\0')
-            return true;
-    }
-}
-
-[[gnu::noinline]] RsAuto *makersauto(const char *rs) {
+inline Dfa *rsautomaton(const char *rs) {
     RsAuto *a = &rsauto;
-    Dfa *f = makedfa(rs, true);
-    if (a->text == nullptr || !sametext(a->text, rs)) {
-        char *t = tostring(rs);
-        free(a->text);
-        a->text = t;
-        a->textlen = strlen(t);
-    }
-    a->evictions = dfaevictions;
-    a->seen = sepchanges;
-    a->f = f;
-    a->scan = *streamscan(f);
-#ifdef __SSE2__
-    for (int k = 0; k < 4; k++)
-        a->vlive[k] = _mm_set1_epi8(static_cast<char>(a->scan.live[k]));
-#endif
-    return a;
-}
-
-// Is rs the text of the kept entry? Compared byte by byte up to the
-// entry's length: rs is read no further than its own end.
-inline bool samers(const RsAuto *a, const char *rs) {
-    const char *t = a->text;
-    size_t n = a->textlen;
-    for (size_t k = 0; k < n; k++)
-        if (rs[k] != t[k])
-            return false;
-    return rs[n] == '\0';
-}
-
-// The kept entry when it was made for rs and its automaton is alive.
-inline RsAuto *rsautomaton(const char *rs) {
-    RsAuto *a = &rsauto;
-    if (fastpaths() && a->text != nullptr && a->evictions == dfaevictions &&
-        (a->seen == sepchanges || samers(a, rs))) {
+    if (a->f == nullptr || a->seen != sepchanges || a->evictions != dfaevictions || !fastpaths()) {
+        a->f = makedfa(rs, true);
+        a->scan = *streamscan(a->f);
         a->seen = sepchanges;
-        return a;
+        a->evictions = dfaevictions;
     }
-    return makersauto(rs);
+    return a->f;
 }
 
-// runrecord's first step alone, for a record that ends within the first 16
-// bytes: its length, or SIZE_MAX as runrecord says it, or UNDECIDED when
-// the rest of runrecord must look further (nothing consumed either way).
-constexpr size_t UNDECIDED = SIZE_MAX - 1;
-
-[[gnu::always_inline]] inline size_t runblock(const RsAuto *rsa, char **pbuf, int *pbufsize,
+// A run RS (see Rsscan::isrun), not at a stream's start: when the record
+// and its separator lie in the first 16 bytes of the buffer, as they mostly
+// do, both ends come from the masks of one block, without a further look
+// at the bytes. The record is stored and its length returned; SIZE_MAX
+// means fnematch must decide (nothing consumed).
+[[gnu::always_inline]] inline size_t runblock(const Rsscan *a, char **pbuf, int *pbufsize,
                                               Instream *s) {
 #ifdef __SSE2__
     const char *p = s->buf + s->pos;
-    size_t avail = s->end - s->pos;
-    if (rsa->scan.nlive <= 4 && avail >= 16 && *pbufsize >= 16) {
-        // Most often the record and its separator lie in the first 16
-        // bytes: both ends come from the masks of one block, without a
-        // further look at the bytes.
+    if (a->nlive <= 4 && s->end - s->pos >= 16 && *pbufsize >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         __m128i e = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, rsa->vlive[0]), _mm_cmpeq_epi8(v, rsa->vlive[1])),
-            _mm_or_si128(_mm_cmpeq_epi8(v, rsa->vlive[2]), _mm_cmpeq_epi8(v, rsa->vlive[3])));
+            _mm_or_si128(_mm_cmpeq_epi8(v, a->vlive[0]), _mm_cmpeq_epi8(v, a->vlive[1])),
+            _mm_or_si128(_mm_cmpeq_epi8(v, a->vlive[2]), _mm_cmpeq_epi8(v, a->vlive[3])));
         unsigned live = static_cast<unsigned>(_mm_movemask_epi8(e));
         unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
         if (live != 0) {
             unsigned i = static_cast<unsigned>(__builtin_ctz(live));
             unsigned run = (live & ~nul) >> i;    // the set's bytes from i on
             unsigned j = i + static_cast<unsigned>(__builtin_ctz(~run));
-            if ((run & 1) == 0 || ((nul >> j) & 1) != 0)
-                return SIZE_MAX;   // a NUL ends the record or the run
-            if (j < 16) {
+            // Neither a NUL in the record or the run, nor a run that may
+            // go on past the block.
+            if ((run & 1) != 0 && ((nul >> j) & 1) == 0 && j < 16) {
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(*pbuf), v);
                 (*pbuf)[i] = '\0';
                 s->pos += j;
@@ -257,54 +202,12 @@ constexpr size_t UNDECIDED = SIZE_MAX - 1;
         }
     }
 #else
-    (void)rsa;
+    (void)a;
     (void)pbuf;
     (void)pbufsize;
     (void)s;
 #endif
-    return UNDECIDED;
-}
-
-// A run RS, not at a stream's start: the record and the whole run after it
-// lie in the buffer (the byte after the run shows where it ends), as they
-// mostly do. The record is stored and its length returned; SIZE_MAX means
-// the general search must decide (nothing consumed).
-[[gnu::always_inline]] inline size_t runrecord(const RsAuto *rsa, char **pbuf, int *pbufsize,
-                                               Instream *s) {
-    size_t len = runblock(rsa, pbuf, pbufsize, s);
-    if (len != UNDECIDED)
-        return len;
-    const char *p = s->buf + s->pos;
-    size_t avail = s->end - s->pos;
-    size_t i = skipdead(&rsa->scan, p, 0, avail);
-    if (i >= avail || p[i] == '\0')
-        return SIZE_MAX;
-    size_t j = i + 1;
-    while (j < avail && rsa->scan.inrun[static_cast<uschar>(p[j])])
-        j++;
-    if (j >= avail || p[j] == '\0')
-        return SIZE_MAX;
-#ifdef __SSE2__
-    if (i < 16 && *pbufsize >= 16 && s->pos + 16 <= s->cap) {
-        // A short record: one 16-byte copy, within both buffers.
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(*pbuf),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-    } else
-#endif
-    {
-        growrec(pbuf, pbufsize, i + 1, "readrec 1");
-        memcpy(*pbuf, p, i);
-    }
-    (*pbuf)[i] = '\0';
-    s->pos += j;
-    return i;
-}
-
-int readrec_regex(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *rs) {
-    const RsAuto *rsa = rsautomaton(rs);
-    if (rsa->scan.isrun && !newflag && runrecord(rsa, pbuf, pbufsize, s) != SIZE_MAX)
-        return 1;
-    return fnematch(rsa->f, s, pbuf, pbufsize, newflag, recsize);
+    return SIZE_MAX;
 }
 
 } // namespace
@@ -352,7 +255,7 @@ char *getargv(int n) {
 void savefs() {
     const char *fs = strof(fsloc);
     fsseen = sepchanges;
-    if (inputFS != nullptr && sametext(fs, inputFS))
+    if (inputFS != nullptr && strcmp(fs, inputFS) == 0)
         return;   // FS is what it was when last saved
     if ((fs[0] == '\0' || fs[1] == '\0') && inputFSsize >= 2) {
         inputFS[0] = fs[0];
@@ -403,148 +306,100 @@ inline void setrecord(char *buf, size_t len) {
     recordlen = len;
 }
 
-// NR or FNR one more, debug output being off.
-[[gnu::always_inline]] inline void count(Cell *c) {
-    if ((c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
-        c->numval += 1;
-    else
-        setfval(c, getfval(c) + 1);
-}
-
 [[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
 
-// What getrec does once it has a record of the stream s in *pbuf, of
-// string length len (SIZE_MAX when not known): $0 and the FS to split it
-// with, NR and FNR.
-[[gnu::always_inline]] inline void tookrecord(char **pbuf, bool isrecord, size_t len) {
+// readrec, inline in getrec's short path too.
+[[gnu::always_inline]] inline int readrecord(char **pbuf, int *pbufsize, Instream *s, bool newflag,
+                                             const char *name) {
+    int r;
+    s->nulrec = false;
+    const char *rs = csvinput ? nullptr : strof(rsloc);
+    if (rs == nullptr) {
+        r = readcsv(pbuf, pbufsize, s, newflag, name);
+        if (r == 0)
+            **pbuf = '\0';
+    } else if (rs[0] != '\0' && rs[1] != '\0') {
+        r = fnematch(rsautomaton(rs), s, pbuf, pbufsize, newflag);
+    } else {
+        size_t len = 0;
+        bool got = false;
+        if (rs[0] != '\0')
+            readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got);
+        else
+            readpara(s, pbuf, pbufsize, &len, &got);
+        growrec(pbuf, pbufsize, len + 1, "readrec 3");
+        (*pbuf)[len] = '\0';
+        r = got ? 1 : 0;
+        s->nulrec = s->sawnul && memchr(*pbuf, '\0', len) != nullptr;
+    }
+    s->nrec += r;
+    if (s->err != 0)
+        r = -1;
+    if (dbg)
+        printf("readrec saw <%s>, returns %d\n", *pbuf, r);
+    return r;
+}
+
+// getrec once it has the stream s: the record, unless runblock has read
+// it (len: its length, else SIZE_MAX), then $0, the FS to split it with,
+// NR and FNR.
+[[gnu::noinline]] int getrec_read(char **pbuf, int *pbufsize, bool isrecord, Instream *s,
+                                  size_t len) {
+    if (len == SIZE_MAX) {
+        char b0 = **pbuf;
+        if (readrecord(pbuf, pbufsize, s, false, file) <= 0) {
+            **pbuf = b0;
+            return getrec_general(pbuf, pbufsize, isrecord);
+        }
+    }
     if (isrecord) {
         donefld = false;
         donerec = true;
         keepfs();
         setrecord(*pbuf, len);
     }
-    count(nrloc);
-    count(fnrloc);
-}
-
-// tookrecord out of line, for the records of getrec's short path whose
-// bookkeeping needs a call; returns 1.
-[[gnu::noinline]] int tookrecordcall(char **pbuf, bool isrecord, size_t len) {
-    tookrecord(pbuf, isrecord, len);
-    return 1;
-}
-
-// getrec for the stream s already begun under --csv.
-[[gnu::noinline]] int getrec_csv(char **pbuf, int *pbufsize, bool isrecord, Instream *s) {
-    // A record cut short by a failed read goes the general way, which reports.
-    if (readcsv(pbuf, pbufsize, s, false, file) == 0 || s->err != 0)
-        return getrec_general(pbuf, pbufsize, isrecord);
-    tookrecord(pbuf, isrecord, SIZE_MAX);
-    if (s->nulrec)
+    bump(nrloc);
+    bump(fnrloc);
+    if (len == SIZE_MAX && s->nulrec)
         nulwarning(s, toint(getfval(fnrloc)), file);
-    return 1;
-}
-
-// The end of getrec_stream's read with a single-byte RS or in paragraph
-// mode, off its common path: at the end of the stream or after a failed
-// read the general way decides and reports; a record of a stream that has
-// shown a NUL byte is looked at for one. got and len are readupto's.
-[[gnu::noinline, gnu::cold]] int getrec_rest(char **pbuf, int *pbufsize, bool isrecord,
-                                             Instream *s, size_t len, bool got) {
-    if (!got || s->err != 0)
-        return getrec_general(pbuf, pbufsize, isrecord);
-    growrec(pbuf, pbufsize, len + 1, "readrec 3");
-    (*pbuf)[len] = '\0';
-    bool nul = memchr(*pbuf, '\0', len) != nullptr;
-    tookrecord(pbuf, isrecord, SIZE_MAX);
-    if (nul)
-        nulwarning(s, toint(getfval(fnrloc)), file);
-    return 1;
-}
-
-// getrec for the stream s already begun, beyond the first step of a run RS;
-// RS is the plain string rs.
-[[gnu::noinline]] int getrec_stream(char **pbuf, int *pbufsize, bool isrecord, Instream *s,
-                                    const char *rs) {
-    RsAuto *rsa = &rsauto;
-    size_t len;
-    if (rsa->seen == sepchanges && rsa->text != nullptr && rsa->scan.isrun) {
-        len = runrecord(rsa, pbuf, pbufsize, s);
-        if (len == SIZE_MAX)
-            return getrec_general(pbuf, pbufsize, isrecord);
-    } else if (rs[0] == '\0' || rs[1] == '\0') {
-        len = 0;
-        bool got = false;
-        if (rs[0] != '\0')
-            readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got);
-        else
-            readpara(s, pbuf, pbufsize, &len, &got);
-        // At the end, or after a failed read (the record may be cut short),
-        // the general way decides and reports; a stream that has shown a
-        // NUL byte goes the general way too, which looks for one.
-        if (!got || s->err != 0 || s->sawnul)
-            return getrec_rest(pbuf, pbufsize, isrecord, s, len, got);
-        growrec(pbuf, pbufsize, len + 1, "readrec 3");
-        (*pbuf)[len] = '\0';
-        len = SIZE_MAX;   // as getrec_general leaves it
-    } else {
-        if (rsa->text == nullptr || !rsa->scan.isrun || !samers(rsa, rs))
-            return getrec_general(pbuf, pbufsize, isrecord);
-        rsa->seen = sepchanges;
-        len = runrecord(rsa, pbuf, pbufsize, s);
-        if (len == SIZE_MAX)
-            return getrec_general(pbuf, pbufsize, isrecord);
-    }
-    tookrecord(pbuf, isrecord, len);
     return 1;
 }
 
 } // namespace
 
 // The next record of a stream already begun is mostly read here: what
-// getrec_general would read, without its walk over the operands. A
-// single-byte RS and paragraph mode read as readrec does (refilling on the
-// way); a run RS takes the record when it lies whole in the stream's
-// buffer. The end of the stream, other regular expressions, a run not
-// wholly in the buffer and debug output go the general way (what the
-// attempt consumed, blank lines before a paragraph, would be skipped there
-// too). The short record of a run RS known unchanged, found in one block, is
-// taken here in a small frame; everything else goes on in getrec_stream.
+// getrec_general would read, without its walk over the operands. At the
+// end of the stream or after a failed read, the general way decides and
+// reports; what the attempt consumed (blank lines before a paragraph)
+// would be skipped there too, and $0, which *pbuf may hold, is kept for it.
+// The short record of a run RS known unchanged, found in one block, is
+// taken here in a small frame, when its bookkeeping needs no call.
 int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     Instream *s = infile;
     // ARGC read as argc() does, an ARGC that is not a plain number leaving
-    // the decision to the general way (no call here: no frame).
+    // the decision to the general way.
     Cell *ac = argcloc;
     if (s == nullptr || innew || !fastpaths() || ac == nullptr || !(ac->flags & NUM) ||
         !(argno < ac->numval || s == stdinstream))
         return getrec_general(pbuf, pbufsize, isrecord);
-    if (csvinput)
-        return getrec_csv(pbuf, pbufsize, isrecord, s);
-    Cell *rc = rsloc;
-    if ((rc->flags & (STR | NUM)) != STR)
-        return getrec_general(pbuf, pbufsize, isrecord);
+    size_t len = SIZE_MAX;
     const RsAuto *rsa = &rsauto;
-    if (rsa->seen == sepchanges && rsa->text != nullptr && rsa->scan.isrun) {
-        size_t len = runblock(rsa, pbuf, pbufsize, s);
-        if (len < UNDECIDED) {
-            // tookrecord when none of its steps needs a call, so that this
-            // path, and the calls on the others, take no frame.
-            Cell *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
-            constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
-            if (isrecord && fsseen == sepchanges && inputFS != nullptr &&
-                (r->flags & (STR | DONTFREE)) != STR && (nr->flags & kinds) == NUM &&
-                (fnr->flags & kinds) == NUM) {
-                donefld = false;
-                donerec = true;
-                setrecord(*pbuf, len);
-                nr->numval += 1;
-                fnr->numval += 1;
-                return 1;
-            }
-            return tookrecordcall(pbuf, isrecord, len);
+    if (!csvinput && (rsloc->flags & (STR | NUM)) == STR && rsa->f != nullptr &&
+        rsa->seen == sepchanges && rsa->scan.isrun) {
+        len = runblock(&rsa->scan, pbuf, pbufsize, s);
+        Cell *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
+        constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
+        if (len != SIZE_MAX && isrecord && fsseen == sepchanges && inputFS != nullptr &&
+            !ownsstr(r) && (nr->flags & kinds) == NUM && (fnr->flags & kinds) == NUM) {
+            donefld = false;
+            donerec = true;
+            setrecord(*pbuf, len);
+            nr->numval += 1;
+            fnr->numval += 1;
+            return 1;
         }
     }
-    return getrec_stream(pbuf, pbufsize, isrecord, s, rc->strval);
+    return getrec_read(pbuf, pbufsize, isrecord, s, len);
 }
 
 namespace {
@@ -624,38 +479,7 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
 } // namespace
 
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name) {
-    const char *rs = strof(rsloc);
-    int r;
-    s->nulrec = false;
-    if (csvinput) {
-        r = readcsv(pbuf, pbufsize, s, newflag, name);
-        if (r == 0)
-            **pbuf = '\0';
-    } else if (rs[0] != '\0' && rs[1] != '\0') {
-        r = readrec_regex(pbuf, pbufsize, s, newflag, rs);
-    } else {
-        char *buf = *pbuf;
-        int bufsize = *pbufsize;
-        size_t len = 0;
-        bool got = false;
-        if (rs[0] != '\0') {
-            readupto(s, static_cast<uschar>(rs[0]), &buf, &bufsize, &len, &got);
-        } else {
-            readpara(s, &buf, &bufsize, &len, &got);
-        }
-        growrec(&buf, &bufsize, len + 1, "readrec 3");
-        buf[len] = '\0';
-        *pbuf = buf;
-        *pbufsize = bufsize;
-        r = got ? 1 : 0;
-        s->nulrec = s->sawnul && memchr(buf, '\0', len) != nullptr;
-    }
-    s->nrec += r;
-    if (s->err != 0)
-        r = -1;
-    if (dbg)
-        printf("readrec saw <%s>, returns %d\n", *pbuf, r);
-    return r;
+    return readrecord(pbuf, pbufsize, s, newflag, name);
 }
 
 void nulwarning(Instream *s, long nr, const char *name) {

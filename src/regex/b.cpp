@@ -1774,15 +1774,6 @@ bool runset(Dfa *f, const bool *dead, bool *inrun) {
     return true;
 }
 
-// *pbuf grown to hold need bytes, doubling (as record buffers grow).
-inline void growto(char **pbuf, int *psize, size_t need, int quantum, const char *tag) {
-    if (need <= static_cast<size_t>(*psize)) return;
-    if (need > static_cast<size_t>(INT_MAX)) FATAL("out of memory in %s", tag);
-    size_t twice = 2 * static_cast<size_t>(*psize);
-    size_t want = std::max(need, std::min(twice, static_cast<size_t>(INT_MAX)));
-    adjbuf(pbuf, psize, static_cast<int>(want), quantum, nullptr, tag);
-}
-
 } // namespace
 
 const Rsscan *streamscan(Dfa *f) {
@@ -1802,6 +1793,7 @@ const Rsscan *streamscan(Dfa *f) {
             a->dead[c] = st == 1;
         }
     }
+    uschar live[4] = {};
     a->nlive = 0;
     for (int c = 0; c < 256; c++)
         if (!a->dead[c]) {
@@ -1809,26 +1801,29 @@ const Rsscan *streamscan(Dfa *f) {
                 a->nlive = 5;   // too many for the vector search
                 break;
             }
-            a->live[a->nlive++] = static_cast<uschar>(c);
+            live[a->nlive++] = static_cast<uschar>(c);
         }
-    for (int k = a->nlive; k > 0 && k < 4; k++) a->live[k] = a->live[a->nlive - 1];
+    for (int k = a->nlive; k > 0 && k < 4; k++) live[k] = live[a->nlive - 1];
+#ifdef __SSE2__
+    for (int k = 0; k < 4; k++) a->vlive[k] = _mm_set1_epi8(static_cast<char>(live[k]));
+#endif
     a->isrun = runset(f, a->dead, a->inrun);
     e->scan = a;
     return a;
 }
 
+namespace {
+
+// The first position from i in p[0, n) whose byte is not dead, or n.
 size_t skipdead(const Rsscan *a, const char *p, size_t i, size_t n) {
     const bool *dead = a->dead;
 #ifdef __SSE2__
-    if (a->nlive <= 4 && i + 16 <= n) {
-        const __m128i v0 = _mm_set1_epi8(static_cast<char>(a->live[0]));
-        const __m128i v1 = _mm_set1_epi8(static_cast<char>(a->live[1]));
-        const __m128i v2 = _mm_set1_epi8(static_cast<char>(a->live[2]));
-        const __m128i v3 = _mm_set1_epi8(static_cast<char>(a->live[3]));
+    if (a->nlive <= 4) {
         for (; i + 16 <= n; i += 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, v0), _mm_cmpeq_epi8(v, v1)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, v2), _mm_cmpeq_epi8(v, v3)));
+            __m128i e = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, a->vlive[0]), _mm_cmpeq_epi8(v, a->vlive[1])),
+                _mm_or_si128(_mm_cmpeq_epi8(v, a->vlive[2]), _mm_cmpeq_epi8(v, a->vlive[3])));
             unsigned m = static_cast<unsigned>(_mm_movemask_epi8(e));
             if (m != 0) return i + static_cast<size_t>(__builtin_ctz(m));
         }
@@ -1838,7 +1833,9 @@ size_t skipdead(const Rsscan *a, const char *p, size_t i, size_t n) {
     return i;
 }
 
-int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart, int quantum) {
+} // namespace
+
+int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart) {
     const Rsscan *rsa = streamscan(f);
     char *buf = *pbuf;
     int bufsize = *pbufsize;
@@ -1855,7 +1852,7 @@ int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart, int 
         if (eof) return -1;
         if (i > 0) {
             size_t d = i;
-            growto(&buf, &bufsize, len + d + 1, quantum, "readrec 1");
+            growrec(&buf, &bufsize, len + d + 1, "readrec 1");
             memcpy(buf + len, s->buf + s->pos, d);
             len += d;
             s->pos += d;
@@ -1906,7 +1903,7 @@ int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart, int 
         atstart = false;
         i = skipdead(rsa, s->buf + s->pos, i, s->end - s->pos);
     }
-    growto(&buf, &bufsize, len + i + 1, quantum, "readrec 1");
+    growrec(&buf, &bufsize, len + i + 1, "readrec 1");
     memcpy(buf + len, s->buf + s->pos, i);
     len += i;
     buf[len] = '\0';

@@ -389,7 +389,7 @@ TEST(Regex, FnematchReadsRecordsUpToEachSeparator) {
     int size = 2;
     char *buf = static_cast<char *>(malloc(size));
     // The separator is consumed, the rest stays in the stream.
-    EXPECT_EQ(fnematch(f, s, &buf, &size, true, 2), 1);
+    EXPECT_EQ(fnematch(f, s, &buf, &size, true), 1);
     EXPECT_STREQ(buf, "a");
     EXPECT_EQ(instream_getc(s), 'b');
     EXPECT_EQ(instream_getc(s), EOF);
@@ -398,15 +398,15 @@ TEST(Regex, FnematchReadsRecordsUpToEachSeparator) {
     // No separator: the whole input is the record, then nothing is left.
     s = instream_open(path);
     Dfa *g = mkdfa("x", true);
-    EXPECT_EQ(fnematch(g, s, &buf, &size, true, 2), 1);
+    EXPECT_EQ(fnematch(g, s, &buf, &size, true), 1);
     EXPECT_EQ(memcmp(buf, data, 6), 0);
-    EXPECT_EQ(fnematch(g, s, &buf, &size, false, 2), 0);
+    EXPECT_EQ(fnematch(g, s, &buf, &size, false), 0);
     instream_close(s);
 
     // The match runs into the end of the stream.
     s = instream_open(path);
     Dfa *h = mkdfa("b$", true);
-    EXPECT_EQ(fnematch(h, s, &buf, &size, true, 2), 1);
+    EXPECT_EQ(fnematch(h, s, &buf, &size, true), 1);
     EXPECT_STREQ(buf, "a\n\n\n");
     EXPECT_EQ(instream_getc(s), EOF);
     instream_close(s);
@@ -419,11 +419,11 @@ TEST(Regex, FnematchReadsRecordsUpToEachSeparator) {
     const char *want[] = {"a", "b", "c"};
     bool first = true;
     for (const char *w : want) {
-        EXPECT_EQ(fnematch(nl, s, &buf, &size, first, 2), 1);
+        EXPECT_EQ(fnematch(nl, s, &buf, &size, first), 1);
         EXPECT_STREQ(buf, w);
         first = false;
     }
-    EXPECT_EQ(fnematch(nl, s, &buf, &size, false, 2), 0);
+    EXPECT_EQ(fnematch(nl, s, &buf, &size, false), 0);
     instream_close(s);
     free(buf);
     freefa(f);
