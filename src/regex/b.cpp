@@ -789,24 +789,38 @@ bool nullable(const Node *x) {
     return x->nkind != 0;
 }
 
+// A list of tree nodes; a short expression's fit in the list itself.
+struct NodeList {
+    static constexpr size_t INLINE = 48;
+    Node *inodes[INLINE];
+    Node **nodes = inodes;
+    size_t n = 0, cap = INLINE;
+    NodeList() = default;
+    NodeList(const NodeList &) = delete;
+    NodeList &operator=(const NodeList &) = delete;
+    ~NodeList() {
+        if (nodes != inodes) free(nodes);
+    }
+    void push(Node *x, const char *what) {
+        if (n == cap) {
+            auto **nn = static_cast<Node **>(malloc(sizeof(Node *) * 2 * cap));
+            if (nn == nullptr) overflo(what);
+            memcpy(nn, nodes, sizeof(Node *) * n);
+            if (nodes != inodes) free(nodes);
+            nodes = nn;
+            cap *= 2;
+        }
+        nodes[n++] = x;
+    }
+};
+
 // Mark the positions that can begin a match of the subtree; 0 when it can
 // match the empty string, else 1.
 int first(Node *top) {
-    Node *stackbuf[64];
-    Node **stack = stackbuf;
-    size_t cap = 64, sp = 0;
-    stack[sp++] = top;
-    while (sp > 0) {
-        Node *x = stack[--sp];
-        if (sp + 2 > cap) {
-            size_t ncap = cap * 2;
-            auto **ns = static_cast<Node **>(malloc(sizeof(Node *) * ncap));
-            if (ns == nullptr) overflo("first");
-            memcpy(ns, stack, sizeof(Node *) * sp);
-            if (stack != stackbuf) free(stack);
-            stack = ns;
-            cap = ncap;
-        }
+    NodeList stack;
+    stack.push(top, "first");
+    while (stack.n > 0) {
+        Node *x = stack.nodes[--stack.n];
         switch (x->opcode) {
         case EMPTYRE:
             break;
@@ -815,15 +829,15 @@ int first(Node *top) {
             mark(x->nkind);
             break;
         case PLUS: case STAR: case QUEST:
-            stack[sp++] = x->opnd[0];
+            stack.push(x->opnd[0], "first");
             break;
         case CAT:
-            if (nullable(x->opnd[0])) stack[sp++] = x->opnd[1];
-            stack[sp++] = x->opnd[0];
+            if (nullable(x->opnd[0])) stack.push(x->opnd[1], "first");
+            stack.push(x->opnd[0], "first");
             break;
         case OR:
-            stack[sp++] = x->opnd[1];
-            stack[sp++] = x->opnd[0];
+            stack.push(x->opnd[1], "first");
+            stack.push(x->opnd[0], "first");
             break;
         case ZERO:
             break;
@@ -831,7 +845,6 @@ int first(Node *top) {
             FATAL("can't happen: unknown type %d in first", x->opcode);
         }
     }
-    if (stack != stackbuf) free(stack);
     return nullable(top) ? 0 : 1;
 }
 
@@ -869,69 +882,29 @@ void follow(Node *v) {
 }
 
 // Every node of the tree in pre-order (so leaves come left to right), with
-// parents set; nodes under a ZERO are listed but flagged.
-// The lists of a short expression's tree fit in the list itself.
-struct NodeList {
-    static constexpr size_t INLINE = 48;
-    Node *inodes[INLINE];
-    uschar izeroed[INLINE];
-    Node **nodes = inodes;
-    uschar *zeroed = izeroed;
-    size_t n = 0, cap = INLINE;
-    NodeList() = default;
-    NodeList(const NodeList &) = delete;
-    NodeList &operator=(const NodeList &) = delete;
-    ~NodeList() {
-        if (nodes != inodes) free(nodes);
-        if (zeroed != izeroed) free(zeroed);
-    }
-    void push(Node *x, bool z, const char *what) {
-        if (n == cap) {
-            size_t nc = 2 * cap;
-            auto **nn = static_cast<Node **>(malloc(sizeof(Node *) * nc));
-            auto *nz = static_cast<uschar *>(malloc(nc));
-            if (nn == nullptr || nz == nullptr) overflo(what);
-            memcpy(nn, nodes, sizeof(Node *) * n);
-            memcpy(nz, zeroed, n);
-            if (nodes != inodes) free(nodes);
-            if (zeroed != izeroed) free(zeroed);
-            nodes = nn;
-            zeroed = nz;
-            cap = nc;
-        }
-        nodes[n] = x;
-        zeroed[n] = z;
-        n++;
-    }
-};
-
+// parents set; the nodes under a ZERO are listed too, with nkind -1.
 void walktree(Node *top, NodeList *w, const char *what) {
     NodeList stack;
-    stack.push(top, false, what);
+    stack.push(top, what);
     top->nlink = nullptr;
     while (stack.n > 0) {
-        stack.n--;
-        Node *x = stack.nodes[stack.n];
-        bool z = stack.zeroed[stack.n];
-        w->push(x, z, what);
+        Node *x = stack.nodes[--stack.n];
+        w->push(x, what);
         Node *up = x->nlink;
         x->opnd[2] = up != nullptr && up->opcode == OR ? up->opnd[2] : x;
+        int z = x->nkind < 0 || x->opcode == ZERO ? -1 : 0;
         switch (x->opcode) {
         case CHAR: case DOT: case ALL: case EMPTYRE: case FINAL: case CCL: case NCCL:
             break;
         case CAT: case OR:
             x->opnd[1]->nlink = x;
+            x->opnd[1]->nkind = z;
+            stack.push(x->opnd[1], what);
+            [[fallthrough]];
+        case STAR: case QUEST: case PLUS: case ZERO:
             x->opnd[0]->nlink = x;
-            stack.push(x->opnd[1], z, what);
-            stack.push(x->opnd[0], z, what);
-            break;
-        case STAR: case QUEST: case PLUS:
-            x->opnd[0]->nlink = x;
-            stack.push(x->opnd[0], z, what);
-            break;
-        case ZERO:
-            x->opnd[0]->nlink = x;
-            stack.push(x->opnd[0], true, what);
+            x->opnd[0]->nkind = z;
+            stack.push(x->opnd[0], what);
             break;
         default:
             FATAL("can't happen: unknown type %d in %s", x->opcode, what);
@@ -997,7 +970,7 @@ void setmaxlen(Node *x) {
 void penter(NodeList *w) {
     for (size_t i = 0; i < w->n; i++) {
         Node *x = w->nodes[i];
-        if (isleaf(x->opcode)) x->nkind = w->zeroed[i] ? -1 : npos++;
+        if (isleaf(x->opcode) && x->nkind == 0) x->nkind = npos++;
     }
     for (size_t i = w->n; i-- > 0;) {
         Node *x = w->nodes[i];
@@ -1031,7 +1004,7 @@ void cfoll(Dfa *f, NodeList *w) {
     while (maxsetvec <= f->finalpos) growsetvec("cfoll");
     for (size_t i = 0; i < w->n; i++) {
         Node *x = w->nodes[i];
-        if (!isleaf(x->opcode) || w->zeroed[i]) continue;
+        if (!isleaf(x->opcode) || x->nkind < 0) continue;
         Position *pp = &f->postab[x->nkind];
         pp->ptype = x->opcode;
         if (x->opcode == CCL || x->opcode == NCCL)
@@ -1064,7 +1037,7 @@ void cfoll(Dfa *f, NodeList *w) {
 void freetr(NodeList *w) {
     for (size_t i = 0; i < w->n; i++) {
         Node *x = w->nodes[i];
-        if ((x->opcode == CCL || x->opcode == NCCL) && w->zeroed[i]) free(x->opnd[1]);
+        if ((x->opcode == CCL || x->opcode == NCCL) && x->nkind < 0) free(x->opnd[1]);
     }
     nodepool.used = 0;
 }
@@ -1109,14 +1082,14 @@ void findliteral(Dfa *f, Node *tree) {
     Engine *e = eng(f);
     NodeList order;
     NodeList stack;
-    stack.push(tree, false, "mkdfa");
+    stack.push(tree, "mkdfa");
     while (stack.n > 0) {        // the concatenated elements, left to right
         Node *x = stack.nodes[--stack.n];
         if (x->opcode == CAT) {
-            stack.push(x->opnd[1], false, "mkdfa");
-            stack.push(x->opnd[0], false, "mkdfa");
+            stack.push(x->opnd[1], "mkdfa");
+            stack.push(x->opnd[0], "mkdfa");
         } else {
-            order.push(x, false, "mkdfa");
+            order.push(x, "mkdfa");
         }
     }
     size_t best = 0, bestlen = 0, run = 0, runlen = 0;
@@ -1308,11 +1281,8 @@ void resize_state(Dfa *f, int s) {
     if (ss == nullptr) overflo("resize_state");
     f->stateset = ss;
     for (int i = f->state_count; i < n; i++) {
-        f->trans[i] = nullptr;
         f->accepting[i] = 0;
         f->stateset[i] = nullptr;
-    }
-    for (int i = f->state_count; i < n; i++) {
         f->trans[i] = static_cast<int *>(calloc(NCHARS, sizeof(int)));
         if (f->trans[i] == nullptr) overflo("resize_state");
         f->state_count = i + 1;
