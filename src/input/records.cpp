@@ -273,6 +273,8 @@ void savefs() {
     memcpy(inputFS, fs, len + 1);
 }
 
+namespace {
+
 void initgetrec() {
     argcloc = lookup("ARGC", symtab);
     stdinstream = instream_stdin();
@@ -293,8 +295,6 @@ void initgetrec() {
     innew = true;
 }
 
-namespace {
-
 // $0 becomes the text just read into buf, of length len when that is
 // known to be its string length (SIZE_MAX otherwise).
 inline void setrecord(char *buf, size_t len) {
@@ -311,10 +311,10 @@ inline void setrecord(char *buf, size_t len) {
 // readrec, inline in getrec's short path too.
 [[gnu::always_inline]] inline int readrecord(char **pbuf, int *pbufsize, Instream *s, bool newflag,
                                              const char *name) {
+    const char *rs = strof(rsloc);
     int r;
     s->nulrec = false;
-    const char *rs = csvinput ? nullptr : strof(rsloc);
-    if (rs == nullptr) {
+    if (csvinput) {
         r = readcsv(pbuf, pbufsize, s, newflag, name);
         if (r == 0)
             **pbuf = '\0';
