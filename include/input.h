@@ -78,7 +78,6 @@ int csvsplit(const char *rec, size_t n, char *out);
 // named name) held a NUL byte: the string ends there, and the loss must
 // not be silent.
 void nulwarning(Instream *s, long nr, const char *name);
-void initgetrec();
 char *getargv(int n);                        // ARGV[n]'s string, or null
 bool isclvar(const char *arg);               // arg has the form name=value
 void setclvar(char *arg);                    // perform name=value
@@ -96,11 +95,8 @@ void nextfile();                             // close the current input operand
 // 64-byte blocks, which may run past the end of the record.
 constexpr int FIELDSPAD = 64;
 void fldbld();                               // split $0 into fields with inputFS
-int refldbld(const char *rec, const char *fs); // split with a regular expression; returns NF
 void recbld();                               // rebuild $0 from the fields with OFS
 void makefields(int n1, int n2);
-void growfldtab(int n);
-void cleanfld(int n1, int n2);
 void newfld(int n);
 void setlastfld(int n);
 Cell *fieldadr(int n);                       // FATAL for a negative or huge field number

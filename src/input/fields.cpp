@@ -58,6 +58,32 @@ namespace {
 // such as $(2^31-1) or NF = 1e9 is refused instead of exhausting memory.
 constexpr int MAXFLDS = 1 << 24;
 
+// Cells for fields up to n at least, the table doubling as it grows.
+void growfldtab(int n) {
+    long long limit = std::max<long long>(MAXFLDS, static_cast<long long>(fieldssize) + 2);
+    if (n > limit)
+        FATAL("out of space creating %d fields", n);
+    long long nf = 2LL * nfields;
+    if (n > nf)
+        nf = n;
+    nf = std::min(nf, limit);
+    Cell **t = static_cast<Cell **>(realloc(fldtab, static_cast<size_t>(nf + 1) * sizeof(Cell *)));
+    if (t == nullptr)
+        FATAL("out of space creating %d fields", static_cast<int>(nf));
+    fldtab = t;
+    makefields(nfields + 1, static_cast<int>(nf));
+    nfields = static_cast<int>(nf);
+}
+
+// Fields n1 to n2 become empty strings.
+void cleanfld(int n1, int n2) {
+    for (int i = n1; i <= n2; i++) {
+        Cell *p = fldtab[i];
+        dropstr(p);
+        putstrflags(p, EMPTY, 0, FLD | STR | DONTFREE);
+    }
+}
+
 // Field i about to receive a new text: the table is grown as needed and an
 // owned string is released.
 inline Cell *fieldcell(int i) {
@@ -164,6 +190,15 @@ inline int fieldnum(const char *s, const char *e, double *v) {
         d /= pow10tab[k2];
     *v = neg ? -d : d;
     return 1;
+}
+
+// c becomes a number as well when the whole of its text is one.
+inline void numcheck(Cell *c) {
+    double v;
+    if (numtext(c->strval, &v)) {
+        c->numval = v;
+        addflags(c, NUM);
+    }
 }
 
 // Field i is the piece [s, e) of `fields`, ended here by a NUL at e; a
@@ -405,11 +440,7 @@ int splitchars(const char *r, size_t n) {
         memcpy(s, p, static_cast<size_t>(len));
         s[len] = '\0';
         putstrflags(f, s, static_cast<size_t>(len), FLD | STR);
-        double v;
-        if (numtext(s, &v)) {
-            f->numval = v;
-            addflags(f, NUM);
-        }
+        numcheck(f);
         p += len;
     }
     return i;
@@ -523,30 +554,6 @@ void makefields(int n1, int n2) {
     }
 }
 
-void growfldtab(int n) {
-    long long limit = std::max<long long>(MAXFLDS, static_cast<long long>(fieldssize) + 2);
-    if (n > limit)
-        FATAL("out of space creating %d fields", n);
-    long long nf = 2LL * nfields;
-    if (n > nf)
-        nf = n;
-    nf = std::min(nf, limit);
-    Cell **t = static_cast<Cell **>(realloc(fldtab, static_cast<size_t>(nf + 1) * sizeof(Cell *)));
-    if (t == nullptr)
-        FATAL("out of space creating %d fields", static_cast<int>(nf));
-    fldtab = t;
-    makefields(nfields + 1, static_cast<int>(nf));
-    nfields = static_cast<int>(nf);
-}
-
-void cleanfld(int n1, int n2) {
-    for (int i = n1; i <= n2; i++) {
-        Cell *p = fldtab[i];
-        dropstr(p);
-        putstrflags(p, EMPTY, 0, FLD | STR | DONTFREE);
-    }
-}
-
 void newfld(int n) {
     fillfields(INT_MAX);
     if (n > nfields)
@@ -581,14 +588,45 @@ namespace {
 // assigned $0 has dropped recnumtest or holds another string).
 void recnum() {
     Cell *r = fldtab[0];
-    if (r->strval == recnumtest && r->flags == (REC | STR | DONTFREE)) {
-        double v;
-        if (numtext(r->strval, &v)) {
-            r->numval = v;
-            addflags(r, NUM);
+    if (r->strval == recnumtest && r->flags == (REC | STR | DONTFREE))
+        numcheck(r);
+    recnumtest = nullptr;
+}
+
+// Split rec with the regular expression fs into fields; returns NF.
+int refldbld(const char *rec, const char *fs) {
+    char *fr = fields;
+    if (*rec == '\0')
+        return 0;
+    Dfa *pfa = makedfa(fs, true);
+    if (dbg)
+        printf("into refldbld, rec = <%s>, pat = <%s>\n", rec, fs);
+    int tempstat = pfa->initstate;
+    for (int i = 1;; i++) {
+        Cell *p = fieldcell(i);
+        putstrflags(p, fr, NOLEN, FLD | STR | DONTFREE);
+        if (dbg)
+            printf("refldbld: i=%d\n", i);
+        if (nematch(pfa, rec)) {
+            pfa->initstate = 2;   // "^" cannot match again in the rest
+            if (dbg)
+                printf("match %s (%d chars)\n", patbeg, patlen);
+            size_t len = static_cast<size_t>(patbeg - rec);
+            memcpy(fr, rec, len);
+            fr += len;
+            *fr++ = '\0';
+            rec = patbeg + patlen;
+        } else {
+            if (dbg)
+                printf("no match %s\n", rec);
+            size_t len = strlen(rec);
+            memcpy(fr, rec, len + 1);
+            pfa->initstate = tempstat;
+            for (int k = 1; k <= i; k++)
+                numcheck(fldtab[k]);
+            return i;
         }
     }
-    recnumtest = nullptr;
 }
 
 } // namespace
@@ -675,47 +713,6 @@ void fldbld() {
         }
 }
 
-int refldbld(const char *rec, const char *fs) {
-    char *fr = fields;
-    if (*rec == '\0')
-        return 0;
-    Dfa *pfa = makedfa(fs, true);
-    if (dbg)
-        printf("into refldbld, rec = <%s>, pat = <%s>\n", rec, fs);
-    int tempstat = pfa->initstate;
-    for (int i = 1;; i++) {
-        Cell *p = fieldcell(i);
-        putstrflags(p, fr, NOLEN, FLD | STR | DONTFREE);
-        if (dbg)
-            printf("refldbld: i=%d\n", i);
-        if (nematch(pfa, rec)) {
-            pfa->initstate = 2;   // "^" cannot match again in the rest
-            if (dbg)
-                printf("match %s (%d chars)\n", patbeg, patlen);
-            size_t len = static_cast<size_t>(patbeg - rec);
-            memcpy(fr, rec, len);
-            fr += len;
-            *fr++ = '\0';
-            rec = patbeg + patlen;
-        } else {
-            if (dbg)
-                printf("no match %s\n", rec);
-            size_t len = strlen(rec);
-            memcpy(fr, rec, len + 1);
-            pfa->initstate = tempstat;
-            for (int k = 1; k <= i; k++) {
-                Cell *f = fldtab[k];
-                double v;
-                if (numtext(f->strval, &v)) {
-                    f->numval = v;
-                    addflags(f, NUM);
-                }
-            }
-            return i;
-        }
-    }
-}
-
 void recbld() {
     if (donerec)
         return;
@@ -734,25 +731,16 @@ void recbld() {
     for (int i = 1; i <= lastfld; i++) {
         const char *s = getsval(fldtab[i]);
         size_t fl = strlength(fldtab[i]);
-        if (len + fl + 1 > static_cast<size_t>(sz)) {
-            if (len + fl + 1 > static_cast<size_t>(INT_MAX))
-                FATAL("out of memory in %s", "recbld 1");
-            adjbuf(&r, &sz, static_cast<int>(len + fl + 1), recsize, nullptr, "recbld 1");
-        }
+        growrec(&r, &sz, len + fl + 1, "recbld 1");
         memcpy(r + len, s, fl);
         len += fl;
         if (i < lastfld) {
-            if (len + seplen + 2 > static_cast<size_t>(sz)) {
-                if (len + seplen + 2 > static_cast<size_t>(INT_MAX))
-                    FATAL("out of memory in %s", "recbld 2");
-                adjbuf(&r, &sz, static_cast<int>(len + seplen + 2), recsize, nullptr, "recbld 2");
-            }
+            growrec(&r, &sz, len + seplen + 2, "recbld 2");
             memcpy(r + len, sep, seplen);
             len += seplen;
         }
     }
-    if (len + 2 > static_cast<size_t>(sz))
-        adjbuf(&r, &sz, static_cast<int>(len + 2), recsize, nullptr, "recbld 3");
+    growrec(&r, &sz, len + 2, "recbld 3");
     r[len] = '\0';
     record = r;
     recsize = sz;
