@@ -224,47 +224,32 @@ inline void numcheck(Cell *c) {
 // separator, and the fields are then found from the set bits alone, so the
 // cost per field does not depend on guessing where a field ends. Blocks
 // may extend past the record into the padding of `fields`; those bits are
-// masked off.
-inline uint64_t blockmask(const char *p, char sep, bool nl) {
+// masked off. A separator is any of the bytes a, b and c (the default
+// separators are blank, tab and newline; a single-byte one is given three
+// times, or twice with newline for paragraph mode).
+inline uint64_t blockmask(const char *p, char a, char b, char c) {
 #ifdef __SSE2__
-    const __m128i vs = _mm_set1_epi8(sep);
-    const __m128i vn = _mm_set1_epi8(nl ? '\n' : sep);
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
     uint64_t m = 0;
     for (int k = 0; k < 4; k++) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
-        __m128i e = _mm_or_si128(_mm_cmpeq_epi8(v, vs), _mm_cmpeq_epi8(v, vn));
+        __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                 _mm_cmpeq_epi8(v, vc));
         m |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(e))) << (16 * k);
     }
     return m;
 #else
     uint64_t m = 0;
     for (int k = 0; k < 64; k++)
-        m |= static_cast<uint64_t>(p[k] == sep || (nl && p[k] == '\n')) << k;
+        m |= static_cast<uint64_t>(p[k] == a || p[k] == b || p[k] == c) << k;
     return m;
 #endif
 }
 
-// The same for the default separators blank, tab and newline.
-inline uint64_t blankmask(const char *p) {
-#ifdef __SSE2__
-    const __m128i vb = _mm_set1_epi8(' ');
-    const __m128i vt = _mm_set1_epi8('\t');
-    const __m128i vn = _mm_set1_epi8('\n');
-    uint64_t m = 0;
-    for (int k = 0; k < 4; k++) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
-        __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vb), _mm_cmpeq_epi8(v, vt)),
-                                 _mm_cmpeq_epi8(v, vn));
-        m |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(e))) << (16 * k);
-    }
-    return m;
-#else
-    uint64_t m = 0;
-    for (int k = 0; k < 64; k++)
-        m |= static_cast<uint64_t>(p[k] == ' ' || p[k] == '\t' || p[k] == '\n') << k;
-    return m;
-#endif
-}
+// The mask of the default separators blank, tab and newline.
+inline uint64_t blankmask(const char *p) { return blockmask(p, ' ', '\t', '\n'); }
 
 // Bits set in x (without relying on a population-count instruction).
 inline int popcount(uint64_t x) {
@@ -360,7 +345,7 @@ int scanbyte(char *p, size_t n, size_t from, int i0, int upto, bool count, size_
     if (n == 0)
         return 0;
     for (size_t b = from; b < n; b += 64) {
-        uint64_t m = blockmask(p + b, sep, nl);
+        uint64_t m = blockmask(p + b, sep, nl ? '\n' : sep, sep);
         size_t left = n - b;
         if (left < 64)
             m &= (1ULL << left) - 1;
@@ -372,7 +357,7 @@ int scanbyte(char *p, size_t n, size_t from, int i0, int upto, bool count, size_
                     return i;
                 i += popcount(m);
                 for (b += 64; b < n; b += 64) {
-                    m = blockmask(p + b, sep, nl);
+                    m = blockmask(p + b, sep, nl ? '\n' : sep, sep);
                     left = n - b;
                     if (left < 64)
                         m &= (1ULL << left) - 1;
