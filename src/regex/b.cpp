@@ -308,9 +308,10 @@ int quoted(const char **pp) {
 // ---------------------------------------------------------------------------
 // Bracket expressions.
 
-void cclput(int *bi, int c, const char *what) {
-    if (*bi + 1 >= cclbufsz) adjbuf(&cclbuf, &cclbufsz, *bi + 2, 100, nullptr, what);
-    cclbuf[(*bi)++] = static_cast<char>(c);
+// Store c at (*bi)++ in the buffer *buf of *size bytes, grown as needed.
+void bufput(char **buf, int *size, int *bi, int c, const char *what) {
+    if (*bi + 1 >= *size) adjbuf(buf, size, *bi + 2, 100, nullptr, what);
+    (*buf)[(*bi)++] = static_cast<char>(c);
 }
 
 // Expand a collected bracket text into its member bytes; frees the text.
@@ -335,11 +336,11 @@ char *cclenter(char *text) {
             if (hi < lo) {
                 bi--;
             } else {
-                for (int i = lo + 1; i <= hi; i++) cclput(&bi, i, "cclenter1");
+                for (int i = lo + 1; i <= hi; i++) bufput(&cclbuf, &cclbufsz, &bi, i, "cclenter1");
             }
             continue;
         }
-        cclput(&bi, c, "cclenter2");
+        bufput(&cclbuf, &cclbufsz, &bi, c, "cclenter2");
     }
     cclbuf[bi] = 0;
     if (dbg) printf("cclenter: in = |%s|, out = |%s|\n", text, cclbuf);
@@ -349,10 +350,7 @@ char *cclenter(char *text) {
     return s;
 }
 
-void classput(int *bi, int c, const char *what) {
-    if (*bi + 1 >= classbufsz) adjbuf(&classbuf, &classbufsz, *bi + 2, 100, nullptr, what);
-    classbuf[(*bi)++] = static_cast<char>(c);
-}
+void classput(int *bi, int c, const char *what) { bufput(&classbuf, &classbufsz, bi, c, what); }
 
 // Every byte from 1 to 255 for which pred holds, in increasing order,
 // into classbuf at *bi, a backslash doubled for cclenter.
@@ -636,14 +634,9 @@ Node *unary(Node *np) {
 Node *primary() {
     Node *np;
     switch (rtok) {
-    case CHAR:
+    case CHAR: case DOT:
         atomstart = static_cast<long>(tokstart);
-        np = renode(CHAR, nullptr, itonp(rlxval));
-        rtok = relex();
-        return unary(np);
-    case DOT:
-        atomstart = static_cast<long>(tokstart);
-        np = renode(DOT, nullptr, nullptr);
+        np = renode(rtok, nullptr, rtok == CHAR ? itonp(rlxval) : nullptr);
         rtok = relex();
         return unary(np);
     case CCL:
@@ -666,12 +659,8 @@ Node *primary() {
         rtok = relex();
         return unary(np);
     }
-    case '^':
-        np = renode(CHAR, nullptr, itonp(HAT));
-        rtok = relex();
-        return unary(np);
-    case '$':
-        np = renode(CHAR, nullptr, itonp(0));
+    case '^': case '$':   // the start (HAT) and the end (NUL) of the subject
+        np = renode(CHAR, nullptr, itonp(rtok == '^' ? HAT : 0));
         rtok = relex();
         return unary(np);
     case '(': {
@@ -918,34 +907,14 @@ constexpr int UNBOUNDED = -1;
 
 int maxlen(const Node *x) { return ptoi(x->opnd[3]); }
 
-int leafmaxlen(const Node *x) {
-    switch (x->opcode) {
-    case CHAR: {
-        int c = ptoi(x->opnd[1]);
-        return c == 0 || c == HAT ? 0 : 1;
-    }
-    case DOT: case NCCL:
-        return 1;
-    case CCL:
-        return emptyclass(x) ? 0 : 1;
-    case ALL:
-        return UNBOUNDED;
-    default:
-        return 0;
-    }
-}
-
 void setmaxlen(Node *x) {
-    int n;
+    int n = 0;   // ZERO, EMPTYRE, FINAL
     switch (x->opcode) {
-    case STAR: case PLUS:
+    case STAR: case PLUS: case ALL:
         n = UNBOUNDED;
         break;
     case QUEST:
         n = maxlen(x->opnd[0]);
-        break;
-    case ZERO:
-        n = 0;
         break;
     case CAT: {
         int a = maxlen(x->opnd[0]), b = maxlen(x->opnd[1]);
@@ -957,8 +926,18 @@ void setmaxlen(Node *x) {
         n = a == UNBOUNDED || b == UNBOUNDED ? UNBOUNDED : std::max(a, b);
         break;
     }
+    case CHAR: {
+        int c = ptoi(x->opnd[1]);
+        n = c == 0 || c == HAT ? 0 : 1;
+        break;
+    }
+    case DOT: case NCCL:
+        n = 1;
+        break;
+    case CCL:
+        n = emptyclass(x) ? 0 : 1;
+        break;
     default:
-        n = leafmaxlen(x);
         break;
     }
     x->opnd[3] = itonp(n);
@@ -1418,23 +1397,16 @@ Dfa *makedfa(const char *s, bool anchor) {
         }
     }
     Dfa *f = mkdfa(s, anchor);
+    int slot = nfatab;
     if (nfatab < NFA) {
-        fahash[nfatab] = h;
-        fatab[nfatab] = f;
-        fatab[nfatab]->lastuse = useclock++;
-        lasthit = nfatab;
         nfatab++;
-        return f;
+    } else {
+        // The cache is full: the automaton used least recently goes.
+        auto older = [](const Dfa *a, const Dfa *b) { return a->lastuse < b->lastuse; };
+        slot = static_cast<int>(std::min_element(fatab, fatab + nfatab, older) - fatab);
+        freefa(fatab[slot]);
+        dfaevictions++;
     }
-    int use = fatab[0]->lastuse, slot = 0;
-    for (int i = 1; i < nfatab; i++) {
-        if (fatab[i]->lastuse < use) {
-            use = fatab[i]->lastuse;
-            slot = i;
-        }
-    }
-    freefa(fatab[slot]);
-    dfaevictions++;
     fatab[slot] = f;
     fahash[slot] = h;
     f->lastuse = useclock++;
