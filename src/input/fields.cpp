@@ -293,11 +293,12 @@ int scanblank(char *p, size_t n, size_t from, int i0, int upto, bool count, size
     bool infield = false;
     uint64_t prev = 1;
     *next = n;
-    for (size_t b = from; b < n; b += 64) {
+    auto maskat = [p, n](size_t b) {
         uint64_t m = blankmask(p + b);
-        size_t left = n - b;
-        if (left < 64)
-            m |= ~0ULL << left;
+        return n - b < 64 ? m | ~0ULL << (n - b) : m;
+    };
+    for (size_t b = from; b < n; b += 64) {
+        uint64_t m = maskat(b);
         uint64_t before = (m << 1) | prev;
         uint64_t edges = m ^ before;
         prev = m >> 63;
@@ -311,10 +312,7 @@ int scanblank(char *p, size_t n, size_t from, int i0, int upto, bool count, size
                         return i;
                     i += popcount(~m & before & (~0ULL << k));
                     for (b += 64; b < n; b += 64) {
-                        m = blankmask(p + b);
-                        left = n - b;
-                        if (left < 64)
-                            m |= ~0ULL << left;
+                        m = maskat(b);
                         i += popcount(~m & ((m << 1) | prev));
                         prev = m >> 63;
                     }
@@ -344,11 +342,12 @@ int scanbyte(char *p, size_t n, size_t from, int i0, int upto, bool count, size_
     *made = i;
     if (n == 0)
         return 0;
-    for (size_t b = from; b < n; b += 64) {
+    auto maskat = [p, n, sep, nl](size_t b) {
         uint64_t m = blockmask(p + b, sep, nl ? '\n' : sep, sep);
-        size_t left = n - b;
-        if (left < 64)
-            m &= (1ULL << left) - 1;
+        return n - b < 64 ? m & ((1ULL << (n - b)) - 1) : m;
+    };
+    for (size_t b = from; b < n; b += 64) {
+        uint64_t m = maskat(b);
         while (m != 0) {
             if (i == upto) {
                 *next = static_cast<size_t>(start - p);
@@ -356,13 +355,8 @@ int scanbyte(char *p, size_t n, size_t from, int i0, int upto, bool count, size_
                 if (!count)
                     return i;
                 i += popcount(m);
-                for (b += 64; b < n; b += 64) {
-                    m = blockmask(p + b, sep, nl ? '\n' : sep, sep);
-                    left = n - b;
-                    if (left < 64)
-                        m &= (1ULL << left) - 1;
-                    i += popcount(m);
-                }
+                for (b += 64; b < n; b += 64)
+                    i += popcount(maskat(b));
                 return i + 1;
             }
             int k = __builtin_ctzll(m);

@@ -73,13 +73,6 @@ inline void bump(Cell *c) {
         setfval(c, getfval(c) + 1);
 }
 
-void setfile(const char *s) {
-    char *t = tostring(s);
-    free(filecopy);
-    filecopy = t;
-    file = t;
-}
-
 // Append bytes of s up to the separator sep (consumed, not stored) or the
 // end of the stream. Returns true when the separator was found. *got is
 // set when any byte (or the separator) was read.
@@ -257,11 +250,6 @@ void savefs() {
     fsseen = sepchanges;
     if (inputFS != nullptr && strcmp(fs, inputFS) == 0)
         return;   // FS is what it was when last saved
-    if ((fs[0] == '\0' || fs[1] == '\0') && inputFSsize >= 2) {
-        inputFS[0] = fs[0];
-        inputFS[1] = '\0';
-        return;
-    }
     size_t len = strlen(fs);
     if (len >= inputFSsize) {
         char *t = static_cast<char *>(realloc(inputFS, len + 1));
@@ -439,7 +427,10 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
                     savefs();
                 continue;
             }
-            setfile(name);
+            char *t = tostring(name);
+            free(filecopy);
+            filecopy = t;
+            file = t;
             setfilename(file);
             if (dbg)
                 printf("opening file %s\n", file);
