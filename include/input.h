@@ -38,9 +38,6 @@ inline int instream_getc(Instream *s) {
 // The text of $0 as getrec left it, while its number test is still to be
 // made (null once made): the test waits until fieldadr hands $0 out.
 extern const char *recnumtest;
-// The string length of recnumtest's text, when getrec knew it (SIZE_MAX
-// otherwise); valid while that text is $0's, as recnumtest is.
-extern size_t recordlen;
 
 // Make room for need bytes in a record buffer (*pbuf of *psize bytes).
 // Growth doubles, so that a record of any length costs a bounded number of

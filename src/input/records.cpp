@@ -34,7 +34,6 @@ char *inputFS;                // FS saved when the current record was read
 size_t inputFSsize;           // capacity of inputFS
 unsigned long fsseen = ~0UL;
 const char *recnumtest;       // $0 as read, number test pending
-size_t recordlen;             // its string length, or SIZE_MAX
 
 namespace {
 
@@ -291,7 +290,6 @@ inline void setrecord(char *buf, size_t len) {
     putstrflags(r, buf, len == SIZE_MAX ? NOLEN : len, REC | STR | DONTFREE);
     r->cvtfmt = nullptr;
     recnumtest = buf;
-    recordlen = len;
 }
 
 [[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
