@@ -63,10 +63,10 @@ inline const char *strof(Cell *c) {
     return fastpaths() && (c->flags & (STR | NUM)) == STR ? c->strval : getsval(c);
 }
 
-// NR and FNR advance by one per record; a plain number is bumped in place,
-// anything else goes through the assignment.
+// NR and FNR advance by one per record; on getrec's short path a plain
+// number is bumped in place, anything else goes through the assignment.
 inline void bump(Cell *c) {
-    if (fastpaths() && (c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
+    if ((c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
         c->numval += 1;
     else
         setfval(c, getfval(c) + 1);
@@ -294,10 +294,9 @@ inline void setrecord(char *buf, size_t len) {
 
 [[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
 
-// readrec, inline in getrec's short path too.
+// readrec with RS's value rs, inline in getrec's short path too.
 [[gnu::always_inline]] inline int readrecord(char **pbuf, int *pbufsize, Instream *s, bool newflag,
-                                             const char *name) {
-    const char *rs = strof(rsloc);
+                                             const char *name, const char *rs) {
     int r;
     s->nulrec = false;
     if (csvinput) {
@@ -321,8 +320,6 @@ inline void setrecord(char *buf, size_t len) {
     s->nrec += r;
     if (s->err != 0)
         r = -1;
-    if (dbg)
-        printf("readrec saw <%s>, returns %d\n", *pbuf, r);
     return r;
 }
 
@@ -333,7 +330,7 @@ inline void setrecord(char *buf, size_t len) {
                                   size_t len) {
     if (len == SIZE_MAX) {
         char b0 = **pbuf;
-        if (readrecord(pbuf, pbufsize, s, false, file) <= 0) {
+        if (readrecord(pbuf, pbufsize, s, false, file, rsloc->strval) <= 0) {
             **pbuf = b0;
             return getrec_general(pbuf, pbufsize, isrecord);
         }
@@ -368,10 +365,11 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     if (s == nullptr || innew || !fastpaths() || ac == nullptr || !(ac->flags & NUM) ||
         !(argno < ac->numval || s == stdinstream))
         return getrec_general(pbuf, pbufsize, isrecord);
+    if ((rsloc->flags & (STR | NUM)) != STR)
+        return getrec_general(pbuf, pbufsize, isrecord);
     size_t len = SIZE_MAX;
     const RsAuto *rsa = &rsauto;
-    if (!csvinput && (rsloc->flags & (STR | NUM)) == STR && rsa->f != nullptr &&
-        rsa->seen == sepchanges && rsa->scan.isrun) {
+    if (!csvinput && rsa->f != nullptr && rsa->seen == sepchanges && rsa->scan.isrun) {
         len = runblock(&rsa->scan, pbuf, pbufsize, s);
         Cell *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
         constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
@@ -446,8 +444,8 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
         if (c != 0 || buf[0] != '\0') {
             if (isrecord)
                 setrecord(buf, SIZE_MAX);
-            bump(nrloc);
-            bump(fnrloc);
+            setfval(nrloc, getfval(nrloc) + 1);
+            setfval(fnrloc, getfval(fnrloc) + 1);
             if (infile->nulrec)
                 nulwarning(infile, toint(getfval(fnrloc)), file);
             *pbuf = buf;
@@ -468,7 +466,10 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
 } // namespace
 
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name) {
-    return readrecord(pbuf, pbufsize, s, newflag, name);
+    int r = readrecord(pbuf, pbufsize, s, newflag, name, strof(rsloc));
+    if (dbg)
+        printf("readrec saw <%s>, returns %d\n", *pbuf, r);
+    return r;
 }
 
 void nulwarning(Instream *s, long nr, const char *name) {
