@@ -1288,31 +1288,26 @@ int cgoto(Dfa *f, int s, int c) {
     nset = tmpset[0];
     resize_state(f, std::max(f->laststate, s));
     int t = index_find(f, tmpset);
-    if (t != 0) {
-        if (c != HAT) f->trans[s][c] = t;
-        return t;
-    }
     Engine *e = eng(f);
-    if (e->nkeep != 0 && (f->laststate + 1 >= MAXSTATES || e->setints + nset > MAXSETINTS)) {
+    if (t == 0 && e->nkeep != 0 &&
+        (f->laststate + 1 >= MAXSTATES || e->setints + nset > MAXSETINTS)) {
         flushstates(f);
         if (s > f->laststate) s = 0;      // gone: its transition is not stored
         t = index_find(f, tmpset);
-        if (t != 0) {
-            if (c != HAT && s != 0) f->trans[s][c] = t;
-            return t;
-        }
     }
-    t = ++f->laststate;
-    resize_state(f, t);
-    memset(f->trans[t], 0, sizeof(int) * NCHARS);
-    free(f->stateset[t]);
-    f->stateset[t] = static_cast<int *>(malloc(sizeof(int) * (nset + 1)));
-    if (f->stateset[t] == nullptr) overflo("cgoto");
-    memcpy(f->stateset[t], tmpset, sizeof(int) * (nset + 1));
-    if (e->nkeep != 0) e->setints += nset + 1;
+    if (t == 0) {
+        t = ++f->laststate;
+        resize_state(f, t);
+        memset(f->trans[t], 0, sizeof(int) * NCHARS);
+        free(f->stateset[t]);
+        f->stateset[t] = static_cast<int *>(malloc(sizeof(int) * (nset + 1)));
+        if (f->stateset[t] == nullptr) overflo("cgoto");
+        memcpy(f->stateset[t], tmpset, sizeof(int) * (nset + 1));
+        if (e->nkeep != 0) e->setints += nset + 1;
+        f->accepting[t] = fin;
+        index_put(f, t);
+    }
     if (c != HAT && s != 0) f->trans[s][c] = t;
-    f->accepting[t] = fin;
-    index_put(f, t);
     return t;
 }
 
