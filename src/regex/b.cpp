@@ -1774,6 +1774,23 @@ size_t skipdead(const Rsscan *a, const char *p, size_t i, size_t n) {
 
 int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart) {
     const Rsscan *rsa = streamscan(f);
+    if (rsa->isrun && !atstart) {
+        // The first byte of the set in the buffer starts the separator,
+        // which is the run from there, when the buffer shows where it ends
+        // and no NUL ends the record or the run; otherwise the automaton
+        // decides.
+        const char *p = s->buf + s->pos;
+        size_t avail = s->end - s->pos;
+        size_t i = skipdead(rsa, p, 0, avail), j = i + 1;
+        while (j < avail && rsa->inrun[static_cast<uschar>(p[j])]) j++;
+        if (i < avail && p[i] != '\0' && j < avail && p[j] != '\0') {
+            growrec(pbuf, pbufsize, i + 1, "readrec 1");
+            memcpy(*pbuf, p, i);
+            (*pbuf)[i] = '\0';
+            s->pos += j;
+            return 1;
+        }
+    }
     char *buf = *pbuf;
     int bufsize = *pbufsize;
     size_t len = 0;        // record bytes already moved into buf
@@ -1805,21 +1822,6 @@ int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart) {
     };
     if (!atstart) i = skipdead(rsa, s->buf + s->pos, i, s->end - s->pos);
     for (;;) {
-        if (rsa->isrun && !atstart) {
-            // A start at a byte of the set within the buffer: the separator
-            // is the run from there, when the buffer shows where it ends
-            // (and no NUL ends it); otherwise the automaton decides.
-            const char *p = s->buf + s->pos;
-            size_t avail = s->end - s->pos;
-            if (i < avail && p[i] != '\0') {
-                size_t j = i + 1;
-                while (j < avail && rsa->inrun[static_cast<uschar>(p[j])]) j++;
-                if (j < avail && p[j] != '\0') {
-                    plen = static_cast<int>(j - i);
-                    break;
-                }
-            }
-        }
         int st = atstart ? f->initstate : 2;
         int n = 0;
         for (size_t j = i;; j++) {
