@@ -561,17 +561,6 @@ void setlastfld(int n) {
 
 namespace {
 
-// A record that is wholly a number is a number as well as a string. The
-// test is made when $0 is first handed out rather than for every record
-// read: it still applies only to the record exactly as read (a rebuilt or
-// assigned $0 has dropped recnumtest or holds another string).
-void recnum() {
-    Cell *r = fldtab[0];
-    if (r->strval == recnumtest && r->flags == (REC | STR | DONTFREE))
-        numcheck(r);
-    recnumtest = nullptr;
-}
-
 // Split rec with the regular expression fs into fields; returns NF.
 int refldbld(const char *rec, const char *fs) {
     char *fr = fields;
@@ -612,9 +601,16 @@ int refldbld(const char *rec, const char *fs) {
 
 Cell *fieldadr(int n) {
     if (n == 0) {
-        if (recnumtest != nullptr)
-            recnum();
-        return fldtab[0];
+        // A record that is wholly a number is a number as well as a string.
+        // The test is made when $0 is first handed out rather than for every
+        // record read: it still applies only to the record exactly as read
+        // (a rebuilt or assigned $0 has dropped recnumtest or holds another
+        // string).
+        Cell *r = fldtab[0];
+        if (r->strval == recnumtest && r->flags == (REC | STR | DONTFREE))
+            numcheck(r);
+        recnumtest = nullptr;
+        return r;
     }
     if (n < 0)
         FATAL("trying to access out of range field %d", n);
