@@ -186,9 +186,8 @@ struct Walk {
     Walk *outer;        // the enclosing loop in progress, or null
 };
 extern Walk *walks;     // loops in progress, innermost first
-void walkdrop(Array *tp);  // tp is about to be freed: loops walking it stop
+void walkdrop(Array *tp);  // tp is about to be freed or refilled: loops walking it stop
 void walkskip(Cell *e);    // element e is about to be freed: loops step past it
-void walkstop(Array *tp);  // tp's cells are about to be refilled: loops walking it stop
 // array, for a node whose subscript is one expression (not a list).
 Cell *arrayone(Node *p);
 // The array operand: a variable's leaf (read directly, as it needs none of

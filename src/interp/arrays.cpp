@@ -282,13 +282,6 @@ void walkdrop(Array *tp)
             w->tp = nullptr;
 }
 
-void walkstop(Array *tp)
-{
-    for (Walk *w = walks; w != nullptr; w = w->outer)
-        if (w->tp == tp)
-            w->tp = nullptr;
-}
-
 void walkskip(Cell *e)
 {
     for (Walk *w = walks; w != nullptr; w = w->outer)

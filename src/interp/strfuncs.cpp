@@ -402,7 +402,7 @@ Cell *split(Node **a, int) {
     if (statement && fastpaths() && frp == frame && (ap->flags & ARR) && splitkept != nullptr &&
         ap->arr == splitkept) {
         // For-in loops over the table stop, as they do when it is freed.
-        walkstop(ap->arr);
+        walkdrop(ap->arr);
         nrefill = nkept;
         table = ap->arr;
     } else {
