@@ -9,75 +9,6 @@
 
 Walk *walks = nullptr;
 
-namespace {
-
-// A scalar used as an array silently becomes an empty one.
-void makearray(Cell *x)
-{
-    if (dbg)
-        printf("making %s into an array\n", x->name ? x->name : "(null)");
-    holdarray(x, makesymtab(NSYMTAB), NUM | STR | DONTFREE);
-}
-
-// The key of a subscript list. A single subscript (the usual case) is used in
-// place, without copying: when its Cell is a temporary, *held is that Cell,
-// to be released once the key has served (any other Cell is left alone: it
-// may even be the element that delete frees); otherwise the key is a joined
-// buffer, returned in *owned. A subscript that is a whole number (a[i] in
-// a loop) has its text written into num, and its cell keeps its number
-// alone, with no conversion to store and free again at the next i++. A
-// caller that can find the element by number (k not null) gets no text at
-// all for a number wholekey accepts: the key is null and *k the number.
-//
-// onekey is that rule for the evaluated single subscript y. A subscript
-// that is text (a field, a word kept in a variable) is told apart by its
-// flags at once, without the number tests.
-[[gnu::always_inline]] inline const char *onekey(Cell *y, Cell **held, char **owned,
-                                                 char (&num)[24], unsigned *k)
-{
-    *held = istemp(y) ? y : nullptr;
-    *owned = nullptr;
-    if ((y->flags & (NUM | STR | FLD | REC)) == NUM) {
-        if (k != nullptr && wholekey(y, k))
-            return nullptr;
-        if (const char *key = numkey(y, num))
-            return key;
-    }
-    return getsvalfast(y);
-}
-
-const char *subkey(Node *list, const char *tag, Cell **held, char **owned, char (&num)[24],
-                   unsigned *k)
-{
-    if (list->nlink == nullptr)
-        return onekey(eval(list), held, owned, num, k);
-    *held = nullptr;
-    *owned = joinsubscripts(list, tag);
-    return *owned;
-}
-
-
-
-} // namespace
-
-namespace {
-
-void dropkey(Cell *held, char *owned)
-{
-    if (held != nullptr)
-        tfree(held);
-    if (owned != nullptr)   // rarely: no call for the usual single subscript
-        free(owned);
-}
-
-// Removes a for-in loop from walks when it ends, however it ends.
-struct Walkguard {
-    Walk *w;
-    ~Walkguard() { walks = w->outer; }
-};
-
-} // namespace
-
 char *joinsubscripts(Node *a, const char *what)
 {
     int bufsz = recsize;
@@ -107,36 +38,97 @@ char *joinsubscripts(Node *a, const char *what)
 
 namespace {
 
-// The element key of x (the text of whole when key is null), made (as ""
-// and 0) if it does not exist yet, x made an array first if it is not
-// one; held and owned are released as subkey says, and x if it is a
-// temporary.
-[[gnu::always_inline]] inline Cell *element(Cell *x, const char *key, unsigned whole, Cell *held,
-                                            char *owned)
+// A scalar used as an array silently becomes an empty one.
+void makearray(Cell *x)
+{
+    if (dbg)
+        printf("making %s into an array\n", x->name ? x->name : "(null)");
+    holdarray(x, makesymtab(NSYMTAB), NUM | STR | DONTFREE);
+}
+
+// The key of a subscript list. A single subscript (the usual case) is used in
+// place, without copying: when its Cell is a temporary, held is that Cell,
+// to be released once the key has served (any other Cell is left alone: it
+// may even be the element that delete frees); otherwise the key is a joined
+// buffer, owned. A subscript that is a whole number (a[i] in a loop) has
+// its text written into num, and its cell keeps its number alone, with no
+// conversion to store and free again at the next i++. A caller that can
+// find the element by number gets no text at all for a number wholekey
+// accepts: text is null and whole the number.
+struct Key {
+    const char *text;
+    unsigned whole;
+    Cell *held;
+    char *owned;
+    char num[24];
+    void drop()
+    {
+        if (held != nullptr)
+            tfree(held);
+        if (owned != nullptr)   // rarely: no call for the usual single subscript
+            free(owned);
+    }
+};
+
+// The key of the evaluated single subscript y. A subscript that is text (a
+// field, a word kept in a variable) is told apart by its flags at once,
+// without the number tests.
+[[gnu::always_inline]] inline void onekey(Cell *y, Key &k, bool bynumber)
+{
+    k.held = istemp(y) ? y : nullptr;
+    k.owned = nullptr;
+    if ((y->flags & (NUM | STR | FLD | REC)) == NUM) {
+        k.text = nullptr;
+        if (bynumber && wholekey(y, &k.whole))
+            return;
+        if ((k.text = numkey(y, k.num)) != nullptr)
+            return;
+    }
+    k.text = getsvalfast(y);
+}
+
+void subkey(Node *list, const char *tag, Key &k, bool bynumber)
+{
+    if (list->nlink == nullptr)
+        return onekey(eval(list), k, bynumber);
+    k.held = nullptr;
+    k.text = k.owned = joinsubscripts(list, tag);
+}
+
+// Removes a for-in loop from walks when it ends, however it ends.
+struct Walkguard {
+    Walk *w;
+    ~Walkguard() { walks = w->outer; }
+};
+
+// The element k of x, made (as "" and 0) if it does not exist yet, x made
+// an array first if it is not one; k is dropped, and x released if it is
+// a temporary.
+[[gnu::always_inline]] inline Cell *element(Cell *x, Key &k)
 {
     if (!(x->flags & ARR)) {
         // The key may be the very string freed here (p[p]).
-        if (owned == nullptr && key != nullptr) {
-            key = owned = tostring(key);
-            if (held != nullptr)
-                tfree(held);
-            held = nullptr;
+        if (k.owned == nullptr && k.text != nullptr) {
+            k.text = k.owned = tostring(k.text);
+            if (k.held != nullptr)
+                tfree(k.held);
+            k.held = nullptr;
         }
         makearray(x);
     }
     Cell *z;
-    if (key == nullptr)
-        z = numelem(x->arr, whole);
+    if (k.text == nullptr)
+        z = numelem(x->arr, k.whole);
     else if (!fastpaths())
-        z = setsymtab(key, "", 0.0, STR | NUM, x->arr);   // for the trace of -d
-    else if (reinterpret_cast<uintptr_t>(key) - reinterpret_cast<uintptr_t>(fields) <=
+        z = setsymtab(k.text, "", 0.0, STR | NUM, x->arr);   // for the trace of -d
+    else if (reinterpret_cast<uintptr_t>(k.text) - reinterpret_cast<uintptr_t>(fields) <=
              static_cast<uintptr_t>(fieldssize))
-        z = fieldelemcell(key, x->arr);   // a field's text, in the padded buffer of the split
+        z = fieldelemcell(k.text, x->arr);   // a field's text, in the padded buffer of the split
     else
-        z = elemcell(key, x->arr);
+        z = elemcell(k.text, x->arr);
     z->kind = CELLVAL;
     z->subkind = SUBVAR;
-    dropkey(held, owned);
+    k.drop();
     tempfree(x);
     return z;
 }
@@ -147,12 +139,9 @@ namespace {
 Cell *array(Node **a, int)
 {
     Cell *x = arrayvar(a[0]);
-    Cell *held;
-    char *owned;
-    char num[24];
-    unsigned whole;
-    const char *key = subkey(a[1], "array", &held, &owned, num, &whole);
-    return element(x, key, whole, held, owned);
+    Key k;
+    subkey(a[1], "array", k, true);
+    return element(x, k);
 }
 
 Cell *arrayone(Node *p)
@@ -160,23 +149,14 @@ Cell *arrayone(Node *p)
     curnode = p;
     if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
         evalfault(ARRAY);
-    Cell *x = arrayvar(p->opnd[0]);
-    Cell *held;
-    char *owned;
-    char num[24];
-    unsigned whole;
-    const char *key = subkey(p->opnd[1], "array", &held, &owned, num, &whole);
-    return element(x, key, whole, held, owned);
+    return array(p->opnd, ARRAY);
 }
 
 Cell *arraysub(Cell *x, Cell *y)
 {
-    Cell *held;
-    char *owned;
-    char num[24];
-    unsigned whole = 0;
-    const char *key = onekey(y, &held, &owned, num, &whole);
-    return element(x, key, whole, held, owned);
+    Key k;
+    onekey(y, k, true);
+    return element(x, k);
 }
 
 // The key of a constant subscript is the same text every time: a string,
@@ -232,13 +212,10 @@ Cell *intest(Node **a, int)
     Cell *ap = arrayvar(a[1]);
     if (!(ap->flags & ARR))
         makearray(ap);
-    Cell *held;
-    char *owned;
-    char num[24];
-    unsigned whole;
-    const char *key = subkey(a[0], "intest", &held, &owned, num, &whole);
-    Cell *found = key == nullptr ? numlookup(ap->arr, whole) : lookup(key, ap->arr);
-    dropkey(held, owned);
+    Key k;
+    subkey(a[0], "intest", k, true);
+    Cell *found = k.text == nullptr ? numlookup(ap->arr, k.whole) : lookup(k.text, ap->arr);
+    k.drop();
     tempfree(ap);
     return found != nullptr ? True : False;
 }
@@ -254,12 +231,10 @@ Cell *awkdelete(Node **a, int)
         return True;
     }
     if (a[1] != nullptr) {
-        Cell *held;
-        char *owned;
-        char num[24];
-        const char *key = subkey(a[1], "awkdelete", &held, &owned, num, nullptr);
-        freeelem(x, key);
-        dropkey(held, owned);
+        Key k;
+        subkey(a[1], "awkdelete", k, false);
+        freeelem(x, k.text);
+        k.drop();
     } else {
         freesymtab(x);
         holdarray(x, makesymtab(NSYMTAB), STR);
