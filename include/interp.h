@@ -219,10 +219,9 @@ extern size_t nfiles;     // its number of slots
 extern size_t filehit;    // the slot found last: tried first, checked before use
 void initstdfiles();
 void stdoutflush();                                    // standard output written out and flushed
-void stdoutwrite(const char *s, size_t n);             // n bytes of standard output (buffered)
-FILE *openfile(int a, const char *us, bool *pnewflag); // null when it cannot be opened
+void streamwrite(FILE *fp, const char *s, size_t n);   // n bytes to fp; standard output through its buffer
+int flushfile(FILE *fp);                               // fflush, standard output with its buffer
 FILE *redirect(int a, Node *b);                        // never null (FATAL)
-Instream *openinput(int a, const char *us, bool *pnewflag); // LT/LE stream, null when it cannot be opened
 const char *filename(FILE *fp);                        // its name, or "???"
 int flushstream(const char *name);                     // fflush(name) or all: 0 / -1
 Cell *printstat(Node **a, int n);

@@ -99,12 +99,6 @@ bool isoutput(int mode) { return mode == GT || mode == '|'; }
     if (outlen != 0 || outroom == 0) stdoutflush();
 }
 
-// fflush for a stream of the table; standard output with its buffer.
-int flushfile(FILE *fp) {
-    if (fp == stdout) outdrain();
-    return fflush(fp);
-}
-
 void cloexec(int fd) {
     if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
@@ -121,44 +115,14 @@ inline void putsep(const char *s, FILE *fp) {
         fputs_unlocked(s, fp);
 }
 
-// An item of print.
-inline void putitem(const char *s, FILE *fp) {
-    size_t n = strlen(s);
-    if (fp == stdout)
-        outbytes(s, n);
-    else
-        fwrite_unlocked(s, 1, n, fp);
-}
-
-// The library's strcmp compares a vector of bytes at a time, which beats
-// a byte loop even on the short names of streams.
-inline bool samename(const char *a, const char *b) { return strcmp(a, b) == 0; }
-
 bool matches(const FileEntry &f, int a, const char *s) {
-    if (f.name == nullptr || !samename(s, f.name)) return false;
+    if (f.name == nullptr || strcmp(s, f.name) != 0) return false;
     return a == f.mode || (a == APPEND && f.mode == GT) || a == FFLUSH;
 }
-
-// filehit, the slot found last: a loop of getline or print on one name
-// finds it first; no other slot can answer the same request, since a
-// stream is opened only when none does (the fflush lookup, which takes the
-// first slot of the name in any mode, does not use it).
 
 // Counts the streams closed by close, so that print notices when the
 // evaluation of its items closed the stream it writes to.
 unsigned closings;
-
-// Index of the slot that answers a request for name in mode a, or -1.
-long findslot(int a, const char *s) {
-    if (a != FFLUSH && filehit < nfiles && matches(files[filehit], a, s)) return (long)filehit;
-    for (size_t i = 0; i < nfiles; i++) {
-        if (matches(files[i], a, s)) {
-            if (a != FFLUSH) filehit = i;
-            return (long)i;
-        }
-    }
-    return -1;
-}
 
 // Index of a free slot, growing the table when every slot is taken.
 size_t freeslot(const char *s) {
@@ -174,16 +138,18 @@ size_t freeslot(const char *s) {
     return i;
 }
 
-// Common part of openfile and openinput: find a matching slot, or open a
-// new stream in a free one. Returns the slot index, or -1.
-long getslot(int a, const char *us, bool *pnewflag) {
+// getslot past the slot found last: the first slot that matches, else a
+// new stream opened in a free one.
+[[gnu::noinline]] FileEntry *findslot(int a, const char *us, bool *pnewflag) {
     if (*us == '\0') FATAL("null file name in print or getline");
-    long m = findslot(a, us);
-    if (m >= 0) {
-        if (pnewflag) *pnewflag = false;
-        return m;
+    for (size_t i = 0; i < nfiles; i++) {
+        if (matches(files[i], a, us)) {
+            if (a != FFLUSH) filehit = i;
+            if (pnewflag) *pnewflag = false;
+            return &files[i];
+        }
     }
-    if (a == FFLUSH) return -1;
+    if (a == FFLUSH) return nullptr;
     size_t i = freeslot(us);
     // Output already written must come before anything the new stream or
     // command does.
@@ -217,7 +183,7 @@ long getslot(int a, const char *us, bool *pnewflag) {
     default:
         FATAL("illegal redirection %d", a);
     }
-    if (fp == nullptr && in == nullptr) return -1;
+    if (fp == nullptr && in == nullptr) return nullptr;
     FileEntry &f = files[i];
     f.name = tostring(us);
     f.stream = fp;
@@ -226,7 +192,28 @@ long getslot(int a, const char *us, bool *pnewflag) {
     if (pnewflag) *pnewflag = true;
     if (fp != nullptr && !isstd(fp)) cloexec(fileno(fp));
     if (in != nullptr && in->fd != 0) cloexec(in->fd);
-    return (long)i;
+    return &f;
+}
+
+// The slot that answers a request for name us in mode a (the fflush lookup
+// takes the first slot of the name in any mode), opened when none does
+// (never for the fflush lookup); null when it cannot be opened. filehit,
+// the slot found last, is tried first, inline: a loop of getline or print
+// on one name finds it at once, and no other slot can answer the same
+// request, since a stream is opened only when none does.
+[[gnu::always_inline]] inline FileEntry *getslot(int a, const char *us, bool *pnewflag) {
+    if (a != FFLUSH && filehit < nfiles && matches(files[filehit], a, us)) {
+        if (pnewflag) *pnewflag = false;
+        return &files[filehit];
+    }
+    return findslot(a, us, pnewflag);
+}
+
+// The output stream of a redirection to name in mode a (never null).
+FILE *outstream(int a, const char *name) {
+    FileEntry *f = getslot(a, name, nullptr);
+    if (f == nullptr || f->stream == nullptr) FATAL("can't open file %s", name);
+    return f->stream;
 }
 
 int closestream(FileEntry &f) {
@@ -235,8 +222,10 @@ int closestream(FileEntry &f) {
     return fclose(f.stream);
 }
 
-// The error check before a stream is closed (by close or at the end).
+// Before a stream is closed (by close or at the end): an output stream is
+// flushed, and an error it met is reported.
 void checkerror(const FileEntry &f) {
+    if (isoutput(f.mode) && f.stream != nullptr) flushfile(f.stream);
     if (f.stream == nullptr || f.in != nullptr || !ferror(f.stream)) return;
     if (f.mode == '|' || (f.mode == GT && f.stream != stderr))
         FATAL("write error on %s", f.name);
@@ -329,19 +318,6 @@ void evaltarget(Node *target) {
     if (target != nullptr) tempfree(eval(target));
 }
 
-// openinput, with the slot found last tried inline: a getline loop reads
-// one stream again and again.
-inline Instream *findinput(int mode, const char *s, bool *pnewflag) {
-    if (filehit < nfiles) {
-        const FileEntry &f = files[filehit];
-        if (f.in != nullptr && f.mode == mode && samename(s, f.name)) {
-            *pnewflag = false;
-            return f.in;
-        }
-    }
-    return openinput(mode, s, pnewflag);
-}
-
 // The results 1, 0 and -1 of getline are these cells, which no routine
 // changes (like True and False, they are never released), so that a
 // getline loop takes and releases no temporary per line. Other results,
@@ -364,7 +340,17 @@ void stdoutflush() {
     fflush(stdout);
 }
 
-void stdoutwrite(const char *s, size_t n) { outbytes(s, n); }
+void streamwrite(FILE *fp, const char *s, size_t n) {
+    if (fp == stdout)
+        outbytes(s, n);
+    else
+        fwrite_unlocked(s, 1, n, fp);
+}
+
+int flushfile(FILE *fp) {
+    if (fp == stdout) outdrain();
+    return fflush(fp);
+}
 
 void initstdfiles() {
     // A program whose output goes to a pipe closed early (`| head -1`) must
@@ -391,21 +377,9 @@ void initstdfiles() {
     files[2] = FileEntry{stderr, nullptr, tostring("/dev/stderr"), GT};
 }
 
-FILE *openfile(int a, const char *us, bool *pnewflag) {
-    long i = getslot(a, us, pnewflag);
-    return i < 0 ? nullptr : files[i].stream;
-}
-
-Instream *openinput(int a, const char *us, bool *pnewflag) {
-    long i = getslot(a, us, pnewflag);
-    return i < 0 ? nullptr : files[i].in;
-}
-
 FILE *redirect(int a, Node *b) {
     Cell *x = eval(b);
-    const char *fname = getsval(x);
-    FILE *fp = openfile(a, fname, nullptr);
-    if (fp == nullptr) FATAL("can't open file %s", fname);
+    FILE *fp = outstream(a, getsval(x));
     tempfree(x);
     return fp;
 }
@@ -418,11 +392,10 @@ const char *filename(FILE *fp) {
 
 int flushstream(const char *name) {
     if (name != nullptr && *name != '\0') {
-        long i = getslot(FFLUSH, name, nullptr);
-        if (i < 0) return -1;
-        const FileEntry &f = files[i];
-        if (!isoutput(f.mode) || f.stream == nullptr) return 0;
-        return flushfile(f.stream) == 0 ? 0 : -1;
+        const FileEntry *f = getslot(FFLUSH, name, nullptr);
+        if (f == nullptr) return -1;
+        if (!isoutput(f->mode) || f->stream == nullptr) return 0;
+        return flushfile(f->stream) == 0 ? 0 : -1;
     }
     for (size_t i = 0; i < nfiles; i++)
         if (files[i].stream != nullptr && isoutput(files[i].mode)) flushfile(files[i].stream);
@@ -450,30 +423,25 @@ Cell *printstat(Node **a, int) {
         if (ferror_unlocked(stdout)) FATAL("write error on %s", filename(stdout));
         return True;
     }
-    FILE *fp = stdout;
-    std::string name;
     unsigned gen = closings;
-    if (a[1] != nullptr) {
-        Cell *x = eval(a[2]);
-        name = getsval(x);
-        tempfree(x);
-        fp = openfile(ptoi(a[1]), name.c_str(), nullptr);
-        if (fp == nullptr) FATAL("can't open file %s", name.c_str());
-    }
+    Cell *n = eval(a[2]);
+    std::string name = getsval(n);
+    tempfree(n);
+    FILE *fp = outstream(ptoi(a[1]), name.c_str());
     for (Node *x = a[0]; x != nullptr; x = x->nlink) {
         Cell *y = eval(x);
-        if (closings != gen && a[1] != nullptr) {
+        if (closings != gen) {
             // An item closed streams (print close("f") > "f"): find or
             // open the stream again rather than write to a closed one.
             gen = closings;
-            fp = openfile(ptoi(a[1]), name.c_str(), nullptr);
-            if (fp == nullptr) FATAL("can't open file %s", name.c_str());
+            fp = outstream(ptoi(a[1]), name.c_str());
         }
-        putitem(getpssval(y), fp);
+        const char *s = getpssval(y);
+        streamwrite(fp, s, strlen(s));
         tempfree(y);
         putsep(separator(x), fp);
     }
-    if (a[1] != nullptr) flushfile(fp);
+    flushfile(fp);
     if (ferror_unlocked(fp)) FATAL("write error on %s", filename(fp));
     return True;
 }
@@ -492,7 +460,8 @@ int getlinecount(Node **a) {
         if (mode == '|') mode = LE;
         bool newflag = false;
         const char *name = getsvalfast(x);
-        Instream *in = findinput(mode, name, &newflag);
+        FileEntry *f = getslot(mode, name, &newflag);
+        Instream *in = f != nullptr ? f->in : nullptr;
         if (in == nullptr) {
             n = -1;
             evaltarget(a[0]);
@@ -527,7 +496,6 @@ Cell *closefile(Node **a, int) {
     for (size_t i = 0; i < nfiles; i++) {
         FileEntry &f = files[i];
         if (f.name == nullptr || strcmp(s, f.name) != 0) continue;
-        if (isoutput(f.mode) && f.stream != nullptr) flushfile(f.stream);
         checkerror(f);
         if (f.stream != nullptr && isstd(f.stream)) {
             // The standard streams stay open, on /dev/null: later output
@@ -551,7 +519,6 @@ void closeall() {
     for (size_t i = 0; i < nfiles; i++) {
         FileEntry &f = files[i];
         if (!inuse(f)) continue;
-        if (isoutput(f.mode)) flushfile(f.stream);
         checkerror(f);
         if (f.stream != nullptr && isstd(f.stream)) continue;
         if (closestream(f) != 0) WARNING("i/o error occurred while closing %s", f.name);

@@ -589,18 +589,12 @@ Cell *awkprintf(Node **a, int) {
         len = format(&ob.buf, &ob.size, ft.s, x->nlink);
     }
     tempfree(y);
+    FILE *fp = a[1] == nullptr ? stdout : redirect(ptoi(a[1]), a[2]);
+    streamwrite(fp, ob.buf, static_cast<size_t>(len));
     if (a[1] == nullptr) {
-        stdoutwrite(ob.buf, static_cast<size_t>(len));
         if (ferror_unlocked(stdout)) FATAL("write error on stdout");
     } else {
-        FILE *fp = redirect(ptoi(a[1]), a[2]);
-        if (fp == stdout) {
-            stdoutwrite(ob.buf, static_cast<size_t>(len));
-            stdoutflush();
-        } else {
-            fwrite(ob.buf, 1, len, fp);
-            fflush(fp);
-        }
+        flushfile(fp);
         if (ferror(fp)) FATAL("write error on %s", filename(fp));
     }
     return True;
