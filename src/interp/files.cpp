@@ -310,14 +310,6 @@ void setline(Cell *x, const char *s) {
     tempfree(y);
 }
 
-// The target of a getline that read nothing (null for $0): evaluated all
-// the same, once, as when a line is stored, so that its side effects
-// happen whatever the read gave (getline a[n++] < f counts every call);
-// it is not assigned.
-void evaltarget(Node *target) {
-    if (target != nullptr) tempfree(eval(target));
-}
-
 // The results 1, 0 and -1 of getline are these cells, which no routine
 // changes (like True and False, they are never released), so that a
 // getline loop takes and releases no temporary per line. Other results,
@@ -452,40 +444,33 @@ Cell *awkgetline(Node **a, int) {
 
 int getlinecount(Node **a) {
     flushstdout();
+    if (a[0] == nullptr && a[1] == nullptr) return getrec(&record, &recsize, true);
+    GetlineBuf gb;
     int n;
-    if (a[1] != nullptr) {
+    Cell *x = nullptr;
+    if (a[1] == nullptr) {
+        n = getrec(&gb.buf, &gb.size, false);
+    } else {
         // The name is mostly a variable or ARGV[1].
-        Cell *x = eval(a[2]);
+        x = eval(a[2]);
         int mode = ptoi(a[1]);
         if (mode == '|') mode = LE;
         bool newflag = false;
         const char *name = getsvalfast(x);
         FileEntry *f = getslot(mode, name, &newflag);
         Instream *in = f != nullptr ? f->in : nullptr;
-        if (in == nullptr) {
-            n = -1;
-            evaltarget(a[0]);
-        } else {
-            GetlineBuf gb;
-            n = readrec(&gb.buf, &gb.size, in, newflag, name);
-            if (n > 0) {
-                if (in->nulrec) nulwarning(in, in->nrec, name);
-                storeline(a[0], gb);
-            } else {
-                evaltarget(a[0]);
-            }
-        }
-        tempfree(x);
-    } else if (a[0] != nullptr) {
-        GetlineBuf gb;
-        n = getrec(&gb.buf, &gb.size, false);
-        if (n > 0)
-            storeline(a[0], gb);
-        else
-            evaltarget(a[0]);
-    } else {
-        n = getrec(&record, &recsize, true);
+        n = in == nullptr ? -1 : readrec(&gb.buf, &gb.size, in, newflag, name);
+        if (n > 0 && in->nulrec) nulwarning(in, in->nrec, name);
     }
+    if (n > 0) {
+        storeline(a[0], gb);
+    } else if (a[0] != nullptr) {
+        // The target is evaluated all the same, once, as when a line is
+        // stored, so that its side effects happen whatever the read gave
+        // (getline a[n++] < f counts every call); it is not assigned.
+        tempfree(eval(a[0]));
+    }
+    if (x != nullptr) tempfree(x);
     return n;
 }
 
