@@ -242,6 +242,9 @@ Cell *awkprintf(Node **a, int n);
 // size - 1); the length, or -1 when fmt has no conversion, more than one,
 // a "*", or a letter printf does not define.
 int fmtnum(char *buf, int size, const char *fmt, double v);
+// d truncated to a 64-bit integer, saturating at the ends of the range; NaN
+// gives INT64_MIN.
+int64_t toint64(double d);
 
 // ---- string built-ins ----
 Cell *substr(Node **a, int n);

@@ -29,18 +29,6 @@ int32_t toint32(Awkfloat x) {
     return static_cast<int32_t>(static_cast<uint32_t>(m));
 }
 
-// A number truncated to a 64-bit time value, clamped at the ends of the
-// range (NaN gives 0).
-time_t totime(Awkfloat x) {
-    if (std::isnan(x))
-        return 0;
-    if (x >= 9223372036854775807.0)
-        return static_cast<time_t>(INT64_MAX);
-    if (x <= -9223372036854775808.0)
-        return static_cast<time_t>(INT64_MIN);
-    return static_cast<time_t>(std::trunc(x));
-}
-
 // The platform's system(3) status as the program sees it: the exit status,
 // 256 + signal (512 + signal with a core image), 0 when stopped, -1 when
 // the command could not be run at all.
@@ -54,30 +42,22 @@ Awkfloat waitstatus(int status) {
     return 0;
 }
 
-// Seven blank-separated decimal integers, as "%d %d %d %d %d %d %d" would
-// read them, but with out-of-range values clamped instead of undefined.
-int readints(const char *s, long long *v, int max) {
-    int n = 0;
-    while (n < max) {
-        char *end;
-        errno = 0;
-        long long x = strtoll(s, &end, 10);
-        if (end == s)
-            break;
-        v[n++] = x;
-        s = end;
-    }
-    errno = 0;
-    return n;
-}
-
 int clampint(long long x) {
     return x < INT_MIN ? INT_MIN : x > INT_MAX ? INT_MAX : static_cast<int>(x);
 }
 
+// Seven blank-separated decimal integers, as "%d %d %d %d %d %d %d" would
+// read them, but with out-of-range values clamped instead of undefined.
 Awkfloat awkmktime(const char *s) {
     long long v[7];
-    int n = readints(s, v, 7);
+    int n = 0;
+    for (char *end; n < 7; s = end) {
+        v[n] = strtoll(s, &end, 10);
+        if (end == s)
+            break;
+        n++;
+    }
+    errno = 0;
     if (n < 6)
         return -1;
     struct tm tm {};
@@ -103,7 +83,8 @@ Cell *awkstrftime(Cell *x, Node *nextarg) {
     time_t tv;
     if (nextarg) {
         Cell *y = execute(nextarg);
-        tv = totime(getfval(y));
+        Awkfloat v = getfval(y);
+        tv = std::isnan(v) ? 0 : static_cast<time_t>(toint64(v));   // clamped at the ends of the range
         tempfree(y);
     } else {
         tv = time(nullptr);
@@ -210,22 +191,13 @@ inline Awkfloat lengthvalue(Cell *x) {
     case FLENGTH:
         u = lengthvalue(x);
         break;
-    case FSQRT: {
-        Awkfloat v = getfval(x);
-        errno = 0;
-        u = errcheck(sqrt(v), "sqrt");
-        break;
-    }
-    case FEXP: {
-        Awkfloat v = getfval(x);
-        errno = 0;
-        u = errcheck(exp(v), "exp");
-        break;
-    }
+    case FSQRT:
+    case FEXP:
     case FLOG: {
         Awkfloat v = getfval(x);
         errno = 0;
-        u = errcheck(log(v), "log");
+        u = t == FSQRT ? sqrt(v) : t == FEXP ? exp(v) : log(v);
+        u = errcheck(u, t == FSQRT ? "sqrt" : t == FEXP ? "exp" : "log");
         break;
     }
     case FINT:

@@ -34,6 +34,13 @@
 // again. Plain "%s" and "%d" items, the common ones, are expanded here
 // without the platform's formatter.
 
+int64_t toint64(double d) {
+    if (std::isnan(d)) return INT64_MIN;
+    if (d >= 9223372036854775808.0) return INT64_MAX;
+    if (d < -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
+
 namespace {
 
 enum ItemKind { KSIGNED, KUNSIGNED, KFLOAT, KCHAR, KSTRING, KODD };
@@ -59,27 +66,14 @@ bool islength(int c) {
     return c == 'h' || c == 'j' || c == 'L' || c == 'l' || c == 'q' || c == 't' || c == 'z';
 }
 
-int64_t toint64(double d) {
-    if (std::isnan(d)) return INT64_MIN;
-    if (d >= 9223372036854775808.0) return INT64_MAX;
-    if (d < -9223372036854775808.0) return INT64_MIN;
-    return static_cast<int64_t>(d);
-}
-
 uint64_t touint64(double d) {
     if (d >= 18446744073709551616.0) return UINT64_MAX;
     if (d >= 0) return static_cast<uint64_t>(d);
     return static_cast<uint64_t>(toint64(d));
 }
 
-// Truncate to an int, clamped to [-INT_MAX, INT_MAX] so that its absolute
-// value exists; NaN gives 0.
-int clampint(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= INT_MAX) return INT_MAX;
-    if (d <= -INT_MAX) return -INT_MAX;
-    return static_cast<int>(d);
-}
+// Truncate to an int whose absolute value exists; NaN gives 0.
+int clampint(double d) { return std::max(toint(d), -INT_MAX); }
 
 // atoi without its undefined overflow: blanks, a sign, digits; the
 // absolute value, clamped to INT_MAX.
@@ -158,6 +152,29 @@ struct ItemBuf {
     }
 };
 
+// Copy the item from s (past its "%") into item up to its conversion
+// letter, dropping length modifiers. Returns the byte it stops at, s
+// pointing to it: the letter, a "*" or "$", or the NUL ending the format.
+int scanitem(const char *&s, ItemBuf &item) {
+    for (;; s++) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if (islength(c)) continue;
+        if (c == 0 || c == '*' || c == '$') return c;
+        if (c < 0x80 ? static_cast<unsigned>((c | 0x20) - 'a') < 26 : isalpha(c) != 0) return c;
+        item.add(static_cast<char>(c));
+    }
+}
+
+// End the item with its conversion letter (0 for none), an integer one
+// preceded by "j"; returns its kind.
+ItemKind enditem(ItemBuf &item, int letter) {
+    if (letter == 0) return KODD;
+    ItemKind kind = classify(letter);
+    if (kind == KSIGNED || kind == KUNSIGNED) item.add('j');
+    item.add(static_cast<char>(letter));
+    return kind;
+}
+
 // Format one item with the platform's formatter at the output position,
 // growing the buffer until the whole result fits.
 template <typename T> int emit(Out &o, const char *item, T v) {
@@ -218,14 +235,20 @@ void putpadded(Out &o, const char *s, size_t n, const Simple &sp) {
     o.off = p - *o.pbuf;
 }
 
+// The decimal digits of v, at least min of them (with leading zeros),
+// written backwards to end at t; returns where they start.
+char *digits(char *t, uint64_t v, int min) {
+    for (; v != 0 || min > 0; min--) {
+        *--t = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    return t;
+}
+
 void putint(Out &o, int64_t v, const Simple &sp) {
     char tmp[24];
-    char *e = tmp + sizeof tmp, *q = e;
-    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    do {
-        *--q = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
+    char *e = tmp + sizeof tmp;
+    char *q = digits(e, v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), 1);
     if (v < 0) *--q = '-';
     putpadded(o, q, e - q, sp);
 }
@@ -265,7 +288,7 @@ bool putfixed(Out &o, double v, const Simple &sp) {
         if (rest > half || (rest == half && (q & 1) != 0)) q++;
     }
     char tmp[64];
-    char *end = tmp + sizeof tmp, *t = end;
+    char *end = tmp + sizeof tmp;
     u128 ip;
     uint64_t fp;
     if ((q >> 64) == 0) {   // the usual case, without 128-bit division
@@ -275,17 +298,10 @@ bool putfixed(Out &o, double v, const Simple &sp) {
         ip = q / p10;
         fp = static_cast<uint64_t>(q % p10);
     }
-    for (int i = 0; i < prec; i++) {
-        *--t = static_cast<char>('0' + fp % 10);
-        fp /= 10;
-    }
+    char *t = digits(end, fp, prec);
     if (prec > 0) *--t = '.';
     for (; (ip >> 64) != 0; ip /= 10) *--t = static_cast<char>('0' + static_cast<int>(ip % 10));
-    uint64_t small = static_cast<uint64_t>(ip);
-    do {
-        *--t = static_cast<char>('0' + small % 10);
-        small /= 10;
-    } while (small != 0);
+    t = digits(t, static_cast<uint64_t>(ip), 1);
     if (neg) *--t = '-';
     putpadded(o, t, static_cast<size_t>(end - t), sp);
     return true;
@@ -312,20 +328,20 @@ bool putexp(Out &o, double v, const Simple &sp, bool upper) {
     if (prec > 17) return false;
     bool neg = std::signbit(v);
     double av = std::fabs(v);
-    u128 digits = 0;
+    uint64_t p10 = 1;
+    for (int i = 0; i < prec; i++) p10 *= 10;   // the digits lie in [p10, 10 * p10)
+    u128 q = 0;
     int x = 0;
     if (av != 0) {
         int e;
         double f = std::frexp(av, &e);
         u128 m = static_cast<uint64_t>(std::ldexp(f, 53));
         e -= 53;
-        u128 lo = 1;
-        for (int i = 0; i < prec; i++) lo *= 10;   // digits must lie in [lo, 10 * lo)
         x = static_cast<int>(std::floor(std::log10(av)));
         for (int tries = 0;; tries++) {
             if (tries == 3) return false;
             int k = prec - x;
-            // digits = round(num / den), num = m * 10^max(k,0) * 2^max(e,0),
+            // q = round(num / den), num = m * 10^max(k,0) * 2^max(e,0),
             // den = 10^max(-k,0) * 2^max(-e,0).
             u128 num = m, den = 1;
             for (int i = 0; i < k; i++)
@@ -339,39 +355,31 @@ bool putexp(Out &o, double v, const Simple &sp, bool upper) {
             }
             // The exponent is the unrounded value's; a rounding that carries
             // into a new digit then moves it up by one.
-            u128 q = num / den, r = num % den;
-            if (q >= 10 * lo) {
+            q = num / den;
+            u128 r = num % den;
+            if (q >= 10 * p10) {
                 x++;
-            } else if (q < lo) {
+            } else if (q < p10) {
                 x--;
             } else {
                 if (r > den - r || (r == den - r && (q & 1) != 0)) q++;
-                if (q == 10 * lo) {
-                    q = lo;
+                if (q == 10 * p10) {
+                    q = p10;
                     x++;
                 }
-                digits = q;
                 break;
             }
         }
     }
     char tmp[64];
-    char *end = tmp + sizeof tmp, *t = end;
-    int ax = x < 0 ? -x : x;
-    do {
-        *--t = static_cast<char>('0' + ax % 10);
-        ax /= 10;
-    } while (ax != 0);
-    if (end - t < 2) *--t = '0';
+    char *end = tmp + sizeof tmp;
+    char *t = digits(end, static_cast<uint64_t>(x < 0 ? -x : x), 2);
     *--t = x < 0 ? '-' : '+';
     *--t = upper ? 'E' : 'e';
-    uint64_t d = static_cast<uint64_t>(digits);   // below 10^18
-    for (int i = 0; i < prec; i++) {
-        *--t = static_cast<char>('0' + d % 10);
-        d /= 10;
-    }
+    uint64_t d = static_cast<uint64_t>(q);   // below 10^18
+    t = digits(t, d % p10, prec);
     if (prec > 0) *--t = '.';
-    *--t = static_cast<char>('0' + d);
+    *--t = static_cast<char>('0' + d / p10);
     if (neg) *--t = '-';
     putpadded(o, t, static_cast<size_t>(end - t), sp);
     return true;
@@ -414,6 +422,16 @@ struct OutBuf {
     OutBuf &operator=(const OutBuf &) = delete;
 };
 
+// Format the list x (the format, then its arguments) into ob; returns the
+// bytes produced.
+int formatlist(OutBuf &ob, Node *x) {
+    Cell *y = eval(x);
+    FmtText ft(y);
+    int len = format(&ob.buf, &ob.size, ft.s, x->nlink);
+    tempfree(y);
+    return len;
+}
+
 } // namespace
 
 int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
@@ -442,46 +460,32 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
         o.need(static_cast<long long>(width) + 1, "format2");
         item.len = 0;
         item.add(*s++);
-        int letter = 0;
-        for (; *s; s++) {
-            unsigned char c = static_cast<unsigned char>(*s);
-            if (islength(c)) continue;
-            if (c < 0x80 ? static_cast<unsigned>((c | 0x20) - 'a') < 26 : isalpha(c) != 0) {
-                letter = c;
-                break;
-            }
-            if (c == '$') FATAL("'$' not permitted in awk formats");
-            if (c == '*') {
-                Cell *x = nextarg(a, fmt);
-                int v = clampint(getfval(x));
-                tempfree(x);
-                bool isprecision = item.len > 0 && item.buf[item.len - 1] == '.';
-                if (v < 0 && isprecision) {
-                    // A negative precision is as if none were given; pasted
-                    // as text it would make an invalid conversion.
-                    item.buf[--item.len] = '\0';
-                    continue;
-                }
-                char num[16];
-                snprintf(num, sizeof num, "%d", v);   // a negative width reads as the '-' flag
-                item.adds(num);
-                // A precision reserves nothing here: it only shortens a
-                // string, and numeric conversions reserve it below.
-                if (!isprecision) {
-                    width = v < 0 ? -v : v;
-                    o.need(static_cast<long long>(width) + 1, "format");
-                }
+        int letter;
+        while ((letter = scanitem(s, item)) == '*') {
+            s++;
+            Cell *x = nextarg(a, fmt);
+            int v = clampint(getfval(x));
+            tempfree(x);
+            bool isprecision = item.len > 0 && item.buf[item.len - 1] == '.';
+            if (v < 0 && isprecision) {
+                // A negative precision is as if none were given; pasted
+                // as text it would make an invalid conversion.
+                item.buf[--item.len] = '\0';
                 continue;
             }
-            item.add(static_cast<char>(c));
+            char num[16];
+            snprintf(num, sizeof num, "%d", v);   // a negative width reads as the '-' flag
+            item.adds(num);
+            // A precision reserves nothing here: it only shortens a
+            // string, and numeric conversions reserve it below.
+            if (!isprecision) {
+                width = v < 0 ? -v : v;
+                o.need(static_cast<long long>(width) + 1, "format");
+            }
         }
-        ItemKind kind = KODD;
-        if (letter != 0) {
-            kind = classify(letter);
-            if (kind == KSIGNED || kind == KUNSIGNED) item.add('j');
-            item.add(static_cast<char>(letter));
-            s++;
-        }
+        if (letter == '$') FATAL("'$' not permitted in awk formats");
+        ItemKind kind = enditem(item, letter);
+        if (letter != 0) s++;
         if (kind == KODD) WARNING("weird printf conversion %s", item.buf);
 
         Cell *x = nextarg(a, fmt);
@@ -565,13 +569,7 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
 
 Cell *awksprintf(Node **a, int) {
     OutBuf ob("awksprintf");
-    Node *x = a[0];
-    Cell *y = eval(x);
-    {
-        FmtText ft(y);
-        format(&ob.buf, &ob.size, ft.s, x->nlink);
-    }
-    tempfree(y);
+    formatlist(ob, a[0]);
     // The result ends at the first NUL; it gets a buffer of its own size
     // so that the large working buffer can serve the next call.
     Cell *r = gettemp();
@@ -581,14 +579,7 @@ Cell *awksprintf(Node **a, int) {
 
 Cell *awkprintf(Node **a, int) {
     OutBuf ob("awkprintf");
-    Node *x = a[0];
-    Cell *y = eval(x);
-    int len;
-    {
-        FmtText ft(y);
-        len = format(&ob.buf, &ob.size, ft.s, x->nlink);
-    }
-    tempfree(y);
+    int len = formatlist(ob, a[0]);
     FILE *fp = a[1] == nullptr ? stdout : redirect(ptoi(a[1]), a[2]);
     streamwrite(fp, ob.buf, static_cast<size_t>(len));
     if (a[1] == nullptr) {
@@ -611,25 +602,15 @@ int fmtnum(char *buf, int size, const char *fmt, double v) {
             continue;
         }
         if (conv != nullptr) return -1;
-        conv = s;
+        conv = s++;
         item.add('%');
-        for (s++;; s++) {
-            unsigned char c = static_cast<unsigned char>(*s);
-            if (c == 0 || c == '*' || c == '$') return -1;
-            if (islength(c)) continue;
-            if (c < 0x80 ? static_cast<unsigned>((c | 0x20) - 'a') < 26 : isalpha(c) != 0) {
-                letter = c;
-                break;
-            }
-            item.add(static_cast<char>(c));
-        }
+        letter = scanitem(s, item);
+        if (letter == 0 || letter == '*' || letter == '$') return -1;
         after = s + 1;
     }
     if (conv == nullptr) return -1;
-    ItemKind kind = classify(letter);
+    ItemKind kind = enditem(item, letter);
     if (kind == KODD) return -1;
-    if (kind == KSIGNED || kind == KUNSIGNED) item.add('j');
-    item.add(static_cast<char>(letter));
 
     int n = 0;
     // The text around the item, "%%" read as "%".
