@@ -226,8 +226,6 @@ const char *filename(FILE *fp);                        // its name, or "???"
 int flushstream(const char *name);                     // fflush(name) or all: 0 / -1
 Cell *printstat(Node **a, int n);
 Cell *awkgetline(Node **a, int n);
-// What awkgetline does, with its result as a plain number: 1, 0 or -1.
-int getlinecount(Node **a);
 Cell *closefile(Node **a, int n);
 void closeall();
 

@@ -1,7 +1,6 @@
 // Output streams and getline: the table of every stream a program names
 // (files, appended files, pipes to and from commands, the standard
 // streams), print, close, fflush and all forms of getline.
-#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -101,18 +100,6 @@ bool isoutput(int mode) { return mode == GT || mode == '|'; }
 
 void cloexec(int fd) {
     if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
-// OFS and ORS are mostly one byte.
-inline void putsep(const char *s, FILE *fp) {
-    if (fp == stdout) {
-        outsep(s);
-        return;
-    }
-    if (s[0] != '\0' && s[1] == '\0')
-        putc_unlocked(s[0], fp);
-    else
-        fputs_unlocked(s, fp);
 }
 
 bool matches(const FileEntry &f, int a, const char *s) {
@@ -320,9 +307,37 @@ Cell readresults[3] = {
     {CELLVAL, SUBCONST, 0, nullptr, {EMPTY}, 1.0, NUM | DONTFREE, 0, nullptr, nullptr},
 };
 
-inline Cell *readresult(int n) {
-    if (fastpaths() && n >= -1 && n <= 1) return &readresults[n + 1];
-    return numresult(gettemp(), n);
+// What getline does; its result as a plain number.
+int getlinecount(Node **a) {
+    flushstdout();
+    if (a[0] == nullptr && a[1] == nullptr) return getrec(&record, &recsize, true);
+    GetlineBuf gb;
+    int n;
+    Cell *x = nullptr;
+    if (a[1] == nullptr) {
+        n = getrec(&gb.buf, &gb.size, false);
+    } else {
+        // The name is mostly a variable or ARGV[1].
+        x = eval(a[2]);
+        int mode = ptoi(a[1]);
+        if (mode == '|') mode = LE;
+        bool newflag = false;
+        const char *name = getsvalfast(x);
+        FileEntry *f = getslot(mode, name, &newflag);
+        Instream *in = f != nullptr ? f->in : nullptr;
+        n = in == nullptr ? -1 : readrec(&gb.buf, &gb.size, in, newflag, name);
+        if (n > 0 && in->nulrec) nulwarning(in, in->nrec, name);
+    }
+    if (n > 0) {
+        storeline(a[0], gb);
+    } else if (a[0] != nullptr) {
+        // The target is evaluated all the same, once, as when a line is
+        // stored, so that its side effects happen whatever the read gave
+        // (getline a[n++] < f counts every call); it is not assigned.
+        tempfree(eval(a[0]));
+    }
+    if (x != nullptr) tempfree(x);
+    return n;
 }
 
 } // namespace
@@ -431,7 +446,8 @@ Cell *printstat(Node **a, int) {
         const char *s = getpssval(y);
         streamwrite(fp, s, strlen(s));
         tempfree(y);
-        putsep(separator(x), fp);
+        s = separator(x);
+        streamwrite(fp, s, strlen(s));
     }
     flushfile(fp);
     if (ferror_unlocked(fp)) FATAL("write error on %s", filename(fp));
@@ -439,62 +455,30 @@ Cell *printstat(Node **a, int) {
 }
 
 Cell *awkgetline(Node **a, int) {
-    return readresult(getlinecount(a));
-}
-
-int getlinecount(Node **a) {
-    flushstdout();
-    if (a[0] == nullptr && a[1] == nullptr) return getrec(&record, &recsize, true);
-    GetlineBuf gb;
-    int n;
-    Cell *x = nullptr;
-    if (a[1] == nullptr) {
-        n = getrec(&gb.buf, &gb.size, false);
-    } else {
-        // The name is mostly a variable or ARGV[1].
-        x = eval(a[2]);
-        int mode = ptoi(a[1]);
-        if (mode == '|') mode = LE;
-        bool newflag = false;
-        const char *name = getsvalfast(x);
-        FileEntry *f = getslot(mode, name, &newflag);
-        Instream *in = f != nullptr ? f->in : nullptr;
-        n = in == nullptr ? -1 : readrec(&gb.buf, &gb.size, in, newflag, name);
-        if (n > 0 && in->nulrec) nulwarning(in, in->nrec, name);
-    }
-    if (n > 0) {
-        storeline(a[0], gb);
-    } else if (a[0] != nullptr) {
-        // The target is evaluated all the same, once, as when a line is
-        // stored, so that its side effects happen whatever the read gave
-        // (getline a[n++] < f counts every call); it is not assigned.
-        tempfree(eval(a[0]));
-    }
-    if (x != nullptr) tempfree(x);
-    return n;
+    int n = getlinecount(a);
+    if (fastpaths() && n >= -1 && n <= 1) return &readresults[n + 1];
+    return numresult(gettemp(), n);
 }
 
 Cell *closefile(Node **a, int) {
     Cell *x = eval(a[0]);
     const char *s = getsval(x);
     int stat = -1;
-    for (size_t i = 0; i < nfiles; i++) {
-        FileEntry &f = files[i];
-        if (f.name == nullptr || strcmp(s, f.name) != 0) continue;
-        checkerror(f);
-        if (f.stream != nullptr && isstd(f.stream)) {
+    // The first slot of the name, in any mode.
+    if (FileEntry *f = *s != '\0' ? getslot(FFLUSH, s, nullptr) : nullptr) {
+        checkerror(*f);
+        if (f->stream != nullptr && isstd(f->stream)) {
             // The standard streams stay open, on /dev/null: later output
             // to them is discarded, later input from them is at its end.
-            if (f.stream == stdin && f.in != nullptr) instream_close(f.in);
-            stat = freopen("/dev/null", "r+", f.stream) == nullptr ? -1 : 0;
+            if (f->stream == stdin && f->in != nullptr) instream_close(f->in);
+            stat = freopen("/dev/null", "r+", f->stream) == nullptr ? -1 : 0;
         } else {
-            stat = closestream(f) == 0 ? 0 : -1;
+            stat = closestream(*f) == 0 ? 0 : -1;
             closings++;
         }
-        if (stat == -1) WARNING("i/o error occurred closing %s", f.name);
-        free(f.name);
-        f = FileEntry{nullptr, nullptr, nullptr, 0};
-        break;
+        if (stat == -1) WARNING("i/o error occurred closing %s", f->name);
+        free(f->name);
+        *f = FileEntry{nullptr, nullptr, nullptr, 0};
     }
     tempfree(x);
     return numresult(gettemp(), stat);
