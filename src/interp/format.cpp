@@ -592,66 +592,48 @@ Cell *awkprintf(Node **a, int) {
 }
 
 int fmtnum(char *buf, int size, const char *fmt, double v) {
-    ItemBuf item;
-    const char *conv = nullptr, *after = nullptr;   // the item within fmt
-    int letter = 0;
+    // fmt with its item rewritten, for one call of the platform's formatter.
+    ItemBuf whole;
+    ItemKind kind = KODD;
+    int at = -1;   // where the item starts in whole
     for (const char *s = fmt; *s; s++) {
+        whole.add(*s);
         if (*s != '%') continue;
         if (s[1] == '%') {
-            s++;
+            whole.add(*++s);
             continue;
         }
-        if (conv != nullptr) return -1;
-        conv = s++;
-        item.add('%');
-        letter = scanitem(s, item);
+        if (at >= 0) return -1;
+        at = whole.len - 1;
+        int letter = scanitem(++s, whole);
         if (letter == 0 || letter == '*' || letter == '$') return -1;
-        after = s + 1;
+        kind = enditem(whole, letter);
     }
-    if (conv == nullptr) return -1;
-    ItemKind kind = enditem(item, letter);
-    if (kind == KODD) return -1;
-
-    int n = 0;
-    // The text around the item, "%%" read as "%".
-    auto text = [&](const char *p, const char *end) {
-        for (; p < end && n < size - 1; p++) {
-            buf[n++] = *p;
-            if (*p == '%') p++;
-        }
-    };
-    text(fmt, conv);
     int r;
-    char *at = buf + n;
-    size_t room = static_cast<size_t>(size - n);
     switch (kind) {
     case KSIGNED:
-        r = snprintf(at, room, item.buf, static_cast<intmax_t>(toint64(v)));
+        r = snprintf(buf, size, whole.buf, static_cast<intmax_t>(toint64(v)));
         break;
     case KUNSIGNED:
-        r = snprintf(at, room, item.buf, static_cast<uintmax_t>(touint64(v)));
+        r = snprintf(buf, size, whole.buf, static_cast<uintmax_t>(touint64(v)));
         break;
     case KCHAR:
-        if (clampint(v) == 0) {
-            // The NUL printf writes ends the text.
-            buf[n] = '\0';
-            return n;
-        }
-        r = snprintf(at, room, item.buf, clampint(v));
+        if (clampint(v) == 0)
+            whole.buf[at] = '\0';   // the NUL printf writes ends the text
+        r = snprintf(buf, size, whole.buf, clampint(v));
         break;
     case KSTRING: {
         char g[32];
         snprintf(g, sizeof g, "%.6g", v);
-        r = snprintf(at, room, item.buf, g);
+        r = snprintf(buf, size, whole.buf, g);
         break;
     }
-    default:
-        r = snprintf(at, room, item.buf, v);
+    case KFLOAT:
+        r = snprintf(buf, size, whole.buf, v);
         break;
+    default:   // no conversion, or a letter printf does not define
+        return -1;
     }
     if (r < 0) return -1;
-    n = r < size - 1 - n ? n + r : size - 1;
-    text(after, after + strlen(after));
-    buf[n] = '\0';
-    return n;
+    return r < size - 1 ? r : size - 1;
 }
