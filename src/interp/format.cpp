@@ -156,11 +156,14 @@ struct ItemBuf {
 // letter, dropping length modifiers. Returns the byte it stops at, s
 // pointing to it: the letter, a "*" or "$", or the NUL ending the format.
 int scanitem(const char *&s, ItemBuf &item) {
-    for (;; s++) {
-        unsigned char c = static_cast<unsigned char>(*s);
+    for (const char *p = s;; p++) {   // p, not s: the item's stores may alias s
+        unsigned char c = static_cast<unsigned char>(*p);
         if (islength(c)) continue;
-        if (c == 0 || c == '*' || c == '$') return c;
-        if (c < 0x80 ? static_cast<unsigned>((c | 0x20) - 'a') < 26 : isalpha(c) != 0) return c;
+        if ((c < 0x80 ? static_cast<unsigned>((c | 0x20) - 'a') < 26 : isalpha(c) != 0) || c == 0 ||
+            c == '*' || c == '$') {
+            s = p;
+            return c;
+        }
         item.add(static_cast<char>(c));
     }
 }
@@ -238,10 +241,8 @@ void putpadded(Out &o, const char *s, size_t n, const Simple &sp) {
 // The decimal digits of v, at least min of them (with leading zeros),
 // written backwards to end at t; returns where they start.
 char *digits(char *t, uint64_t v, int min) {
-    for (; v != 0 || min > 0; min--) {
+    for (char *least = t - min; v != 0 || t > least; v /= 10)
         *--t = static_cast<char>('0' + v % 10);
-        v /= 10;
-    }
     return t;
 }
 
@@ -255,40 +256,27 @@ void putint(Out &o, int64_t v, const Simple &sp) {
 
 typedef unsigned __int128 u128;
 
-// "%f" of v with sp.prec digits (6 without a precision) after the point,
-// computed exactly as the platform's formatter does: the double is
-// m * 2^e, so v * 10^prec is the integer m * 10^prec shifted by e, rounded
-// to nearest with ties to even on the exact remainder. Returns false,
-// having written nothing, for what it does not cover (NaN, infinities,
-// precisions beyond 17, magnitudes whose scaled value outgrows 128 bits,
-// and values so small that the shift does).
-bool putfixed(Out &o, double v, const Simple &sp) {
-    if (!std::isfinite(v)) return false;
-    int prec = sp.prec < 0 ? 6 : sp.prec;
-    if (prec > 17) return false;
-    bool neg = std::signbit(v);
-    int e;
-    double f = std::frexp(std::fabs(v), &e);   // |v| = f * 2^e, f in [0.5, 1) or 0
-    uint64_t m = static_cast<uint64_t>(std::ldexp(f, 53));
-    e -= 53;                                     // |v| = m * 2^e exactly
-    uint64_t p10 = 1;
-    for (int i = 0; i < prec; i++) p10 *= 10;
+// The text of "%f" for |v| = m * 2^e with prec digits after the point,
+// written backwards to end at t, computed exactly as the platform's
+// formatter does: |v| * 10^prec is the integer m * 10^prec shifted by e,
+// rounded to nearest with ties to even on the exact remainder. Null for
+// magnitudes whose scaled value outgrows 128 bits, and values so small
+// that the shift does.
+char *fixedtext(char *t, uint64_t m, int e, int prec, uint64_t p10) {
     u128 q = static_cast<u128>(m) * p10;         // below 2^110
     if (m == 0) {
         q = 0;
     } else if (e >= 0) {
-        if (e > 17) return false;                // keeps q below 2^127
+        if (e > 17) return nullptr;              // keeps q below 2^127
         q <<= e;
     } else {
         int sh = -e;
-        if (sh >= 120) return false;
+        if (sh >= 120) return nullptr;
         u128 rest = q & ((static_cast<u128>(1) << sh) - 1);
         u128 half = static_cast<u128>(1) << (sh - 1);
         q >>= sh;
         if (rest > half || (rest == half && (q & 1) != 0)) q++;
     }
-    char tmp[64];
-    char *end = tmp + sizeof tmp;
     u128 ip;
     uint64_t fp;
     if ((q >> 64) == 0) {   // the usual case, without 128-bit division
@@ -298,13 +286,10 @@ bool putfixed(Out &o, double v, const Simple &sp) {
         ip = q / p10;
         fp = static_cast<uint64_t>(q % p10);
     }
-    char *t = digits(end, fp, prec);
+    t = digits(t, fp, prec);
     if (prec > 0) *--t = '.';
     for (; (ip >> 64) != 0; ip /= 10) *--t = static_cast<char>('0' + static_cast<int>(ip % 10));
-    t = digits(t, static_cast<uint64_t>(ip), 1);
-    if (neg) *--t = '-';
-    putpadded(o, t, static_cast<size_t>(end - t), sp);
-    return true;
+    return digits(t, static_cast<uint64_t>(ip), 1);
 }
 
 // a * b, or false when the product does not fit in 127 bits.
@@ -315,43 +300,31 @@ bool mul127(u128 a, u128 b, u128 *out) {
     return true;
 }
 
-// "%e" of v with sp.prec digits (6 without a precision) after the point,
-// exactly as the platform's formatter gives it: with |v| = m * 2^e and the
-// decimal exponent x, the digits are |v| * 10^(prec - x) rounded to nearest
-// with ties to even, computed as one exact division of integers; x starts
-// from log10 and moves until the digits number prec + 1. Returns false,
-// having written nothing, for what it does not cover (NaN, infinities,
-// precisions beyond 17, operands that outgrow 127 bits).
-bool putexp(Out &o, double v, const Simple &sp, bool upper) {
-    if (!std::isfinite(v)) return false;
-    int prec = sp.prec < 0 ? 6 : sp.prec;
-    if (prec > 17) return false;
-    bool neg = std::signbit(v);
-    double av = std::fabs(v);
-    uint64_t p10 = 1;
-    for (int i = 0; i < prec; i++) p10 *= 10;   // the digits lie in [p10, 10 * p10)
-    u128 q = 0;
+// The text of "%e" (of "%E" when upper) for |v| = av = m * 2^e, as fixedtext
+// writes "%f": with the decimal exponent x, the digits are |v| *
+// 10^(prec - x) rounded to nearest with ties to even, computed as one
+// exact division of integers; x starts from log10 and moves until the
+// digits number prec + 1. Null for operands that outgrow 127 bits.
+char *exptext(char *t, double av, uint64_t m, int e, int prec, uint64_t p10, bool upper) {
+    u128 q = 0;   // the digits, in [p10, 10 * p10)
     int x = 0;
-    if (av != 0) {
-        int e;
-        double f = std::frexp(av, &e);
-        u128 m = static_cast<uint64_t>(std::ldexp(f, 53));
-        e -= 53;
+    if (m != 0) {
         x = static_cast<int>(std::floor(std::log10(av)));
         for (int tries = 0;; tries++) {
-            if (tries == 3) return false;
+            if (tries == 3) return nullptr;
             int k = prec - x;
             // q = round(num / den), num = m * 10^max(k,0) * 2^max(e,0),
             // den = 10^max(-k,0) * 2^max(-e,0).
             u128 num = m, den = 1;
             for (int i = 0; i < k; i++)
-                if (!mul127(num, 10, &num)) return false;
+                if (!mul127(num, 10, &num)) return nullptr;
             for (int i = 0; i < -k; i++)
-                if (!mul127(den, 10, &den)) return false;
-            if (e > 0 && !mul127(num, static_cast<u128>(1) << (e > 126 ? 126 : e), &num)) return false;
-            if (e > 126) return false;
+                if (!mul127(den, 10, &den)) return nullptr;
+            if (e > 0 && !mul127(num, static_cast<u128>(1) << (e > 126 ? 126 : e), &num))
+                return nullptr;
+            if (e > 126) return nullptr;
             if (e < 0) {
-                if (-e > 126 || !mul127(den, static_cast<u128>(1) << -e, &den)) return false;
+                if (-e > 126 || !mul127(den, static_cast<u128>(1) << -e, &den)) return nullptr;
             }
             // The exponent is the unrounded value's; a rounding that carries
             // into a new digit then moves it up by one.
@@ -371,16 +344,36 @@ bool putexp(Out &o, double v, const Simple &sp, bool upper) {
             }
         }
     }
-    char tmp[64];
-    char *end = tmp + sizeof tmp;
-    char *t = digits(end, static_cast<uint64_t>(x < 0 ? -x : x), 2);
+    t = digits(t, static_cast<uint64_t>(x < 0 ? -x : x), 2);
     *--t = x < 0 ? '-' : '+';
     *--t = upper ? 'E' : 'e';
     uint64_t d = static_cast<uint64_t>(q);   // below 10^18
     t = digits(t, d % p10, prec);
     if (prec > 0) *--t = '.';
     *--t = static_cast<char>('0' + d / p10);
-    if (neg) *--t = '-';
+    return t;
+}
+
+// "%f", "%e" or "%E" (letter) of v with sp.prec digits (6 without a
+// precision) after the point, exactly as the platform's formatter gives
+// it. Returns false, having written nothing, for what it does not cover
+// (NaN, infinities, precisions beyond 17, and what the texts decline).
+bool putfloat(Out &o, double v, const Simple &sp, int letter) {
+    int prec = sp.prec < 0 ? 6 : sp.prec;
+    if (!std::isfinite(v) || prec > 17) return false;
+    int e;
+    double av = std::fabs(v);
+    double f = std::frexp(av, &e);             // |v| = f * 2^e, f in [0.5, 1) or 0
+    uint64_t m = static_cast<uint64_t>(std::ldexp(f, 53));
+    e -= 53;                                     // |v| = m * 2^e exactly
+    uint64_t p10 = 1;
+    for (int i = 0; i < prec; i++) p10 *= 10;
+    char tmp[64];
+    char *end = tmp + sizeof tmp;
+    char *t = letter == 'f' ? fixedtext(end, m, e, prec, p10)
+                            : exptext(end, av, m, e, prec, p10, letter == 'E');
+    if (t == nullptr) return false;
+    if (std::signbit(v)) *--t = '-';
     putpadded(o, t, static_cast<size_t>(end - t), sp);
     return true;
 }
@@ -392,21 +385,6 @@ Cell *nextarg(Node *&a, const char *fmt) {
     a = a->nlink;
     return x;
 }
-
-// The format string stays valid while the arguments are evaluated: a
-// constant or a temporary cannot change, anything else (a variable, a
-// field, $0) might be assigned by an argument, so it is copied.
-struct FmtText {
-    std::string copy;
-    const char *s;
-    explicit FmtText(Cell *x) {
-        s = getsval(x);
-        if (!istemp(x) && (x->flags & (CON | NUM)) != CON) {
-            copy = s;
-            s = copy.c_str();
-        }
-    }
-};
 
 // The output buffer of printf and sprintf: 3 * recsize bytes, kept between
 // calls (a nested call made while arguments are evaluated allocates its
@@ -424,10 +402,18 @@ struct OutBuf {
 
 // Format the list x (the format, then its arguments) into ob; returns the
 // bytes produced.
-int formatlist(OutBuf &ob, Node *x) {
+[[gnu::always_inline]] inline int formatlist(OutBuf &ob, Node *x) {
     Cell *y = eval(x);
-    FmtText ft(y);
-    int len = format(&ob.buf, &ob.size, ft.s, x->nlink);
+    const char *s = getsval(y);
+    // The format string stays valid while the arguments are evaluated: a
+    // constant or a temporary cannot change, anything else (a variable, a
+    // field, $0) might be assigned by an argument, so it is copied.
+    std::string copy;
+    if (!istemp(y) && (y->flags & (CON | NUM)) != CON) {
+        copy = s;
+        s = copy.c_str();
+    }
+    int len = format(&ob.buf, &ob.size, s, x->nlink);
     tempfree(y);
     return len;
 }
@@ -511,7 +497,7 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
             double v = getfval(x);
             bool done = false;
             if ((letter == 'f' || letter == 'e' || letter == 'E') && simpleitem(item.buf, item.len, sp))
-                done = letter == 'f' ? putfixed(o, v, sp) : putexp(o, v, sp, letter == 'E');
+                done = putfloat(o, v, sp, letter);
             if (!done) n = emit(o, item.buf, v);
             break;
         }
@@ -559,11 +545,8 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
     o.need(1, "format");
     *o.p() = '\0';
     // Arguments no conversion used are still evaluated, for their effects.
-    while (a != nullptr) {
-        Cell *x = eval(a);
-        tempfree(x);
-        a = a->nlink;
-    }
+    for (; a != nullptr; a = a->nlink)
+        tempfree(eval(a));
     return static_cast<int>(o.off);
 }
 
