@@ -121,7 +121,7 @@ Cell *awkstrftime(Cell *x, Node *nextarg) {
         putstrflags(r, buf, len - 1, STR);
     } else {
         free(buf);
-        r->flags = STR | DONTFREE;
+        setflags(r, STR | DONTFREE);
     }
     return r;
 }

@@ -135,14 +135,12 @@ struct ItemBuf {
     void add(char c) {
         if (len + 51 >= size) {
             if (buf == small) {
-                char *h = static_cast<char *>(malloc(2 * size));
-                if (h == nullptr) FATAL("out of memory in %s", "format3");
-                memcpy(h, small, len);
-                buf = h;
-                size = 2 * size;
-            } else {
-                adjbuf(&buf, &size, len + 52, recsize, nullptr, "format3");
+                // The first growth moves the item to the heap, where adjbuf grows it.
+                buf = static_cast<char *>(malloc(size));
+                if (buf == nullptr) FATAL("out of memory in %s", "format3");
+                memcpy(buf, small, len);
             }
+            adjbuf(&buf, &size, len + 52, recsize, nullptr, "format3");
         }
         buf[len++] = c;
         buf[len] = '\0';
@@ -501,21 +499,20 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
             if (!done) n = emit(o, item.buf, v);
             break;
         }
-        case KCHAR:
-            if (x->flags & NUM) {
-                int v = clampint(getfval(x));
-                if (v == 0) {
-                    *o.p() = '\0';
-                    n = 1;
-                } else {
-                    n = emit(o, item.buf, v);
-                }
+        case KCHAR: {
+            bool isnum = x->flags & NUM;
+            int c = isnum ? clampint(getfval(x)) : static_cast<unsigned char>(getsval(x)[0]);
+            if (isnum && c == 0) {
+                *o.p() = '\0';   // one NUL byte, whatever the width
+                n = 1;
             } else {
-                int c = static_cast<unsigned char>(getsval(x)[0]);
                 n = emit(o, item.buf, c);
+                // The empty string's NUL ends the item's text: only the
+                // padding before it is output.
                 if (c == 0) n = static_cast<int>(strnlen(o.p(), n));
             }
             break;
+        }
         case KSTRING: {
             const char *t = getsval(x);
             size_t len = strlen(t);
