@@ -286,15 +286,11 @@ Cell *instat(Node **a, int)
             setsval(vp, cp->name);
             w.nxt = cp->next;
             Cell *x = execute(a[2]);
-            if (istemp(x)) {
-                tfree(x);
-            } else if (x == jnext || x == jnextfile || x == jret) {
+            if (x == jbreak || x == jnext || x == jnextfile || x == jret) {
                 tempfree(vp);
-                return x;
-            } else if (x == jbreak) {
-                tempfree(vp);
-                return True;
+                return x == jbreak ? True : x;
             }
+            tempfree(x);
             if (w.tp == nullptr)
                 break;
         }

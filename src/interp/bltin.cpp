@@ -143,24 +143,29 @@ Awkfloat awksrand(Cell *x) {
     return prev;
 }
 
-// The warning of a two-argument function called with one.
-Awkfloat missing2(int t) {
-    switch (t) {
-    case FATAN: WARNING("atan2 requires two arguments; returning 1.0"); return 1;
-    case FAND: WARNING("and requires two arguments; returning 0"); break;
-    case FFOR: WARNING("or requires two arguments; returning 0"); break;
-    case FXOR: WARNING("xor requires two arguments; returning 0"); break;
-    case FLSHIFT: WARNING("lshift requires two arguments; returning 0"); break;
-    case FRSHIFT: WARNING("rshift requires two arguments; returning 0"); break;
+// Function t of two arguments: x, evaluated, and the one nextarg holds,
+// which is evaluated and passed; without one, the warning and its value.
+Awkfloat twoargs(int t, Cell *x, Node *&nextarg) {
+    if (nextarg == nullptr) {
+        switch (t) {
+        case FATAN: WARNING("atan2 requires two arguments; returning 1.0"); return 1;
+        case FAND: WARNING("and requires two arguments; returning 0"); break;
+        case FFOR: WARNING("or requires two arguments; returning 0"); break;
+        case FXOR: WARNING("xor requires two arguments; returning 0"); break;
+        case FLSHIFT: WARNING("lshift requires two arguments; returning 0"); break;
+        case FRSHIFT: WARNING("rshift requires two arguments; returning 0"); break;
+        }
+        return 0;
     }
-    return 0;
-}
-
-Awkfloat twoargs(int t, Awkfloat x, Awkfloat y) {
-    int32_t i = toint32(x), j = toint32(y);
+    Cell *c = execute(nextarg);
+    nextarg = nextarg->nlink;
+    Awkfloat z = getfval(c);   // x's number is read after the second argument's
+    Awkfloat y = getfval(x);
+    tempfree(c);
+    int32_t i = toint32(y), j = toint32(z);
     uint32_t ui = static_cast<uint32_t>(i);
     switch (t) {
-    case FATAN: return atan2(x, y);
+    case FATAN: return atan2(y, z);
     case FAND: return static_cast<int32_t>(ui & static_cast<uint32_t>(j));
     case FFOR: return static_cast<int32_t>(ui | static_cast<uint32_t>(j));
     case FXOR: return static_cast<int32_t>(ui ^ static_cast<uint32_t>(j));
@@ -225,14 +230,7 @@ inline Awkfloat lengthvalue(Cell *x) {
     case FXOR:
     case FLSHIFT:
     case FRSHIFT:
-        if (nextarg == nullptr) {
-            u = missing2(t);
-        } else {
-            Cell *y = execute(nextarg);
-            u = twoargs(t, getfval(x), getfval(y));
-            tempfree(y);
-            nextarg = nextarg->nlink;
-        }
+        u = twoargs(t, x, nextarg);
         break;
     case FCOMPL:
         u = static_cast<int32_t>(~static_cast<uint32_t>(toint32(getfval(x))));
