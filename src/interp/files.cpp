@@ -1,6 +1,7 @@
 // Output streams and getline: the table of every stream a program names
 // (files, appended files, pipes to and from commands, the standard
 // streams), print, close, fflush and all forms of getline.
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -249,16 +250,9 @@ inline void numtest(Cell *x, const char *s) {
     }
 }
 
-// Store a line read by getline in its target: a string, and a number too
-// when the whole line reads as one.
-void setline(Cell *x, const char *s) {
-    setsval(x, s);
-    numtest(x, s);
-}
-
 // The line in gb becomes the string of the plain variable y without a
 // copy: y takes gb's buffer as it lies, and the buffer y owned, if any,
-// serves the next read. The effect is setline's. Only a variable that the
+// serves the next read. The effect is storeline's. Only a variable that the
 // program names (a leaf of the tree) comes here, never an array element,
 // so the record-sized buffers kept this way are bounded by the program
 // text, not by the data.
@@ -270,21 +264,17 @@ void setline(Cell *x, const char *s) {
     size_t have = old != nullptr ? malloc_usable_size(old) : 0;
     if (have < 2) {
         free(old);
-        gb.buf = nullptr;
-        gb.size = 0;
-        return;
+        old = nullptr;
+        have = 0;
     }
     gb.buf = old;
-    gb.size = have > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(have);
+    gb.size = static_cast<int>(std::min<size_t>(have, INT_MAX));
 }
 
-// Store the line in gb in the target of getline (null for $0).
+// Store the line in gb in the target of getline (null for $0): a string,
+// and a number too when the whole line reads as one.
 [[gnu::always_inline]] inline void storeline(Node *target, GetlineBuf &gb) {
-    if (target == nullptr) {
-        setline(fldtab[0], gb.buf);
-        return;
-    }
-    if (target->opcode == 0 && target->nkind == NODEVAL) {
+    if (target != nullptr && target->opcode == 0 && target->nkind == NODEVAL) {
         Cell *y = reinterpret_cast<Cell *>(target->opnd[0]);
         if (plainvar(y)) {
             curnode = target;
@@ -292,8 +282,9 @@ void setline(Cell *x, const char *s) {
             return;
         }
     }
-    Cell *y = eval(target);
-    setline(y, gb.buf);
+    Cell *y = target == nullptr ? fldtab[0] : eval(target);
+    setsval(y, gb.buf);
+    numtest(y, gb.buf);
     tempfree(y);
 }
 
