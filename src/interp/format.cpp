@@ -223,17 +223,9 @@ void putpadded(Out &o, const char *s, size_t n, const Simple &sp) {
     size_t pad = static_cast<size_t>(sp.width) > n ? sp.width - n : 0;
     o.need(static_cast<long long>(n + pad) + 1, "format7");
     char *p = o.p();
-    if (!sp.left) {
-        memset(p, ' ', pad);
-        p += pad;
-    }
-    memcpy(p, s, n);
-    p += n;
-    if (sp.left) {
-        memset(p, ' ', pad);
-        p += pad;
-    }
-    o.off = p - *o.pbuf;
+    memset(p, ' ', n + pad);
+    memcpy(sp.left ? p : p + pad, s, n);
+    o.off += static_cast<long long>(n + pad);
 }
 
 // The decimal digits of v, at least min of them (with leading zeros),
