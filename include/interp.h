@@ -216,7 +216,6 @@ struct FileEntry {
 };
 extern FileEntry *files;  // the stream table
 extern size_t nfiles;     // its number of slots
-extern size_t filehit;    // the slot found last: tried first, checked before use
 void initstdfiles();
 void stdoutflush();                                    // standard output written out and flushed
 void streamwrite(FILE *fp, const char *s, size_t n);   // n bytes to fp; standard output through its buffer

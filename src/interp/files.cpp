@@ -17,7 +17,6 @@
 
 FileEntry *files;
 size_t nfiles;
-size_t filehit;
 
 // The table holds output streams (mode GT or '|', `stream` set) and input
 // streams (mode LT or LE, `in` set; for a command `stream` is also its
@@ -38,6 +37,7 @@ size_t filehit;
 namespace {
 
 constexpr size_t FOPEN_GROW = 20;
+size_t filehit;   // the slot found last (see getslot): tried first, checked before use
 
 // Standard output has a buffer of its own: print and printf without a
 // redirection copy their bytes into outbuf, and the bytes go on to stdout
