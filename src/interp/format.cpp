@@ -31,8 +31,8 @@
 // The output goes straight into the caller's buffer: each conversion is
 // formatted at the output position, and when it did not fit, the buffer
 // grows to the size the formatter reported and the item is formatted
-// again. Plain "%s" and "%d" items, the common ones, are expanded here
-// without the platform's formatter.
+// again. Simple %s, %d, %f and %e items, the common ones, are expanded
+// here, to the bytes the platform's formatter would give.
 
 int64_t toint64(double d) {
     if (std::isnan(d)) return INT64_MIN;
@@ -418,15 +418,13 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
         o.need(51, "format1");
         if (*s != '%') {
             // A run of ordinary bytes, copied at once.
-            const char *e = strchr(s, '%');
-            size_t n = e ? static_cast<size_t>(e - s) : strlen(s);
+            size_t n = static_cast<size_t>(strchrnul(s, '%') - s);
             o.put(s, n);
             s += n;
             continue;
         }
         if (s[1] == '%') {
-            *o.p() = '%';
-            o.off++;
+            o.put("%", 1);
             s += 2;
             continue;
         }
