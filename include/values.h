@@ -68,9 +68,10 @@ struct TempSlot {
 // bytes are the caller's to write.
 char *tempstring(Cell *r, size_t n, const char *who);
 // The cell's string made room for at least n bytes and its NUL, keeping
-// its text (the cell must own its string, or hold the shared empty one);
-// the capacity grows geometrically, so appending piece by piece takes
-// linear time. Returns the buffer.
+// its text (one the cell owns or keeps in its own area, or a shared one,
+// which is copied); the capacity grows geometrically, so appending piece
+// by piece takes linear time. Returns the buffer; DONTFREE is then set
+// only for a string in the cell's area.
 char *reservestr(Cell *c, size_t n);
 
 Awkfloat setfval(Cell *vp, Awkfloat f);     // returns the value stored

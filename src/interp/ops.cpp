@@ -83,16 +83,21 @@ Cell *arith(Node **a, int n) {
 }
 
 // ---- assignment ----
+// Is p a variable leaf or a parameter, whose evaluation has no effect?
+static inline bool isvarref(const Node *p) {
+    return p->opcode == 0 || (p->opcode == ARG && p->nkind == NODEEXPR);
+}
+
 // Is evaluating p free of any effect on variables? Only a few shapes are
-// recognised: constants, variables, NF, fields numbered by those, and
-// substr of any of these.
+// recognised: constants, variables, parameters, NF, fields numbered by
+// those, and substr of any of these.
 static inline bool simpleterm(const Node *p) {
-    if (p == nullptr || p->opcode == 0 || p->opcode == VARNF)
+    if (p == nullptr || isvarref(p) || p->opcode == VARNF)
         return true;
     if (p->opcode != INDIRECT)
         return false;
-    int op = p->opnd[0]->opcode;
-    return op == 0 || op == VARNF;
+    const Node *k = p->opnd[0];
+    return isvarref(k) || k->opcode == VARNF;
 }
 
 static bool pure(const Node *p) {
@@ -102,27 +107,30 @@ static bool pure(const Node *p) {
 }
 
 // s = s t1 t2 ... (a chain of concatenations whose leftmost operand is s)
-// for a plain variable s owning its string and pure terms: append in place
-// into a buffer that grows geometrically, so that building a string piece
-// by piece takes linear time. The terms are evaluated first, in order, as
-// the concatenations would; a term that is s itself is read from the old
-// string, which stays the prefix of the buffer. Returns false when the
-// shape does not apply and nothing has been evaluated.
-static bool append(Node *target, Node *value) {
+// for a plain variable or parameter s holding a string and pure terms:
+// append in place into a buffer that grows geometrically, so that
+// building a string piece by piece takes linear time. The terms are
+// evaluated first, in order, as the concatenations would; a term that is s
+// itself is read from the old string, which stays the prefix of the
+// buffer. Returns s's Cell, or null when the shape does not apply and
+// nothing has been evaluated.
+static Cell *append(Node *target, Node *value) {
     constexpr int MAXTERMS = 8;
     Node *term[MAXTERMS];
     int n = 0;
     Node *p = value;
     for (; p->opcode == CAT; p = p->opnd[0]) {
         if (n == MAXTERMS || !pure(p->opnd[1]))
-            return false;
+            return nullptr;
         term[n++] = p->opnd[1];   // the last term first
     }
-    if (target->nkind != NODEVAL || p->opcode != 0 || p->opnd[0] != target->opnd[0])
-        return false;
-    Cell *x = reinterpret_cast<Cell *>(target->opnd[0]);
-    if ((x->flags & (STR | DONTFREE | CONVC | CONVO)) != STR || !plainvar(x))
-        return false;
+    if (!isvarref(target) || target->nkind != p->nkind || p->opcode != target->opcode ||
+        p->opnd[0] != target->opnd[0])
+        return nullptr;
+    Cell *x = target->opcode == 0 ? reinterpret_cast<Cell *>(target->opnd[0])
+                                  : argcell(ptoi(target->opnd[0]));
+    if ((x->flags & (STR | CONVC | CONVO)) != STR || !plainvar(x))
+        return nullptr;
     Cell *y[MAXTERMS];      // the cell each term's text is read from
     const char *t[MAXTERMS];
     size_t len[MAXTERMS];
@@ -168,14 +176,15 @@ static bool append(Node *target, Node *value) {
     *end = '\0';
     setstrlen(x, static_cast<size_t>(end - buf));
     clearflags(x, NUM);
-    return true;
+    return x;
 }
 
 // Plain assignment: the value is copied by its flags, so that a numeric
 // string stays one.
 static Cell *assignvalue(Node **a) {
-    if (a[1]->opcode == CAT && append(a[0], a[1]))
-        return reinterpret_cast<Cell *>(a[0]->opnd[0]);
+    if (a[1]->opcode == CAT)
+        if (Cell *x = append(a[0], a[1]))
+            return x;
     Cell *y = operand(a[1]);
     Cell *x = operand(a[0]);
     if (x == y && !(x->flags & (FLD | REC)) && x != nfloc)

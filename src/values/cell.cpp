@@ -662,6 +662,9 @@ char *tempstring(Cell *r, size_t n, const char *who) {
 
 char *reservestr(Cell *c, size_t n) {
     size_t len = (c->flags & STR) ? strlength(c) : 0;
+    size_t cap;
+    char *area = ownarea(c, &cap);
+    if (area != nullptr && c->strval == area && n < cap) return area;
     char *old = owns(c) ? c->sbuf : nullptr;
     size_t have = old != nullptr ? malloc_usable_size(old) : 0;
     if (have > n) return old;
