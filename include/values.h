@@ -79,6 +79,11 @@ char *setsval(Cell *vp, const char *s);     // null means ""; returns the new st
 Awkfloat getfval(Cell *vp);
 char *getsval(Cell *vp);                    // converts numbers with CONVFMT
 char *getpssval(Cell *vp);                  // converts numbers with OFMT (output)
+// Copy the value of y into x by its flags, as assignment and return do, so
+// that a numeric string stays one; the string of a temporary y may be
+// moved rather than copied (y is then to be released). False, with
+// nothing done, when y holds neither a number nor a string.
+bool copyvalue(Cell *x, Cell *y);
 // The kept copies of the current CONVFMT and OFMT texts that conversions
 // are checked against (null until first needed after an assignment).
 extern const char *curfmt[2];

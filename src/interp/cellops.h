@@ -217,11 +217,6 @@ inline double opassign(int n, const Cell *x, double xf, double yf) {
     return opassignrest(n, x, xf, yf);
 }
 
-// Copy the value of y into x by its flags, as assignment and return do, so
-// that a numeric string stays one; false, with nothing done, when y holds
-// neither a number nor a string.
-bool copyvalue(Cell *x, Cell *y);
-
 // The Cell of the field whose number x holds, as $ yields it; x is
 // released.
 [[noreturn]] void fieldfault(Cell *x);   // FATAL: x is out of range

@@ -13,16 +13,6 @@
 #include "awk.h"
 #include "cellops.h"
 
-// Hand the string of the temporary y, which y owns, to the plain variable
-// x: the effect of setsval(x, y's string) without copying it.
-static void takestring(Cell *x, Cell *y) {
-    dropstr(x);
-    putstrflags(x, y->strval, y->slen, (x->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR);
-    x->cvtfmt = nullptr;
-    putstr(y, EMPTY, 0);
-    addflags(y, DONTFREE);
-}
-
 void setnumrest(Cell *x, double f) {
     unsigned fl = x->flags;
     if (!fastpaths() || (fl & (FLD | REC | ARR | FCN)) || !(fl & (NUM | STR)) ||
@@ -189,29 +179,10 @@ static Cell *assignvalue(Node **a) {
     Cell *x = operand(a[0]);
     if (x == y && !(x->flags & (FLD | REC)) && x != nfloc)
         return x;   // x = x on a plain variable changes nothing
-    if ((y->flags & (NUM | STR)) == STR && istemp(y) && !(y->flags & DONTFREE) && plainvar(x))
-        takestring(x, y);
-    else if (!copyvalue(x, y))
+    if (!copyvalue(x, y))
         funnyvar(y, "read value of");
     tempfree(y);
     return x;
-}
-
-bool copyvalue(Cell *x, Cell *y) {
-    unsigned f = y->flags & (NUM | STR);
-    if (f == (NUM | STR)) {
-        double v = getfval(y);
-        setsval(x, getsval(y));
-        x->numval = v;
-        x->flags |= NUM;
-    } else if (f == STR) {
-        setsval(x, getsval(y));
-    } else if (f == NUM) {
-        setnum(x, num(y));
-    } else {
-        return false;
-    }
-    return true;
 }
 
 double opassignrest(int n, const Cell *x, double xf, double yf) {

@@ -28,14 +28,6 @@ Cell *numtemp(Awkfloat f) {
     return r;
 }
 
-// getfval, read directly from a cell that already holds its number and
-// is no field (getfval itself runs when tracing, for its trace).
-inline Awkfloat numof(Cell *c) {
-    if (fastpaths() && (c->flags & (NUM | FLD | REC)) == NUM)
-        return c->numval;
-    return getfval(c);
-}
-
 char *xmalloc(size_t n, const char *who) {
     char *p = static_cast<char *>(malloc(n));
     if (p == nullptr)
@@ -59,40 +51,22 @@ const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
         *plen = 0;
         return nullptr;
     }
-    double fm = numof(y);
+    double fm = num(y);
     tempfree(y);
     double fn = 0;
     if (z) {
-        fn = numof(z);
+        fn = num(z);
         tempfree(z);
     }
-    if (fm > -1e9 && fm < 1e9 && fn > -1e9 && fn < 1e9) {
-        // Positions of ordinary size: the clamping below, done on the
-        // positions truncated to integers, which are exact.
-        long long im = static_cast<long long>(fm), in = static_cast<long long>(fn);
-        size_t len = strlength(x);
-        long long k = static_cast<long long>(len) + 1;
-        long long m = im > 0 ? (im > k ? k : im) : 1;
-        long long n = k - 1;
-        if (z)
-            n = in > 0 ? (in > k ? k : in) : 0;
-        if (n > k - m)
-            n = k - m;
-        if (dbg)
-            printf("substr: m=%d, n=%d, s=%s\n", static_cast<int>(m), static_cast<int>(n), s);
-        *plen = static_cast<size_t>(n);
-        return s + m - 1;
-    }
-    fm = std::trunc(fm);
-    fn = std::trunc(fn);
-    size_t len = strlength(x);
-    long long k = static_cast<long long>(len) + 1;
     // Clamp in floating point, so that huge, infinite or NaN positions
-    // have defined results: the start to [1, k], the length to [0, k - m].
-    long long m = !(fm > 0) ? 1 : fm > static_cast<double>(k) ? k : static_cast<long long>(fm);
+    // have defined results: the start, truncated, to [1, k], the length to
+    // [0, k - m] (a number below 1 truncates to 0 or less).
+    long long k = static_cast<long long>(strlength(x)) + 1;
+    auto kd = static_cast<double>(k);
+    long long m = !(fm >= 1) ? 1 : fm >= kd ? k : static_cast<long long>(fm);
     long long n = k - 1;
     if (z)
-        n = !(fn > 0) ? 0 : fn > static_cast<double>(k) ? k : static_cast<long long>(fn);
+        n = !(fn >= 1) ? 0 : fn >= kd ? k : static_cast<long long>(fn);
     if (n > k - m)
         n = k - m;
     if (dbg)

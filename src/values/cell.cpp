@@ -53,28 +53,31 @@ inline bool isinline(Cell *vp) {
 }
 
 // Make s (len bytes) the cell's string: in the inline area when it fits,
-// else in the owned buffer when that is big enough, else in a new copy.
-// s may point into the cell's current string, which is released only
+// else in the owned buffer when that is big enough, else in the buffer of
+// donor (a temporary that owns s, left holding the empty string) or a new
+// copy. s may point into the cell's current string, which is released only
 // afterwards. Returns DONTFREE for an inline string.
-unsigned storestring(Cell *vp, const char *s, size_t len) {
+inline unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
     size_t cap;
     char *area = ownarea(vp, &cap);
     char *old = owns(vp) ? vp->strval : nullptr;
     unsigned dontfree = 0;
+    size_t have = old != nullptr ? malloc_usable_size(old) : 0;
     if (area != nullptr && len < cap) {
         memmove(area, s, len);
         area[len] = '\0';
         putstr(vp, area, len);
         dontfree = DONTFREE;
+    } else if (have > len) {
+        // The owned buffer is big enough: reuse it (s may lie inside it).
+        memmove(old, s, len);
+        old[len] = '\0';
+        setstrlen(vp, len);
+        return 0;
+    } else if (donor != nullptr) {
+        putstr(vp, donor->sbuf, len);
+        putstrflags(donor, EMPTY, 0, donor->flags | DONTFREE);
     } else {
-        size_t have = old != nullptr ? malloc_usable_size(old) : 0;
-        if (have > len) {
-            // The owned buffer is big enough: reuse it (s may lie inside it).
-            memmove(old, s, len);
-            old[len] = '\0';
-            setstrlen(vp, len);
-            return 0;
-        }
         // A cell assigned again and again (a getline variable, a growing
         // text) gets room to spare, so that longer values do not each
         // need a new buffer; a first string is stored in exactly its size.
@@ -86,7 +89,7 @@ unsigned storestring(Cell *vp, const char *s, size_t len) {
         p[len] = '\0';
         putstr(vp, p, len);
     }
-    free(old);
+    if (old != nullptr) free(old);
     return dontfree;
 }
 
@@ -219,7 +222,7 @@ char *getstrval(Cell *vp, char *const *handle) {
     if (convert) {
         char buf[256];
         int n = numtostr(buf, vp->numval, fmt);
-        unsigned dontfree = storestring(vp, buf, static_cast<size_t>(n));
+        unsigned dontfree = storestring(vp, buf, static_cast<size_t>(n), nullptr);
         vp->flags &= ~(STR | DONTFREE | CONVC | CONVO);
         vp->flags |= STR | dontfree | (output ? CONVO : CONVC);
         vp->cvtfmt = const_cast<char *>(fmt);
@@ -392,7 +395,11 @@ Awkfloat setfval(Cell *vp, Awkfloat f) {
     return f;
 }
 
-char *setsval(Cell *vp, const char *s) {
+namespace {
+
+// setsval of the n bytes at s (null: the empty string); donor as for
+// storestring.
+char *setstring(Cell *vp, const char *s, size_t n, Cell *donor) {
     if (dbg)
         printf("starting setsval %p: %s = \"%s\", t=%o, r,f=%d,%d\n", static_cast<void *>(vp),
                nn(vp->name), nn(s), vp->flags, donerec, donefld);
@@ -404,8 +411,7 @@ char *setsval(Cell *vp, const char *s) {
     if (dbg && (vp->flags & FLD))
         printf("setting field %d to %s (%p)\n", fldnum(vp->name ? vp->name : ""), nn(s),
                static_cast<const void *>(s));
-    if (s == nullptr) s = EMPTY;
-    unsigned dontfree = storestring(vp, s, strlen(s));
+    unsigned dontfree = storestring(vp, s != nullptr ? s : EMPTY, n, donor);
     char *t = vp->strval;
     vp->flags &= ~(NUM | STR | DONTFREE | CONVC | CONVO);
     vp->flags |= STR | dontfree;
@@ -420,6 +426,42 @@ char *setsval(Cell *vp, const char *s) {
         if (dbg) printf("setting NF to %g\n", f);
     }
     return vp->strval;
+}
+
+} // namespace
+
+char *setsval(Cell *vp, const char *s) { return setstring(vp, s, s != nullptr ? strlen(s) : 0, nullptr); }
+
+bool copyvalue(Cell *x, Cell *y) {
+    unsigned fy = y->flags, fx = x->flags;
+    // A temporary's own buffer may become x's (the caller releases y next).
+    Cell *donor = (fy & (STR | DONTFREE)) == STR && y->subkind == SUBTEMP ? y : nullptr;
+    // The common case in one step: a string (or a text that is a number)
+    // as it stands into a variable whose assignment has no side effects
+    // (not NF, OFS, FS, RS or a format: see setnum).
+    if ((fy & (STR | CONVC | CONVO)) == STR && (!(fy & REC) || donerec) &&
+        (!(fy & FLD) || donefld) && (fx & (NUM | STR)) && !(fx & (FLD | REC | ARR | FCN)) &&
+        reinterpret_cast<uintptr_t>(x) - speciallo > specialspan && fastpaths()) {
+        unsigned dontfree = storestring(x, y->strval, strlength(y), donor);
+        x->flags = (fx & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR | dontfree | (fy & NUM);
+        if (fy & NUM) x->numval = y->numval;
+        x->cvtfmt = nullptr;
+        return true;
+    }
+    unsigned f = fy & (NUM | STR);
+    if (f == NUM) {
+        setfval(x, getfval(y));
+        return true;
+    }
+    if (f == 0) return false;
+    double v = f == (NUM | STR) ? getfval(y) : 0;
+    const char *s = getsval(y);
+    setstring(x, s, strlength(y), fastpaths() ? donor : nullptr);
+    if (f == (NUM | STR)) {
+        x->numval = v;
+        x->flags |= NUM;
+    }
+    return true;
 }
 
 Awkfloat getfval(Cell *vp) {
