@@ -90,7 +90,7 @@ static inline bool simpleterm(const Node *p) {
     return isvarref(k) || k->opcode == VARNF;
 }
 
-static bool pure(const Node *p) {
+static inline bool pure(const Node *p) {
     if (p->opcode == SUBSTR)
         return simpleterm(p->opnd[0]) && simpleterm(p->opnd[1]) && simpleterm(p->opnd[2]);
     return simpleterm(p);

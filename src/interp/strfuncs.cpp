@@ -46,7 +46,7 @@ char *xmalloc(size_t n, const char *who) {
 // y and z is released once its number is read, and x is left to the
 // caller, which must keep it while it uses the piece.
 const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
-    const char *s = getsval(x);
+    const char *s = getsvalfast(x);
     if (*s == '\0') {
         *plen = 0;
         return nullptr;
@@ -76,9 +76,9 @@ const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
 }
 
 Cell *substr(Node **a, int) {
-    Cell *x = execute(a[0]);
-    Cell *y = execute(a[1]);
-    Cell *z = a[2] ? execute(a[2]) : nullptr;
+    Cell *x = operand(a[0]);
+    Cell *y = operand(a[1]);
+    Cell *z = a[2] ? operand(a[2]) : nullptr;
     size_t n;
     const char *p = substrpiece(x, y, z, &n);
     if (p == nullptr) {
