@@ -52,8 +52,8 @@ inline bool isinline(Cell *vp) {
     return area != nullptr && vp->strval == area;
 }
 
-// Make s (len bytes) the cell's string: in the inline area when it fits,
-// else in the owned buffer when that is big enough, else in the buffer of
+// Make s (len bytes) the cell's string: in the owned buffer when that is
+// big enough, else in the inline area when it fits, else in the buffer of
 // donor (a temporary that owns s, left holding the empty string) or a new
 // copy. s may point into the cell's current string, which is released only
 // afterwards. Returns DONTFREE for an inline string.
@@ -63,17 +63,18 @@ inline unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
     char *old = owns(vp) ? vp->strval : nullptr;
     unsigned dontfree = 0;
     size_t have = old != nullptr ? malloc_usable_size(old) : 0;
-    if (area != nullptr && len < cap) {
-        memmove(area, s, len);
-        area[len] = '\0';
-        putstr(vp, area, len);
-        dontfree = DONTFREE;
-    } else if (have > len) {
-        // The owned buffer is big enough: reuse it (s may lie inside it).
+    if (have > len) {
+        // The owned buffer is big enough: reuse it (s may lie inside it),
+        // so that a cell keeps the room it has grown to.
         memmove(old, s, len);
         old[len] = '\0';
         setstrlen(vp, len);
         return 0;
+    } else if (area != nullptr && len < cap) {
+        memmove(area, s, len);
+        area[len] = '\0';
+        putstr(vp, area, len);
+        dontfree = DONTFREE;
     } else if (donor != nullptr) {
         putstr(vp, donor->sbuf, len);
         putstrflags(donor, EMPTY, 0, donor->flags | DONTFREE);

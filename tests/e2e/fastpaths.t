@@ -303,14 +303,16 @@ xababc|
 n3.14 5
 .
 
-=== appending in place to a parameter and to a short variable: the target read as a term, past its inline room, a copy kept, a number, shrunk then grown
-args: 'function f(s, n,   r, i) { r = ""; for (i = 1; i <= n; i++) r = r substr(s, i % length(s) + 1, 1) r; s = s s; return r "|" s } BEGIN { print f("abc", 5); x = "ab"; for (i = 0; i < 5; i++) x = x x; print length(x), x; y = x; x = "k"; x = x 7; print x, y == x, length(y); z = 12; z = z "a"; print z; w = "0123456789012345678901234567890"; w = substr(w, 1, 3); w = w "x" w; print w }'
+=== appending in place to a parameter and to a short variable: the target read as a term, past its inline room, copies kept while the buffer is reused, a number, shrunk then grown
+args: 'function f(s, n,   r, i) { r = ""; for (i = 1; i <= n; i++) r = r substr(s, i % length(s) + 1, 1) r; s = s s; return r "|" s } BEGIN { print f("abc", 5); x = "ab"; for (i = 0; i < 5; i++) x = x x; print length(x), x; y = x; x = "k"; x = x 7; print x, y == x, length(y); z = 12; z = z "a"; print z; w = "0123456789012345678901234567890"; w = substr(w, 1, 3); w = w "x" w; print w; v = "abcdefghijklmnopqrstuvwxyz0123"; v = v v; u = v; v = "s"; v = v "t"; t = v; v = v "uvw"; print v, t, u; v = ""; print length(v) }'
 stdout:
 bcbabcbbbcbabcbcbcbabcbbbcbabcb|abcabc
 64 abababababababababababababababababababababababababababababababab
 k7 0 64
 12a
 012x012
+stuvw st abcdefghijklmnopqrstuvwxyz0123abcdefghijklmnopqrstuvwxyz0123
+0
 .
 
 === substr positions on both sides of a billion are clamped alike

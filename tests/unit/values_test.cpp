@@ -404,10 +404,11 @@ TEST(Symtab, EnterLookupFree) {
 // Short strings of table cells live inside the cell's block; assignments
 // move between the inline area and owned copies, including from the
 // cell's own string.
+// A short string lives in the cell's block until a longer one needs a
+// buffer, which the cell then keeps for the shorter strings that follow.
 TEST(Symtab, StringsMoveBetweenInlineAndOwned) {
     Array *tp = makesymtab(NSYMTAB);
-    Cell *c = setsymtab("v", std::string(100, 'x').c_str(), 0, STR, tp);
-    EXPECT_EQ(c->flags & DONTFREE, 0u);
+    Cell *c = setsymtab("v", "xyz", 0, STR, tp);
     setsval(c, "ab");
     EXPECT_STREQ(c->strval, "ab");
     EXPECT_NE(c->flags & DONTFREE, 0u);
@@ -416,8 +417,11 @@ TEST(Symtab, StringsMoveBetweenInlineAndOwned) {
     std::string longer(300, 'y');
     setsval(c, longer.c_str());
     EXPECT_EQ(c->flags & DONTFREE, 0u);
+    const char *kept = c->strval;
     setsval(c, c->strval + 290);
     EXPECT_STREQ(c->strval, "yyyyyyyyyy");
+    EXPECT_EQ(c->strval, kept);
+    EXPECT_EQ(c->flags & DONTFREE, 0u);
     setsval(c, c->strval);
     EXPECT_STREQ(c->strval, "yyyyyyyyyy");
     setfval(c, 0.25);
