@@ -58,28 +58,6 @@ inline Cell *tempnum(double v) {
     return z;
 }
 
-// Can the temporary x, once its value has been read, serve as the result
-// of the routine that reads it? That is releasing it and taking a fresh
-// temporary in one step; it must own no string, and with -d the result
-// is made the long way, for its trace.
-inline bool reusable(const Cell *x) {
-    return istemp(x) && (x->flags & (STR | DONTFREE)) != STR && fastpaths();
-}
-
-// The reusable temporary x made over into a fresh temporary holding v, as
-// tempnum would make it.
-inline Cell *renum(Cell *x, double v) {
-    x->kind = CELLVAL;
-    x->subkind = SUBTEMP;
-    x->name = nullptr;
-    putstr(x, EMPTY, 0);
-    x->numval = v + 0.0;
-    x->flags = NUM | DONTFREE;
-    x->cvtfmt = nullptr;
-    x->next = nullptr;
-    return x;
-}
-
 // setfval for a cell whose assignment has no side effects: not a field or
 // the record, and not NF, OFS, FS, RS or a format variable whose
 // conversions are cached (those lie in the address range run() notes,
