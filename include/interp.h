@@ -52,7 +52,6 @@ inline void tempfree(Cell *c) {
 constexpr int NPAIR = 50;          // range patterns a program may have
 extern int pairstack[NPAIR];       // per range pattern: 1 while inside the range
 extern const char *evallimit;      // execute stops with a message below this frame address
-extern uintptr_t speciallo, specialspan; // NF, OFS, CONVFMT, OFMT cells lie in [lo, lo + span]
 extern uintptr_t builtinlo, builtinspan; // all built-in variable cells lie in [lo, lo + span]
 Cell *nullproc(Node **a, int n);
 Cell *program(Node **a, int n);

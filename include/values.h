@@ -79,11 +79,6 @@ char *setsval(Cell *vp, const char *s);     // null means ""; returns the new st
 Awkfloat getfval(Cell *vp);
 char *getsval(Cell *vp);                    // converts numbers with CONVFMT
 char *getpssval(Cell *vp);                  // converts numbers with OFMT (output)
-// Copy the value of y into x by its flags, as assignment and return do, so
-// that a numeric string stays one; the string of a temporary y may be
-// moved rather than copied (y is then to be released). False, with
-// nothing done, when y holds neither a number nor a string.
-bool copyvalue(Cell *x, Cell *y);
 // The kept copies of the current CONVFMT and OFMT texts that conversions
 // are checked against (null until first needed after an assignment).
 extern const char *curfmt[2];
@@ -98,6 +93,33 @@ inline char *getsvalfast(Cell *vp) {
             return vp->strval;
     }
     return getsval(vp);
+}
+extern uintptr_t speciallo, specialspan; // NF, OFS, FS, RS and the formats' cells lie in [lo, lo + span]
+// Make the n bytes at s x's string, as setsval stores it, for an x whose
+// assignment has no side effects; donor: a temporary that owns s, whose
+// buffer may be taken (null if none). Returns DONTFREE for a string kept
+// in x's own area, else 0; x's flags are the caller's to set.
+unsigned storestring(Cell *x, const char *s, size_t n, Cell *donor);
+bool copyrest(Cell *x, Cell *y);            // copyvalue beyond its common case
+// Copy the value of y into x by its flags, as assignment and return do, so
+// that a numeric string stays one; the string of a temporary y may be
+// moved rather than copied (y is then to be released). False, with
+// nothing done, when y holds neither a number nor a string. Inline for
+// the common case: a string (or a text that is a number) as it stands
+// into a variable whose assignment has no side effects (see setnum).
+inline bool copyvalue(Cell *x, Cell *y) {
+    unsigned fy = y->flags, fx = x->flags;
+    if ((fy & (STR | CONVC | CONVO)) == STR && (!(fy & REC) || donerec) &&
+        (!(fy & FLD) || donefld) && (fx & (NUM | STR)) && !(fx & (FLD | REC | ARR | FCN)) &&
+        reinterpret_cast<uintptr_t>(x) - speciallo > specialspan && fastpaths()) {
+        bool give = (fy & DONTFREE) == 0 && y->subkind == SUBTEMP;
+        unsigned dontfree = storestring(x, y->strval, strlength(y), give ? y : nullptr);
+        x->flags = (fx & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR | dontfree | (fy & NUM);
+        if (fy & NUM) x->numval = y->numval;
+        x->cvtfmt = nullptr;
+        return true;
+    }
+    return copyrest(x, y);
 }
 // The string getsval would give c when c holds only a number that is a
 // whole one of at most 19 digits, written into buf without converting c

@@ -52,48 +52,6 @@ inline bool isinline(Cell *vp) {
     return area != nullptr && vp->strval == area;
 }
 
-// Make s (len bytes) the cell's string: in the owned buffer when that is
-// big enough, else in the inline area when it fits, else in the buffer of
-// donor (a temporary that owns s, left holding the empty string) or a new
-// copy. s may point into the cell's current string, which is released only
-// afterwards. Returns DONTFREE for an inline string.
-inline unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
-    size_t cap;
-    char *area = ownarea(vp, &cap);
-    char *old = owns(vp) ? vp->strval : nullptr;
-    unsigned dontfree = 0;
-    size_t have = old != nullptr ? malloc_usable_size(old) : 0;
-    if (have > len) {
-        // The owned buffer is big enough: reuse it (s may lie inside it),
-        // so that a cell keeps the room it has grown to.
-        memmove(old, s, len);
-        old[len] = '\0';
-        setstrlen(vp, len);
-        return 0;
-    } else if (area != nullptr && len < cap) {
-        memmove(area, s, len);
-        area[len] = '\0';
-        putstr(vp, area, len);
-        dontfree = DONTFREE;
-    } else if (donor != nullptr) {
-        putstr(vp, donor->sbuf, len);
-        putstrflags(donor, EMPTY, 0, donor->flags | DONTFREE);
-    } else {
-        // A cell assigned again and again (a getline variable, a growing
-        // text) gets room to spare, so that longer values do not each
-        // need a new buffer; a first string is stored in exactly its size.
-        size_t size = len + 1;
-        if (have != 0 && size < have + have / 2) size = have + have / 2;
-        char *p = static_cast<char *>(malloc(size));
-        if (p == nullptr) FATAL("out of space in tostring on %s", s);
-        memcpy(p, s, len);
-        p[len] = '\0';
-        putstr(vp, p, len);
-    }
-    if (old != nullptr) free(old);
-    return dontfree;
-}
-
 // The field number that a field cell's name spells.
 int fldnum(const char *s) {
     long long n = 0;
@@ -162,6 +120,45 @@ const char *wholetext(char *end, Awkfloat f) {
 
 } // namespace
 const char *curfmt[2];
+
+// The string goes where the least work is: into the room a cell has
+// grown to, then its area, then a donor's buffer or a new one. s may
+// point into the cell's current string, which is released only afterwards.
+unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
+    char *old = owns(vp) ? vp->sbuf : nullptr;
+    size_t have = old != nullptr ? malloc_usable_size(old) : 0;
+    if (have > len) {
+        memmove(old, s, len);
+        old[len] = '\0';
+        setstrlen(vp, len);
+        return 0;
+    }
+    size_t cap;
+    char *area = ownarea(vp, &cap);
+    unsigned dontfree = 0;
+    if (area != nullptr && len < cap) {
+        memmove(area, s, len);
+        area[len] = '\0';
+        putstr(vp, area, len);
+        dontfree = DONTFREE;
+    } else if (donor != nullptr) {
+        putstr(vp, donor->sbuf, len);
+        putstrflags(donor, EMPTY, 0, donor->flags | DONTFREE);
+    } else {
+        // A cell assigned again and again (a getline variable, a growing
+        // text) gets room to spare, so that longer values do not each
+        // need a new buffer; a first string is stored in exactly its size.
+        size_t size = len + 1;
+        if (have != 0 && size < have + have / 2) size = have + have / 2;
+        char *p = static_cast<char *>(malloc(size));
+        if (p == nullptr) FATAL("out of space in tostring on %s", s);
+        memcpy(p, s, len);
+        p[len] = '\0';
+        putstr(vp, p, len);
+    }
+    if (old != nullptr) free(old);
+    return dontfree;
+}
 
 const char *numkey(Cell *c, char (&buf)[24]) {
     if (!fastpaths() || (c->flags & (NUM | STR | FLD | REC)) != NUM) return nullptr;
@@ -433,23 +430,8 @@ char *setstring(Cell *vp, const char *s, size_t n, Cell *donor) {
 
 char *setsval(Cell *vp, const char *s) { return setstring(vp, s, s != nullptr ? strlen(s) : 0, nullptr); }
 
-bool copyvalue(Cell *x, Cell *y) {
-    unsigned fy = y->flags, fx = x->flags;
-    // A temporary's own buffer may become x's (the caller releases y next).
-    Cell *donor = (fy & (STR | DONTFREE)) == STR && y->subkind == SUBTEMP ? y : nullptr;
-    // The common case in one step: a string (or a text that is a number)
-    // as it stands into a variable whose assignment has no side effects
-    // (not NF, OFS, FS, RS or a format: see setnum).
-    if ((fy & (STR | CONVC | CONVO)) == STR && (!(fy & REC) || donerec) &&
-        (!(fy & FLD) || donefld) && (fx & (NUM | STR)) && !(fx & (FLD | REC | ARR | FCN)) &&
-        reinterpret_cast<uintptr_t>(x) - speciallo > specialspan && fastpaths()) {
-        unsigned dontfree = storestring(x, y->strval, strlength(y), donor);
-        x->flags = (fx & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR | dontfree | (fy & NUM);
-        if (fy & NUM) x->numval = y->numval;
-        x->cvtfmt = nullptr;
-        return true;
-    }
-    unsigned f = fy & (NUM | STR);
+bool copyrest(Cell *x, Cell *y) {
+    unsigned f = y->flags & (NUM | STR);
     if (f == NUM) {
         setfval(x, getfval(y));
         return true;
@@ -457,7 +439,9 @@ bool copyvalue(Cell *x, Cell *y) {
     if (f == 0) return false;
     double v = f == (NUM | STR) ? getfval(y) : 0;
     const char *s = getsval(y);
-    setstring(x, s, strlength(y), fastpaths() ? donor : nullptr);
+    // A temporary's own buffer may become x's (the caller releases y next).
+    bool give = (y->flags & (STR | DONTFREE)) == STR && y->subkind == SUBTEMP && fastpaths();
+    setstring(x, s, strlength(y), give ? y : nullptr);
     if (f == (NUM | STR)) {
         x->numval = v;
         x->flags |= NUM;
