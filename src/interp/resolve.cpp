@@ -812,7 +812,7 @@ Stmtentry statemententry(Node *a)
                 return stmtassignnum<KOTHER>;
             return plainleaf(t) ? assignleaf<true>(a->opnd[1]) : assignleaf<false>(a->opnd[1]);
         }
-        return stmtgeneral;
+        return stmtcall<assign, ASSIGN>;
     case RETURN:
         return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn;
     case PASTAT: return stmtcall<pastat, PASTAT>;
