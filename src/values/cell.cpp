@@ -121,12 +121,12 @@ const char *wholetext(char *end, Awkfloat f) {
 } // namespace
 const char *curfmt[2];
 
-// The string goes where the least work is: into the room a cell has
-// grown to, then its area, then a donor's buffer or a new one. s may
+// The string goes where the least work is: a donor's buffer, taken whole,
+// else the room the cell has grown to, its area or a new buffer. s may
 // point into the cell's current string, which is released only afterwards.
 unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
     char *old = owns(vp) ? vp->sbuf : nullptr;
-    size_t have = old != nullptr ? malloc_usable_size(old) : 0;
+    size_t have = old != nullptr && donor == nullptr ? malloc_usable_size(old) : 0;
     if (have > len) {
         memmove(old, s, len);
         old[len] = '\0';
@@ -134,16 +134,16 @@ unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
         return 0;
     }
     size_t cap;
-    char *area = ownarea(vp, &cap);
+    char *area;
     unsigned dontfree = 0;
-    if (area != nullptr && len < cap) {
+    if (donor != nullptr) {
+        putstr(vp, donor->sbuf, len);
+        putstrflags(donor, EMPTY, 0, donor->flags | DONTFREE);
+    } else if ((area = ownarea(vp, &cap)) != nullptr && len < cap) {
         memmove(area, s, len);
         area[len] = '\0';
         putstr(vp, area, len);
         dontfree = DONTFREE;
-    } else if (donor != nullptr) {
-        putstr(vp, donor->sbuf, len);
-        putstrflags(donor, EMPTY, 0, donor->flags | DONTFREE);
     } else {
         // A cell assigned again and again (a getline variable, a growing
         // text) gets room to spare, so that longer values do not each
