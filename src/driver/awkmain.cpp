@@ -69,8 +69,7 @@ const char *optvalue(int *pargc, char ***pargv, const char *missing) {
 }
 
 void installfpe() {
-    struct sigaction sa;
-    memset(&sa, 0, sizeof sa);
+    struct sigaction sa = {};
     sa.sa_sigaction = fpetrap;
     sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);

@@ -383,22 +383,17 @@ int regexpr()
 int field()
 {
     int c = gettok();
-    if (c == 'a') {
-        if (strcmp(tokbuf, "NF") == 0) {
-            unputstr("(NF)");
-            return INDIRECT;
-        }
-        c = peek();
-        if (c == '(' || c == '[' || (infunc && isarg(tokbuf) >= 0)) {
-            unputstr(tokbuf);
-            return INDIRECT;
-        }
-        yylval.cp = setsymtab(tokbuf, "", 0.0, STR | NUM, symtab);
-        return IVAR;
-    }
     if (c == 0) {
         SYNTAX("unexpected end of input after $");
         return ';';
+    }
+    if (c == 'a' && strcmp(tokbuf, "NF") == 0) {
+        unputstr("(NF)");
+        return INDIRECT;
+    }
+    if (c == 'a' && (c = peek()) != '(' && c != '[' && !(infunc && isarg(tokbuf) >= 0)) {
+        yylval.cp = setsymtab(tokbuf, "", 0.0, STR | NUM, symtab);
+        return IVAR;
     }
     unputstr(tokbuf);
     return INDIRECT;
