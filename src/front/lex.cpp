@@ -418,13 +418,11 @@ int lex()
         if (isalpha(c) || c == '_')
             return word(tokbuf);
         if (isdigit(c)) {
-            char *cp = tostring(tokbuf);
             double result;
-            if (is_valid_number(cp, false, nullptr, &result))
-                yylval.cp = setsymtab(tokbuf, cp, result, CON | NUM, symtab);
+            if (is_valid_number(tokbuf, false, nullptr, &result))
+                yylval.cp = setsymtab(tokbuf, tokbuf, result, CON | NUM, symtab);
             else   // out of range: a string constant that reads as 0
-                yylval.cp = setsymtab(tokbuf, cp, 0.0, STR, symtab);
-            free(cp);
+                yylval.cp = setsymtab(tokbuf, tokbuf, 0.0, STR, symtab);
             return NUMBER;
         }
 
@@ -444,17 +442,14 @@ int lex()
             break;
         case '\\':
             c = input();
-            if (c == '\n') {
-                lineno++;
-                break;
+            if (c != '\n' && c != '\r') {
+                unput(c);
+                return '\\';
             }
-            if (c == '\r') {
+            if (c == '\r')     // the byte after it goes too
                 input();
-                lineno++;
-                break;
-            }
-            unput(c);
-            return '\\';
+            lineno++;
+            break;
         case '{':
         case '[':
         case '(':
