@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 Array *symtab;
 Cell *literal0;
@@ -73,11 +74,8 @@ void arginit(int ac, char **av) {
     ARGC = &setsymtab("ARGC", "", static_cast<Awkfloat>(ac), NUM, symtab)->numval;
     ARGVtab = makesymtab(NSYMTAB);
     installarray("ARGV", ARGVtab);
-    for (int i = 0; i < ac; i++) {
-        char key[16];
-        snprintf(key, sizeof key, "%d", i);
-        entervalue(key, av[i], ARGVtab);
-    }
+    for (int i = 0; i < ac; i++)
+        entervalue(std::to_string(i).c_str(), av[i], ARGVtab);
 }
 
 void envinit(char **envp) {
