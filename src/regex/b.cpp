@@ -778,38 +778,24 @@ bool nullable(const Node *x) {
     return x->nkind != 0;
 }
 
-// A list of tree nodes; a short expression's fit in the list itself.
-struct NodeList {
-    static constexpr size_t INLINE = 48;
-    Node *inodes[INLINE];
-    Node **nodes = inodes;
-    size_t n = 0, cap = INLINE;
-    NodeList() = default;
-    NodeList(const NodeList &) = delete;
-    NodeList &operator=(const NodeList &) = delete;
-    ~NodeList() {
-        if (nodes != inodes) free(nodes);
-    }
-    void push(Node *x, const char *what) {
-        if (n == cap) {
-            auto **nn = static_cast<Node **>(malloc(sizeof(Node *) * 2 * cap));
-            if (nn == nullptr) overflo(what);
-            memcpy(nn, nodes, sizeof(Node *) * n);
-            if (nodes != inodes) free(nodes);
-            nodes = nn;
-            cap *= 2;
-        }
-        nodes[n++] = x;
-    }
-};
-
 // Mark the positions that can begin a match of the subtree; 0 when it can
 // match the empty string, else 1.
 int first(Node *top) {
-    NodeList stack;
-    stack.push(top, "first");
-    while (stack.n > 0) {
-        Node *x = stack.nodes[--stack.n];
+    Node *stackbuf[64];
+    Node **stack = stackbuf;
+    size_t cap = 64, sp = 0;
+    stack[sp++] = top;
+    while (sp > 0) {
+        Node *x = stack[--sp];
+        if (sp + 2 > cap) {
+            size_t ncap = cap * 2;
+            auto **ns = static_cast<Node **>(malloc(sizeof(Node *) * ncap));
+            if (ns == nullptr) overflo("first");
+            memcpy(ns, stack, sizeof(Node *) * sp);
+            if (stack != stackbuf) free(stack);
+            stack = ns;
+            cap = ncap;
+        }
         switch (x->opcode) {
         case EMPTYRE:
             break;
@@ -818,15 +804,15 @@ int first(Node *top) {
             mark(x->nkind);
             break;
         case PLUS: case STAR: case QUEST:
-            stack.push(x->opnd[0], "first");
+            stack[sp++] = x->opnd[0];
             break;
         case CAT:
-            if (nullable(x->opnd[0])) stack.push(x->opnd[1], "first");
-            stack.push(x->opnd[0], "first");
+            if (nullable(x->opnd[0])) stack[sp++] = x->opnd[1];
+            stack[sp++] = x->opnd[0];
             break;
         case OR:
-            stack.push(x->opnd[1], "first");
-            stack.push(x->opnd[0], "first");
+            stack[sp++] = x->opnd[1];
+            stack[sp++] = x->opnd[0];
             break;
         case ZERO:
             break;
@@ -834,6 +820,7 @@ int first(Node *top) {
             FATAL("can't happen: unknown type %d in first", x->opcode);
         }
     }
+    if (stack != stackbuf) free(stack);
     return nullable(top) ? 0 : 1;
 }
 
@@ -869,6 +856,31 @@ void follow(Node *v) {
         v = p;
     }
 }
+
+// A list of tree nodes; a short expression's fit in the list itself.
+struct NodeList {
+    static constexpr size_t INLINE = 48;
+    Node *inodes[INLINE];
+    Node **nodes = inodes;
+    size_t n = 0, cap = INLINE;
+    NodeList() = default;
+    NodeList(const NodeList &) = delete;
+    NodeList &operator=(const NodeList &) = delete;
+    ~NodeList() {
+        if (nodes != inodes) free(nodes);
+    }
+    void push(Node *x, const char *what) {
+        if (n == cap) {
+            auto **nn = static_cast<Node **>(malloc(sizeof(Node *) * 2 * cap));
+            if (nn == nullptr) overflo(what);
+            memcpy(nn, nodes, sizeof(Node *) * n);
+            if (nodes != inodes) free(nodes);
+            nodes = nn;
+            cap *= 2;
+        }
+        nodes[n++] = x;
+    }
+};
 
 // Every node of the tree in pre-order (so leaves come left to right), with
 // parents set; the nodes under a ZERO are listed too, with nkind -1.
