@@ -1408,9 +1408,16 @@ Dfa *makedfa(const char *s, bool anchor) {
     if (nfatab < NFA) {
         nfatab++;
     } else {
-        // The cache is full: the automaton used least recently goes.
-        auto older = [](const Dfa *a, const Dfa *b) { return a->lastuse < b->lastuse; };
-        slot = static_cast<int>(std::min_element(fatab, fatab + nfatab, older) - fatab);
+        // The cache is full: the automaton used least recently goes. (The
+        // oldest stamp is kept in a register: std::min_element reloads it.)
+        int use = fatab[0]->lastuse;
+        slot = 0;
+        for (int i = 1; i < nfatab; i++) {
+            if (fatab[i]->lastuse < use) {
+                use = fatab[i]->lastuse;
+                slot = i;
+            }
+        }
         freefa(fatab[slot]);
         dfaevictions++;
     }
