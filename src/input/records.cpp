@@ -402,8 +402,6 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
     }
     char saveb0 = **pbuf;
     **pbuf = '\0';
-    char *buf = *pbuf;
-    int bufsize = *pbufsize;
     Instream *const sin = stdinstream;
     while (argno < argc() || infile == sin) {
         if (dbg)
@@ -437,19 +435,17 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
             innew = true;
             setfval(fnrloc, 0.0);
         }
-        int c = readrec(&buf, &bufsize, infile, innew, file);
+        int c = readrec(pbuf, pbufsize, infile, innew, file);
         innew = false;
         if (c < 0)
             FATAL("read error on %s", instream_name(infile, file));
-        if (c != 0 || buf[0] != '\0') {
+        if (c != 0 || **pbuf != '\0') {
             if (isrecord)
-                setrecord(buf, SIZE_MAX);
+                setrecord(*pbuf, SIZE_MAX);
             setfval(nrloc, getfval(nrloc) + 1);
             setfval(fnrloc, getfval(fnrloc) + 1);
             if (infile->nulrec)
                 nulwarning(infile, toint(getfval(fnrloc)), file);
-            *pbuf = buf;
-            *pbufsize = bufsize;
             return 1;
         }
         if (infile != sin)
@@ -457,9 +453,7 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
         infile = nullptr;
         argno++;
     }
-    buf[0] = saveb0;
-    *pbuf = buf;
-    *pbufsize = bufsize;
+    **pbuf = saveb0;
     return 0;
 }
 
