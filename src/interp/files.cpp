@@ -239,9 +239,8 @@ struct GetlineBuf {
 };
 
 // A line just stored as x's string is a number too when the whole of it
-// reads as one.
+// reads as one (a line that starts with a letter, as most do, is not).
 inline void numtest(Cell *x, const char *s) {
-    // A line that starts with a letter is no number; most text lines do.
     if (static_cast<unsigned>((s[0] | 0x20) - 'a') < 26) return;
     double result;
     if (is_valid_number(s, false, nullptr, &result)) {

@@ -105,7 +105,6 @@ struct Out {
     long long off;
 
     char *p() const { return *pbuf + off; }
-    long long room() const { return *psize - off; }
     // Make n more bytes available after the write position.
     void need(long long n, const char *what) {
         long long want = off + n;
@@ -145,9 +144,6 @@ struct ItemBuf {
         buf[len++] = c;
         buf[len] = '\0';
     }
-    void adds(const char *s) {
-        while (*s) add(*s++);
-    }
 };
 
 // Copy the item from s (past its "%") into item up to its conversion
@@ -180,7 +176,7 @@ ItemKind enditem(ItemBuf &item, int letter) {
 // growing the buffer until the whole result fits.
 template <typename T> int emit(Out &o, const char *item, T v) {
     for (;;) {
-        long long room = o.room();
+        long long room = *o.psize - o.off;
         int n = snprintf(o.p(), static_cast<size_t>(room), item, v);
         if (n < 0) FATAL("out of memory in %s", "format");
         if (n < room) return n;
@@ -449,7 +445,7 @@ int format(char **pbuf, int *pbufsize, const char *s, Node *a) {
             }
             char num[16];
             snprintf(num, sizeof num, "%d", v);   // a negative width reads as the '-' flag
-            item.adds(num);
+            for (const char *t = num; *t != '\0'; t++) item.add(*t);
             // A precision reserves nothing here: it only shortens a
             // string, and numeric conversions reserve it below.
             if (!isprecision) {
