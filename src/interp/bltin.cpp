@@ -126,23 +126,6 @@ Cell *awkstrftime(Cell *x, Node *nextarg) {
     return r;
 }
 
-// Draw from random(3) until the quotient lies in [0, 1).
-Awkfloat awkrand() {
-    Awkfloat r;
-    do {
-        r = static_cast<Awkfloat>(random()) / 2147483648.0;
-    } while (r >= 1.0);
-    return r;
-}
-
-Awkfloat awksrand(Cell *x) {
-    Awkfloat seed = (x->flags & REC) ? static_cast<Awkfloat>(time(nullptr)) : getfval(x);
-    srandom(static_cast<uint32_t>(toint32(seed)));
-    Awkfloat prev = srand_seed;
-    srand_seed = seed;
-    return prev;
-}
-
 // Function t of two arguments: x, evaluated, and the one nextarg holds,
 // which is evaluated and passed; without one, the warning and its value.
 Awkfloat twoargs(int t, Cell *x, Node *&nextarg) {
@@ -213,11 +196,18 @@ inline Awkfloat lengthvalue(Cell *x) {
         u = waitstatus(system(getsval(x)));
         break;
     case FRAND:
-        u = awkrand();
+        // Draw from random(3) until the quotient lies in [0, 1).
+        do {
+            u = static_cast<Awkfloat>(random()) / 2147483648.0;
+        } while (u >= 1.0);
         break;
-    case FSRAND:
-        u = awksrand(x);
+    case FSRAND: {
+        Awkfloat seed = (x->flags & REC) ? static_cast<Awkfloat>(time(nullptr)) : getfval(x);
+        srandom(static_cast<uint32_t>(toint32(seed)));
+        u = srand_seed;
+        srand_seed = seed;
         break;
+    }
     case FSIN:
         u = sin(getfval(x));
         break;
