@@ -74,6 +74,7 @@ struct Array {
     Cell **ints;         // ints[k]: the cell keyed by the text of k, when
                          // noted (see numelem); null until one is
     unsigned nints;      // entries of ints
+    Cell *last;          // the cell reached last, tried first (see symtab.cpp)
 };
 
 // ---- Parse-tree node ----

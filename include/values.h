@@ -145,12 +145,11 @@ const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
 Array *makesymtab(int n);
 Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp);
 Cell *lookup(const char *s, Array *tp);      // null if absent
-// setsymtab(n, "", 0.0, STR | NUM, tp), the element an array reference
-// makes, for a caller that traces nothing (not under -d).
-Cell *elemcell(const char *n, Array *tp);
-// elemcell for a name that may be read in whole 8-byte words up to 8 bytes
-// past its NUL (a text in the field buffer, which is padded).
-Cell *fieldelemcell(const char *n, Array *tp);
+// setsymtab(n, "", 0.0, STR | NUM, tp) for n of len bytes, the element an
+// array reference makes, for a caller that traces nothing (not under -d).
+Cell *elemcell(const char *n, size_t len, Array *tp);
+// p, an element of tp, is reached next (for (k in a) visits it): tried first.
+inline void notereach(Array *tp, Cell *p) { tp->last = p; }
 // Does c hold only a whole number from 0 up to below UINT_MAX? Then *k is
 // that number, and numelem and numlookup find its element without its
 // text. Never when shortcuts are off (fastpaths).

@@ -54,9 +54,10 @@ void makearray(Cell *x)
 // its text written into num, and its cell keeps its number alone, with no
 // conversion to store and free again at the next i++. A caller that can
 // find the element by number gets no text at all for a number wholekey
-// accepts: text is null and whole the number.
+// accepts: text is null and whole the number. len is the length of text.
 struct Key {
     const char *text;
+    size_t len;
     unsigned whole;
     Cell *held;
     char *owned;
@@ -81,10 +82,13 @@ struct Key {
         k.text = nullptr;
         if (bynumber && wholekey(y, &k.whole))
             return;
-        if ((k.text = numkey(y, k.num)) != nullptr)
+        if ((k.text = numkey(y, k.num)) != nullptr) {
+            k.len = static_cast<size_t>(k.num + 23 - k.text);
             return;
+        }
     }
     k.text = getsvalfast(y);
+    k.len = strlength(y);   // the text is y's string
 }
 
 void subkey(Node *list, const char *tag, Key &k, bool bynumber)
@@ -93,6 +97,7 @@ void subkey(Node *list, const char *tag, Key &k, bool bynumber)
         return onekey(eval(list), k, bynumber);
     k.held = nullptr;
     k.text = k.owned = joinsubscripts(list, tag);
+    k.len = strlen(k.text);
 }
 
 // Removes a for-in loop from walks when it ends, however it ends.
@@ -121,11 +126,8 @@ struct Walkguard {
         z = numelem(x->arr, k.whole);
     else if (!fastpaths())
         z = setsymtab(k.text, "", 0.0, STR | NUM, x->arr);   // for the trace of -d
-    else if (reinterpret_cast<uintptr_t>(k.text) - reinterpret_cast<uintptr_t>(fields) <=
-             static_cast<uintptr_t>(fieldssize))
-        z = fieldelemcell(k.text, x->arr);   // a field's text, in the padded buffer of the split
     else
-        z = elemcell(k.text, x->arr);
+        z = elemcell(k.text, k.len, x->arr);
     z->kind = CELLVAL;
     z->subkind = SUBVAR;
     k.drop();
@@ -284,6 +286,7 @@ Cell *instat(Node **a, int)
     for (int i = 0; w.tp != nullptr && i < w.tp->size; i++) {
         for (Cell *cp = w.tp->buckets[i]; cp != nullptr; cp = w.nxt) {
             setsval(vp, cp->name);
+            notereach(w.tp, cp);
             w.nxt = cp->next;
             Cell *x = execute(a[2]);
             if (x == jbreak || x == jnext || x == jnextfile || x == jret) {

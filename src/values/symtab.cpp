@@ -24,31 +24,19 @@
 
 namespace {
 
-// The hash of s, h = h * 31 + byte over its (signed) bytes, also giving
-// its length. Two bytes a step: the same sum (h * 31 + a) * 31 + b, with
-// a shorter chain of dependent operations.
-inline unsigned hashlen(const char *s, size_t *len) {
-    unsigned h = 0;
-    const char *p = s;
-    for (;;) {
-        unsigned a = static_cast<unsigned>(static_cast<signed char>(p[0]));
-        if (a == 0) break;
-        unsigned b = static_cast<unsigned>(static_cast<signed char>(p[1]));
-        if (b == 0) {
-            h = a + 31 * h;
-            p++;
-            break;
-        }
-        h = 961 * h + (31 * a + b);
-        p += 2;
-    }
-    *len = static_cast<size_t>(p - s);
-    return h;
-}
+inline unsigned sbyte(char c) { return static_cast<unsigned>(static_cast<signed char>(c)); }
 
-inline unsigned hashof(const char *s) {
-    size_t len;
-    return hashlen(s, &len);
+// The hash of the len bytes at s, h = h * 31 + byte over its (signed)
+// bytes. Four bytes a step: the same sum, with a shorter chain of
+// dependent operations.
+inline unsigned hashbytes(const char *s, size_t len) {
+    unsigned h = 0;
+    size_t i = 0;
+    for (; i + 4 <= len; i += 4)
+        h = 923521 * h + (29791 * sbyte(s[i]) + 961 * sbyte(s[i + 1]) + 31 * sbyte(s[i + 2]) +
+                          sbyte(s[i + 3]));
+    for (; i < len; i++) h = sbyte(s[i]) + 31 * h;
+    return h;
 }
 
 // hash % size without a division: Lemire's direct remainder, exact for
@@ -69,35 +57,35 @@ inline unsigned bucketof(unsigned h, unsigned size) {
     return static_cast<unsigned>((static_cast<unsigned __int128>(c.m * h) * size) >> 64);
 }
 
-// Keys are short: an inline byte loop beats a call of strcmp.
-inline bool sameword(const char *a, const char *b) {
-    while (*a == *b) {
-        if (*a == '\0') return true;
-        a++;
-        b++;
-    }
-    return false;
-}
-
-// Names held where they may be read in whole 8-byte words past their end
-// (field texts, whose buffer is padded) are compared a word at a time.
 inline uint64_t load8(const char *p) {
     uint64_t x;
     memcpy(&x, p, 8);
     return x;
 }
 
-// Do the len bytes and the NUL at s equal the name of the table cell p?
-// Both are read in words: a word of p's name is read only while all before
-// it matched, so the name's NUL lies in it or after it, and the block holds
-// at least 8 bytes past the NUL.
-inline bool samewords(const Cell *p, const char *s, size_t len) {
-    const char *t = keyarea(const_cast<Cell *>(p));
-    size_t i = 0;
-    for (; i + 8 <= len; i += 8)
-        if (load8(t + i) != load8(s + i)) return false;
-    uint64_t mask = ~0ULL >> (8 * (7 - (len - i)));   // the rest and the NUL
-    return ((load8(t + i) ^ load8(s + i)) & mask) == 0;
+inline uint32_t load4(const char *p) {
+    uint32_t x;
+    memcpy(&x, p, 4);
+    return x;
+}
+
+// Is name, the name of a table cell, the key of len bytes at s (no NUL
+// among them)? Compared in words, the last one overlapping the one before.
+// s is read only within its len bytes. A word of name is read only while
+// all before it matched, so that its NUL lies in that word or after it,
+// and the block holds at least 8 bytes past the NUL.
+inline bool samekey(const char *name, const char *s, size_t len) {
+    if (len >= 8) {
+        for (size_t i = 0; i + 8 < len; i += 8)
+            if (load8(name + i) != load8(s + i)) return false;
+        if (load8(name + len - 8) != load8(s + len - 8)) return false;
+    } else if (len >= 4) {
+        if (load4(name) != load4(s) || load4(name + len - 4) != load4(s + len - 4)) return false;
+    } else {
+        for (size_t i = 0; i < len; i++)
+            if (name[i] != s[i]) return false;
+    }
+    return name[len] == '\0';
 }
 
 // Tables get the slots of recent cells when they grow to RECENTFROM
@@ -109,29 +97,24 @@ inline Cell **recentslot(unsigned h, Array *tp) {
     return &tp->recent[(h * 0x9E3779B1u) >> (32 - RECENTBITS)];
 }
 
-// The cell whose hash is h and whose name same accepts, in tp. A cell of
-// another name is mostly rejected by its stored hash, without reading its
-// name.
-template <typename Same>
-inline Cell *findby(unsigned h, Array *tp, Same same) {
+// The cell named by the key s of len bytes, whose hash is h, in tp. A cell
+// of another name is mostly rejected by its stored hash, without reading
+// its name.
+[[gnu::always_inline]] inline Cell *find(const char *s, size_t len, unsigned h, Array *tp) {
     Cell **slot = nullptr;
     if (tp->recent != nullptr) {
         slot = recentslot(h, tp);
-        if (Cell *p = *slot; p != nullptr && keyhash(p) == h && same(p)) return p;
+        if (Cell *p = *slot; p != nullptr && keyhash(p) == h && samekey(keyarea(p), s, len))
+            return p;
     }
     for (Cell *p = tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))]; p != nullptr;
          p = p->next) {
-        if (keyhash(p) == h && same(p)) {
+        if (keyhash(p) == h && samekey(keyarea(p), s, len)) {
             if (slot != nullptr) *slot = p;
             return p;
         }
     }
     return nullptr;
-}
-
-// The cell named s, whose hash is h, in tp.
-inline Cell *find(const char *s, unsigned h, Array *tp) {
-    return findby(h, tp, [s](Cell *p) { return sameword(keyarea(p), s); });
 }
 
 // Whole-number keys. A program that indexes an array by numbers (a[i] in
@@ -171,9 +154,10 @@ void noteint(Array *tp, unsigned k, Cell *p) {
     tp->ints[k] = p;
 }
 
-// Drop the cell p of tp from the recent slots and the whole-number index,
-// as it is about to be freed.
+// Drop the cell p of tp from last, the recent slots and the whole-number
+// index, as it is about to be freed.
 inline void forget(Cell *p, Array *tp) {
+    if (tp->last == p) tp->last = nullptr;
     if (tp->recent != nullptr) {
         Cell **slot = recentslot(keyhash(p), tp);
         if (*slot == p) *slot = nullptr;
@@ -281,7 +265,7 @@ void freecell(Cell *c) {
 
 } // namespace
 
-unsigned hash(const char *s, unsigned hsize) { return hsize ? hashof(s) % hsize : 0; }
+unsigned hash(const char *s, unsigned hsize) { return hsize ? keyhash(s) % hsize : 0; }
 
 Array *splitkept;
 
@@ -307,13 +291,9 @@ Array *makesymtab(int n) {
     Array *ap = static_cast<Array *>(malloc(sizeof(Array)));
     Cell **tp = static_cast<Cell **>(calloc(static_cast<size_t>(n), sizeof(Cell *)));
     if (ap == nullptr || tp == nullptr) FATAL("out of space in makesymtab");
-    *ap = Array{.count = 0, .size = n, .buckets = tp, .recent = nullptr, .ints = nullptr, .nints = 0};
+    *ap = Array{.count = 0, .size = n, .buckets = tp, .recent = nullptr, .ints = nullptr,
+                .nints = 0, .last = nullptr};
     return ap;
-}
-
-Cell *lookup(const char *s, Array *tp) {
-    size_t len;
-    return find(s, hashlen(s, &len), tp);
 }
 
 // A new cell named n (namelen bytes, hash h) with the value s, f, t, at the
@@ -346,10 +326,30 @@ Cell *lookup(const char *s, Array *tp) {
     return enter(n, namelen, h, "", 0.0, STR | NUM, tp);
 }
 
+// The cell named s (len bytes) in tp, made as an element when make is set.
+// A program mostly reaches an element again soon (s[k] = s[k] + v, a[k] in
+// for (k in a)), so the table tries the cell reached last by its name
+// alone; only another key is hashed (by hash()). A cell leaves last before
+// it is freed (forget), and the table's contents take it with them.
+template <typename Hash>
+[[gnu::always_inline]] static inline Cell *reach(const char *s, size_t len, Array *tp, Hash hash,
+                                                 bool make) {
+    if (Cell *p = tp->last; p != nullptr && samekey(keyarea(p), s, len)) return p;
+    unsigned h = hash();
+    Cell *p = find(s, len, h, tp);
+    if (p == nullptr && !make) return nullptr;
+    return tp->last = p != nullptr ? p : newelem(s, len, h, tp);
+}
+
+Cell *lookup(const char *s, Array *tp) {
+    size_t len = strlen(s);
+    return reach(s, len, tp, [s, len] { return hashbytes(s, len); }, false);
+}
+
 Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp) {
-    size_t namelen;
-    unsigned h = hashlen(n, &namelen);
-    Cell *p = find(n, h, tp);
+    size_t namelen = strlen(n);
+    unsigned h = hashbytes(n, namelen);
+    Cell *p = find(n, namelen, h, tp);
     bool found = p != nullptr;
     if (!found) p = enter(n, namelen, h, s, f, t, tp);
     if (dbg)
@@ -359,27 +359,17 @@ Cell *setsymtab(const char *n, const char *s, Awkfloat f, unsigned t, Array *tp)
     return p;
 }
 
-Cell *fieldelemcell(const char *n, Array *tp) {
-    size_t len;
-    unsigned h = hashlen(n, &len);
-    if (Cell *p = findby(h, tp, [n, len](Cell *c) { return samewords(c, n, len); })) return p;
-    return newelem(n, len, h, tp);
-}
-
 Cell *hashedelem(const char *n, size_t len, unsigned h, Array *tp) {
-    if (Cell *p = find(n, h, tp)) return p;
-    return newelem(n, len, h, tp);
+    return reach(n, len, tp, [h] { return h; }, true);
 }
 
-Cell *elemcell(const char *n, Array *tp) {
-    size_t len;
-    unsigned h = hashlen(n, &len);
-    return hashedelem(n, len, h, tp);
+Cell *elemcell(const char *n, size_t len, Array *tp) {
+    return reach(n, len, tp, [n, len] { return hashbytes(n, len); }, true);
 }
 
 // numelem (make set) and numlookup: the element keyed by the text of k
 // ("%.30g" of a whole number is its digits).
-static inline Cell *numcell(Array *tp, unsigned k, bool make) {
+[[gnu::always_inline]] static inline Cell *numcell(Array *tp, unsigned k, bool make) {
     if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
     char buf[12], *key = buf + sizeof buf;
     *--key = '\0';
@@ -388,7 +378,8 @@ static inline Cell *numcell(Array *tp, unsigned k, bool make) {
         *--key = static_cast<char>('0' + d % 10);
         d /= 10;
     } while (d != 0);
-    Cell *p = make ? elemcell(key, tp) : lookup(key, tp);
+    size_t len = static_cast<size_t>(buf + sizeof buf - 1 - key);
+    Cell *p = reach(key, len, tp, [key, len] { return hashbytes(key, len); }, make);
     if (p != nullptr) noteint(tp, k, p);
     return p;
 }
@@ -396,7 +387,7 @@ static inline Cell *numcell(Array *tp, unsigned k, bool make) {
 Cell *numelem(Array *tp, unsigned k) { return numcell(tp, k, true); }
 Cell *numlookup(Array *tp, unsigned k) { return numcell(tp, k, false); }
 
-unsigned keyhash(const char *s) { return hashof(s); }
+unsigned keyhash(const char *s) { return hashbytes(s, strlen(s)); }
 
 void rehash(Array *tp) {
     long long nsz = 4LL * tp->size;
@@ -447,6 +438,7 @@ void freesymtab(Cell *ap) {
     free(tp->ints);
     tp->ints = nullptr;
     tp->nints = 0;
+    tp->last = nullptr;
     if (tp->count != 0)
         WARNING("can't happen: inconsistent element count freeing %s", nn(ap->name));
     if (tp->size == NSYMTAB && nspare < NSPARE) {
@@ -461,11 +453,11 @@ void freesymtab(Cell *ap) {
 void freeelem(Cell *ap, const char *s) {
     if (!(ap->flags & ARR) || ap->arr == nullptr) return;
     Array *tp = ap->arr;
-    size_t len;
-    unsigned full = hashlen(s, &len);
+    size_t len = strlen(s);
+    unsigned full = hashbytes(s, len);
     for (Cell **link = &tp->buckets[bucketof(full, static_cast<unsigned>(tp->size))];
          *link != nullptr; link = &(*link)->next) {
-        if (Cell *p = *link; keyhash(p) == full && sameword(keyarea(p), s)) {
+        if (Cell *p = *link; keyhash(p) == full && samekey(keyarea(p), s, len)) {
             *link = p->next;
             walkskip(p);    // for-in loops about to visit p go on with its successor
             if (tp == splitkept) splitkept = nullptr;

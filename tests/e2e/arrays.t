@@ -269,3 +269,18 @@ stdout:
 4 abcd
 2 xy--
 .
+
+=== the element reached last is found again only by its own key, and never once removed
+args: 'BEGIN { s = "abcdefghijklmnopqrst"; for (i = 0; i <= 20; i++) { k = substr(s, 1, i); a[k] = i; a[k "X"] = -i } for (i = 20; i >= 0; i--) { k = substr(s, 1, i); if (a[k] != i || a[k "X"] != -i || a[k] != i) bad++ } print length(a), bad + 0; k = "key"; c[k] = 1; delete c[k]; print (k in c), length(c); c[k] = 2; d[k] = "d"; print c[k], d[k]; e[1] = "num"; k = "1"; print e[k]; k = "1.0"; print (k in e), length(e); for (k in e) { delete e[k]; print (k in e), length(e) } f["x"]; f["y"]; for (k in f) { delete f; print length(f), (k in f); f[k] = "again" } print length(f), f[k]; split("a b", t); j = 1; x = t[j]; split("c d", t); print t[j]; n = split("e f", t); print t[j], n }'
+stdout:
+42 0
+0 0
+2 d
+num
+0 1
+0 0
+0 0
+1 again
+c
+e 2
+.
