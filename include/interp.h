@@ -176,7 +176,8 @@ Cell *array(Node **a, int n);
 Cell *intest(Node **a, int n);
 Cell *awkdelete(Node **a, int n);
 Cell *instat(Node **a, int n);
-char *joinsubscripts(Node *a, const char *what); // owned by the caller
+// Key of the subscript list a, len bytes: in buf, or in *owned (else null; the caller frees it).
+const char *joinsubscripts(Node *a, const char *what, char (&buf)[24], char **owned, size_t *len);
 // One for (k in a) loop in progress: the table it walks (null once that table
 // has been freed) and the element it visits next.
 struct Walk {

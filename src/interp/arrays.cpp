@@ -9,33 +9,6 @@
 
 Walk *walks = nullptr;
 
-char *joinsubscripts(Node *a, const char *what)
-{
-    int bufsz = recsize;
-    char *buf = static_cast<char *>(malloc(bufsz));
-    if (buf == nullptr)
-        FATAL("%s: out of memory", what);
-    int len = 0;
-    buf[0] = '\0';
-    for (Node *x = a; x != nullptr; x = x->nlink) {
-        Cell *y = execute(x);
-        const char *s = getsval(y);
-        size_t slen = strlen(s);
-        const char *sep = x->nlink != nullptr ? *SUBSEP : "";
-        size_t seplen = strlen(sep);
-        size_t need = static_cast<size_t>(len) + slen + seplen + 1;
-        if (need > 0x7fffffff)
-            FATAL("out of memory in %s", what);
-        adjbuf(&buf, &bufsz, static_cast<int>(need), recsize, nullptr, what);
-        memcpy(buf + len, s, slen);
-        memcpy(buf + len + slen, sep, seplen);
-        len += static_cast<int>(slen + seplen);
-        buf[len] = '\0';
-        tempfree(y);
-    }
-    return buf;
-}
-
 namespace {
 
 // A scalar used as an array silently becomes an empty one.
@@ -96,8 +69,7 @@ void subkey(Node *list, const char *tag, Key &k, bool bynumber)
     if (list->nlink == nullptr)
         return onekey(eval(list), k, bynumber);
     k.held = nullptr;
-    k.text = k.owned = joinsubscripts(list, tag);
-    k.len = strlen(k.text);
+    k.text = joinsubscripts(list, tag, k.num, &k.owned, &k.len);
 }
 
 // Removes a for-in loop from walks when it ends, however it ends.
@@ -136,6 +108,42 @@ struct Walkguard {
 }
 
 } // namespace
+
+// A short key is joined in buf, without an allocation; a longer one in a
+// buffer of its own of recsize bytes or more.
+const char *joinsubscripts(Node *a, const char *what, char (&buf)[24], char **owned, size_t *len)
+{
+    char *out = buf;
+    int bufsz = sizeof buf;
+    *owned = nullptr;
+    size_t n = 0;
+    for (Node *x = a; x != nullptr; x = x->nlink) {
+        Key y;   // a subscript's text, as a single one's
+        onekey(execute(x), y, false);
+        const char *sep = x->nlink != nullptr ? *SUBSEP : "";
+        size_t seplen = strlen(sep);
+        size_t need = n + y.len + seplen + 1;
+        if (need > 0x7fffffff)
+            FATAL("out of memory in %s", what);
+        if (need > static_cast<size_t>(bufsz)) {
+            if (*owned == nullptr) {   // leaving buf
+                if ((*owned = static_cast<char *>(malloc(recsize))) == nullptr)
+                    FATAL("%s: out of memory", what);
+                memcpy(*owned, buf, n);
+                bufsz = recsize;
+            }
+            adjbuf(owned, &bufsz, static_cast<int>(need), recsize, nullptr, what);
+            out = *owned;
+        }
+        memcpy(out + n, y.text, y.len);
+        memcpy(out + n + y.len, sep, seplen);
+        n += y.len + seplen;
+        out[n] = '\0';
+        y.drop();
+    }
+    *len = n;
+    return out;
+}
 
 // a[k]: the element, created (as "" and 0) if it does not exist yet.
 Cell *array(Node **a, int)

@@ -284,3 +284,11 @@ num
 c
 e 2
 .
+
+=== joined keys: numbers without CONVFMT when whole, keys short and long
+args: 'BEGIN { CONVFMT = "%.2g"; a[0.125, 2^53, -3] = 1; for (k in a) { gsub(SUBSEP, ":", k); print k } x = "abcdefghijklmnopqrstuvw"; b[x, "yz"] = 1; b[x "y", "z"] = 2; print length(b), b[x, "yz"], b[x "y", "z"], ((x, "yz") in b); c["abcdefghijk", "lmnopqrstuv"] = 3; c["abcdefghijk", "lmnopqrstuvw"] = 4; print length(c), c["abcdefghijk", "lmnopqrstuv"], c["abcdefghijk" SUBSEP "lmnopqrstuvw"] }'
+stdout:
+0.12:9007199254740992:-3
+2 1 2 1
+2 3 4
+.
