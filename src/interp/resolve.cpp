@@ -840,6 +840,9 @@ void resolvelist(Node *p)
 void resolveoperands(Node *p)
 {
     Node **a = p->opnd;
+    // A split that runs first in its statement may refill its table.
+    if (Node *s = p->opcode == ASSIGN ? a[1] : p; p->nkind == NODESTAT && s->opcode == SPLIT)
+        s->opnd[4] = itonp(1);
     switch (p->opcode) {
     case PROGRAM: case IF: case CONDEXPR: case SUBSTR:
         resolvelist(a[0]);

@@ -139,10 +139,11 @@ char *keyof(char (&buf)[50], int n) {
 // same keys were entered in the same order: a table of that size never
 // grows, new keys go to the heads of their chains as they would, and
 // removing the keys beyond the new count leaves the other chains in order.
-// Only a split that is a statement of its own, outside any function call,
+// Only a split that runs first in its statement (the statement itself, or
+// the value an assignment statement stores), outside any function call,
 // refills: no evaluation can then be holding an element, which would see
 // the new value where a fresh table leaves it the empty value of a freed
-// cell.
+// cell. The resolving pass marks such a split (a[4]).
 constexpr int KEEPCELLS = 2 * NSYMTAB;
 Cell *keptcells[KEEPCELLS];
 int nkept;      // the elements of splitkept, whose cells keptcells holds
@@ -333,9 +334,7 @@ struct SplitText {
 } // namespace
 
 Cell *split(Node **a, int) {
-    // The node under evaluation is this split's own (execute and eval set
-    // it before the call); a statement's value is never used.
-    const bool statement = curnode != nullptr && curnode->opnd == a && curnode->nkind == NODESTAT;
+    const bool statement = a[4] != nullptr;
     Cell *y = execute(a[0]);
     SplitText text(getsvalfast(y));
     char *origs = text.s;

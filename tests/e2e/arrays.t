@@ -292,3 +292,16 @@ stdout:
 2 1 2 1
 2 3 4
 .
+
+=== split stored by an assignment into an element of its own array
+args: '{ t[3] = split($0, t); for (i = 1; i <= 4; i++) printf "%s,", (i in t) ? t[i] : "-"; n = split("x", t); print n, length(t), t[1] }' data
+file data:
+a b c
+d e
+f g h i
+.
+stdout:
+a,b,3,-,1 1 x
+d,e,2,-,1 1 x
+f,g,4,i,1 1 x
+.
