@@ -188,8 +188,6 @@ struct Walk {
 extern Walk *walks;     // loops in progress, innermost first
 void walkdrop(Array *tp);  // tp is about to be freed or refilled: loops walking it stop
 void walkskip(Cell *e);    // element e is about to be freed: loops step past it
-// array, for a node whose subscript is one expression (not a list).
-Cell *arrayone(Node *p);
 // The array operand: a variable's leaf (read directly, as it needs none of
 // execute's field bookkeeping), a parameter or NF.
 inline Cell *arrayvar(Node *p)
@@ -197,8 +195,8 @@ inline Cell *arrayvar(Node *p)
     return p->nkind == NODEVAL ? reinterpret_cast<Cell *>(p->opnd[0]) : execute(p);
 }
 // The element of the array x (as arrayvar yields it) for the evaluated
-// single subscript y, as arrayone finds it: the entry of an ARRAY node
-// evaluates its operands in arrayone's order and hands them over here.
+// single subscript y, as array finds it: the entry of an ARRAY node
+// evaluates its operands in array's order and hands them over here.
 Cell *arraysub(Cell *x, Cell *y);
 // a[k] for a constant subscript k, its key text, length and hash noted by
 // the resolving pass in the node's spare operands (see resolve.cpp).

@@ -1,7 +1,6 @@
 // Associative arrays at run time: element reference, the in test, delete,
 // and the for (k in a) loop, over the hash tables of the values subsystem.
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -152,14 +151,6 @@ Cell *array(Node **a, int)
     Key k;
     subkey(a[1], "array", k, true);
     return element(x, k);
-}
-
-Cell *arrayone(Node *p)
-{
-    curnode = p;
-    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
-        evalfault(ARRAY);
-    return array(p->opnd, ARRAY);
 }
 
 Cell *arraysub(Cell *x, Cell *y)

@@ -307,7 +307,7 @@ Cell *valgeneral(Node *p)
 }
 
 // a[k] for one subscript k that is a leaf of kind K (F false) or the field
-// $v with v a leaf of kind K (F true), as arrayone yields it, with the
+// $v with v a leaf of kind K (F true), as array yields it, with the
 // subscript read here rather than through its entry.
 template <Kind K, bool F>
 Cell *valarray(Node *p)
@@ -335,7 +335,7 @@ Valentry arrayentry(Node *p)
         case KCONST: return valarray<KCONST, true>;
         case KVAR: return valarray<KVAR, true>;
         case KARG: return valarray<KARG, true>;
-        default: return arrayone;
+        default: return valgeneral;
         }
     }
     switch (kindof(k)) {
@@ -343,7 +343,7 @@ Valentry arrayentry(Node *p)
     case KVAR: return valarray<KVAR, false>;
     case KARG: return valarray<KARG, false>;
     case KNF: return valarray<KNF, false>;
-    default: return arrayone;
+    default: return valgeneral;
     }
 }
 
