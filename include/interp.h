@@ -62,7 +62,7 @@ Cell *whilestat(Node **a, int n);
 Cell *dostat(Node **a, int n);
 Cell *forstat(Node **a, int n);
 Cell *jump(Node **a, int n);
-void setreturn(Cell *y);           // copy y into the current call's returncell, by its flags
+void setreturn(Cell *y);           // y as the current call's return value (see Frame)
 Cell *getnf(Node **a, int n);
 [[noreturn]] void evalfault(int opcode);  // FATAL: illegal statement, or nesting too deep
 // The current stack position, read without making the caller keep a frame
@@ -118,16 +118,30 @@ inline Cell *eval(Node *p) {
 }
 
 // ---- user-defined functions ----
+struct Cellchunk;
+// The reference path hands each call a returncell to receive the return
+// value. The resolved tree makes none until a return gives a value that
+// is not a plain number: a number is left in retnum, without a Cell, and
+// so is every value returned to a caller that reads only its number.
 struct Frame {
     int nargs;          // parameters the definition declares
+    bool hasnum;        // retnum holds the value returned
+    bool wantnum;       // the caller reads only the number of the result
     Cell *callee;       // the function's Cell
     Cell *argcells;     // the parameters, contiguous in a Cellchunk
-    Cell *returncell;   // receives the return value
+    Cellchunk *chunk;   // the caller's paramchunk
+    Cell *returncell;   // receives the return value, or null (see above)
+    double retnum;      // the number returned (see above); 0 until then
 };
 extern Frame *frame;    // the frame stack
 extern int nframe;      // its size
 extern Frame *frameend; // frame + nframe
 extern Frame *frp;      // the current frame
+// The number d as the current call's return value, for the resolved tree.
+inline void returnnumber(double d) {
+    frp->retnum = d + 0.0;   // no negative zero, as in a cell
+    frp->hasnum = true;
+}
 // The parameter Cells of the active calls, in chunks that never move (so a
 // parameter's Cell stays where it is while deeper calls come and go) and
 // are kept for the calls that follow.
@@ -141,15 +155,19 @@ extern Cellchunk *paramchunk; // the chunk the innermost call's parameters lie i
 extern char *stacklimit; // call refuses to nest deeper once the C++ stack passes this
 constexpr int MAXARGS = 50; // arguments given plus parameters declared, per call
 Cell *call(Node **a, int n);
+void dropcalls();                  // the calls exit abandoned are popped
+// The CALL node p run for the resolved tree: the call's frame, popped,
+// which holds the result until the next call.
+Frame *callframe(Node *p);
+Cell *resultcell(Frame *f);        // that result as a Cell (a temporary)
 Cell *callvalue(Node *p);          // the CALL node p, for its value: its value entry
 double callnumber(Node *p);        // the CALL node p, for the number of its result: its number entry
 Cell *arg(Node **a, int n);
-[[noreturn]] void argfault(int n);   // FATAL: argument #n+1 was not supplied
 // The Cell of parameter n of the current call, as arg yields it: for an
-// array passed by reference, the caller's Cell.
-inline Cell *argcell(int n) {
-    if (static_cast<unsigned>(n) >= static_cast<unsigned>(frp->nargs)) [[unlikely]]
-        argfault(n);
+// array passed by reference, the caller's Cell. A parameter's node lies in
+// its function's body, which runs only in a frame of that function: n is
+// below nargs, as arg checks on the reference path.
+[[gnu::always_inline]] inline Cell *argcell(int n) {
     Cell *c = frp->argcells + n;
     return c->subkind == SUBREF ? c->next : c;
 }

@@ -90,21 +90,6 @@ const char *dbgval(const Cell *c)
     return nn(c->strval);
 }
 
-// Pops the frame and the parameter Cells of one call, also when exit
-// unwinds through it.
-struct Popframe {
-    ptrdiff_t offset;   // of the caller's frame, in bytes: the stack may move
-    Cellchunk *chunk;   // the caller's paramchunk
-    Cellchunk *used;    // where this call's Cells lie
-    int top;            // used->top before the call
-    ~Popframe()
-    {
-        frp = reinterpret_cast<Frame *>(reinterpret_cast<char *>(frame) + offset);
-        used->top = top;
-        paramchunk = chunk;
-    }
-};
-
 // The chunk after paramchunk, which has no room for a call's parameters (at
 // most MAXARGS, far fewer than a chunk holds).
 [[gnu::noinline, gnu::cold]] Cellchunk *nextchunk(const char *fname)
@@ -282,13 +267,24 @@ template <bool REF>
     }
 }
 
+// Pops the current frame and its parameter Cells.
+static inline void popframe()
+{
+    Frame *f = frp;
+    paramchunk->top -= f->nargs;   // the call's Cells lie at its top
+    paramchunk = f->chunk;
+    frp = f - 1;
+}
+
 // The call itself, made twice over: by the reference path (REF), which
 // also traces with -d, and for the resolved tree, where none of the
-// tracing is tested for. ret: the Cell to receive the result, or null for
-// a new temporary. The one test of the stack position here also stands
-// for the nesting guard eval would apply to the call (see stackcheck).
+// tracing is tested for. wantnum: the caller reads only the number of the
+// result (see Frame). Returns the call's frame, popped, which holds the
+// result until the next call. The one test of the stack position here
+// also stands for the nesting guard eval would apply to the call (see
+// stackcheck).
 template <bool REF>
-[[gnu::always_inline]] static inline Cell *invoke(Node **a, Cell *ret)
+[[gnu::always_inline]] static inline Frame *invoke(Node **a, bool wantnum)
 {
     // The grammar always puts the function's leaf here (callnode), so the
     // Cell is read directly and is never a temporary to release.
@@ -307,22 +303,18 @@ template <bool REF>
     int ndef = static_cast<int>(fcn->numval);
     if (!checked && (ref || ncall > ndef || ncall + ndef > MAXARGS)) [[unlikely]]
         checkcall(fcn, ncall, ndef);
-    Cellchunk *used = paramchunk;
-    if (used->top + ndef > CELLCHUNK) [[unlikely]]
-        used = nextchunk(fcn->name);
-    Popframe pop{reinterpret_cast<char *>(frp) - reinterpret_cast<char *>(frame), paramchunk,
-                 used, used->top};
-    Cell *cells = used->cells + used->top;
-    used->top += ndef;
-    paramchunk = used;
+    Cellchunk *caller = paramchunk;
+    if (caller->top + ndef > CELLCHUNK) [[unlikely]]
+        paramchunk = nextchunk(fcn->name);
+    Cell *cells = paramchunk->cells + paramchunk->top;
+    paramchunk->top += ndef;
 
     // Arguments that are arithmetic, as the resolving pass marked them
     // (only ones the definition has a parameter for).
-    const unsigned numeric = ref ? 0 : static_cast<unsigned>(ptoi(a[3]));
-    int i = 0;
-    for (Node *x = a[1]; x != nullptr; x = x->nlink, i++) {
-        Cell *t = cells + i;
-        if (!ref && ((numeric >> i) & 1) != 0) {
+    unsigned numeric = ref ? 0 : static_cast<unsigned>(ptoi(a[3]));
+    Cell *t = cells;
+    for (Node *x = a[1]; x != nullptr; x = x->nlink, t++, numeric >>= 1) {
+        if (!ref && (numeric & 1) != 0) {
             // A number computed (f(n-1)) goes straight into the parameter.
             double d = x->numf(x);
             cellcopy(t, &localcell);
@@ -330,10 +322,10 @@ template <bool REF>
             t->flags = NUM | DONTFREE;
             continue;
         }
-        passarg<REF>(x, t, i, ndef, fcn);
+        passarg<REF>(x, t, static_cast<int>(t - cells), ndef, fcn);
     }
-    for (; i < ndef; i++)
-        cellcopy(cells + i, &localcell);
+    for (Cell *end = cells + ndef; t < end; t++)
+        cellcopy(t, &localcell);
 
     Frame *f = frp + 1;
     if (f >= frameend) [[unlikely]]
@@ -342,11 +334,15 @@ template <bool REF>
     f->nargs = ndef;
     f->callee = fcn;
     f->argcells = cells;
+    f->chunk = caller;
+    f->returncell = REF ? gettemp() : nullptr;
+    f->retnum = 0;
+    f->hasnum = false;
+    f->wantnum = wantnum;
 
     if (trace) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // The body may grow the frame or argument stacks: both are re-read after it.
-    f->returncell = ret != nullptr ? ret : gettemp();
     Node *body = fcn->fbody;
     Cell *y;
     if (auto f = singleentry(body)) {   // a body of one statement
@@ -362,46 +358,59 @@ template <bool REF>
     dropparams(cells, ndef);
     if (yfree)
         tfreecell(y);
-    Cell *r = frp->returncell;
-    if (trace) [[unlikely]]
+    if (trace) [[unlikely]] {
+        Cell *r = frp->returncell;
         printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
-    return r;
+    }
+    popframe();
+    return frp + 1;
+}
+
+// The result of the call of the popped frame f as a Cell: a number
+// returned without one is given a temporary only now; a body that ended
+// without return yields a fresh temporary, as the untouched returncell.
+Cell *resultcell(Frame *f)
+{
+    if (f->hasnum)
+        return tempnum(f->retnum);
+    return f->returncell != nullptr ? f->returncell : gettemp();
 }
 
 // Every call passes through here, so it also guards the C++ stack: a
-// recursion too deep for it ends with a report instead of a crash.
+// recursion too deep for it ends with a report instead of a crash. A call
+// the resolving pass did not reach takes the reference path.
 Cell *call(Node **a, int)
 {
-    if (fastpaths())
-        return invoke<false>(a, nullptr);
-    return invoke<true>(a, nullptr);
+    return invoke<true>(a, false)->returncell;
 }
 
-// The call as eval visits it, for the resolved tree.
+Frame *callframe(Node *p)
+{
+    curnode = p;   // as eval visits the call
+    return invoke<false>(p->opnd, false);
+}
+
 Cell *callvalue(Node *p)
 {
-    curnode = p;
-    Cell *x = invoke<false>(p->opnd, nullptr);
-    fieldsync(x);
-    return x;
+    return resultcell(callframe(p));
 }
 
-// The result goes to a Cell of this caller's own rather than a temporary.
 double callnumber(Node *p)
 {
-    curnode = p;                // as eval visits the call
-    Cell r = localcell;         // not a temporary: never released
-    invoke<false>(p->opnd, &r);
-    double d = num(&r);
-    if ((r.flags & (STR | DONTFREE)) == STR)
-        free(r.strval);
-    return d;
+    curnode = p;
+    return invoke<false>(p->opnd, true)->retnum;
 }
 
-[[noreturn]] void argfault(int n)
+// No call is in progress once exit has abandoned them, not even one whose
+// arguments were being evaluated.
+void dropcalls()
 {
-    FATAL("argument #%d of function %s was not supplied", n + 1,
-          frp->callee ? frp->callee->name : "?");
+    frp = frame;
+    if (paramchunk != nullptr) {
+        while (paramchunk->prev != nullptr)
+            paramchunk = paramchunk->prev;
+        paramchunk->top = 0;
+    }
 }
 
 Cell *arg(Node **a, int)
@@ -409,5 +418,8 @@ Cell *arg(Node **a, int)
     int n = ptoi(a[0]);
     if (dbg)
         printf("arg(%d), frp->nargs=%d\n", n, frp->nargs);
+    if (n >= frp->nargs)
+        FATAL("argument #%d of function %s was not supplied", n + 1,
+              frp->callee ? frp->callee->name : "?");
     return argcell(n);
 }

@@ -674,12 +674,37 @@ Cell *stmtassignnum(Node *a)
     }
 }
 
+// x = f(...), T and P as for stmtassignnum: a number the call returns is
+// stored without a temporary, as assign stores one that holds it.
+template <Kind T, bool P = false>
+Cell *stmtassigncall(Node *a)
+{
+    curnode = a;
+    guard(ASSIGN);
+    Frame *f = callframe(a->opnd[1]);
+    if (!f->hasnum) {
+        Cell *y = resultcell(f);
+        Cell *x = cellof<T>(a->opnd[0]);
+        copyvalue(x, y);   // a call's result always holds a value
+        tempfree(y);
+        return x;
+    }
+    double d = f->retnum;
+    Cell *x = cellof<T>(a->opnd[0]);
+    if constexpr (T == KVAR) {
+        storenum<P>(x, d);
+        return True;
+    } else {
+        setnum(x, d);
+        return x;
+    }
+}
+
 // return y for arithmetic y.
 Cell *stmtreturnnum(Node *a)
 {
     curnode = a;   // (no guard, as for stmtreturn)
-    double d = numof(a->opnd[0]);
-    numresult(frp->returncell, d);   // a fresh cell, as a temporary is
+    returnnumber(numof(a->opnd[0]));
     return jret;
 }
 
@@ -693,8 +718,7 @@ void returnvalue(Node *e)
         e = holds(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
     }
     if (isnumeric(e)) {
-        double d = numof(e);
-        numresult(frp->returncell, d);   // a fresh cell, as a temporary is
+        returnnumber(numof(e));
         return;
     }
     if (e->opcode == ARG && e->nkind == NODEEXPR) {   // a parameter: no temporary
@@ -811,6 +835,11 @@ Stmtentry statemententry(Node *a)
             if (!isleaf(t))
                 return stmtassignnum<KOTHER>;
             return plainleaf(t) ? assignleaf<true>(a->opnd[1]) : assignleaf<false>(a->opnd[1]);
+        }
+        if (a->opnd[1]->nkind == NODEEXPR && a->opnd[1]->opcode == CALL) {
+            if (!isleaf(t))
+                return stmtassigncall<KOTHER>;
+            return plainleaf(t) ? stmtassigncall<KVAR, true> : stmtassigncall<KVAR>;
         }
         return stmtcall<assign, ASSIGN>;
     case RETURN:

@@ -312,7 +312,7 @@ Cell *program(Node **a, int) {
                 tempfree(execute(a[1]));
         }
     } catch (AwkExit &) {
-        // exit in BEGIN or in the records: on to END
+        dropcalls();   // exit in BEGIN or in the records: on to END
     }
     try {
         if (a[2] != nullptr) {
@@ -347,14 +347,6 @@ Cell *dopa2(Node **a, int) {
     return execute(a[2]);
 }
 
-Cell *ifstat(Node **a, int) {
-    if (holds(a[0]))
-        return runlist(a[1]);
-    if (a[2] != nullptr)
-        return runlist(a[2]);
-    return False;
-}
-
 // A loop runs its body and step again and again: when one of them is a
 // list of a single resolved statement, its entry is called directly,
 // which is runlist's walk of such a list without its per-statement tests.
@@ -367,6 +359,14 @@ typedef Cell *(*Stmtentry)(Node *);
     if (!settled(x)) [[unlikely]]
         fieldsync(x);
     return x;
+}
+
+Cell *ifstat(Node **a, int) {
+    if (holds(a[0]))
+        return runpart(a[1], singleentry(a[1]));
+    if (a[2] != nullptr)
+        return runpart(a[2], singleentry(a[2]));
+    return False;
 }
 
 // What a loop does with the result of its body: nullptr means go on (after
@@ -437,11 +437,18 @@ static int clampint(double d) {
 }
 
 void setreturn(Cell *y) {
-    if ((y->flags & (NUM | STR)) == NUM) {
-        numresult(frp->returncell, num(y));   // a fresh cell, as a temporary is
-        return;
+    Frame *f = frp;
+    unsigned fl = y->flags & (NUM | STR);
+    if (f->returncell == nullptr) {   // the resolved tree (see Frame)
+        if (fl == NUM || (f->wantnum && fl != 0)) {
+            returnnumber(num(y));
+            return;
+        }
+        f->returncell = gettemp();
     }
-    if (!copyvalue(frp->returncell, y))
+    if (fl == NUM)
+        numresult(f->returncell, num(y));   // a fresh cell, as a temporary is
+    else if (!copyvalue(f->returncell, y))
         FATAL("bad type variable %d", y->flags);
 }
 
