@@ -13,6 +13,23 @@ void resolve(Node *root);
 void tfree(Cell *a);               // release a temporary (FATAL if the list is curdled)
 void dropstring(Cell *a);          // release the string a owns, if any (traced with -d)
 Cell *copycell(Cell *x);           // temporary-backed copy with subkind SUBCOPY
+// y, a fresh Cell (a temporary, or a parameter), made that copy of x: x's
+// flags but CON, FLD and REC, its string duplicated.
+inline void copyinto(Cell *y, Cell *x) {
+    y->subkind = SUBCOPY;
+    y->name = x->name;
+    y->flags = x->flags & ~(CON | FLD | REC);
+    if (x->flags & STR) {
+        size_t n = strlength(x);
+        putstr(y, tostringN(x->strval, n + 1), n);
+        y->flags &= ~DONTFREE;
+    } else {
+        y->flags |= DONTFREE;
+    }
+    y->numval = x->numval;
+    if (y->flags & (CONVC | CONVO))
+        y->cvtfmt = x->cvtfmt;   // keeps the cached conversion valid
+}
 extern Cell *tmps;                 // free list of temporaries, chained through next
 extern const Cell tempcell;        // what a temporary is reset to when handed out
 Cell *moretemps();                 // a new block of temporaries; returns the free list
@@ -52,6 +69,7 @@ inline void tempfree(Cell *c) {
 constexpr int NPAIR = 50;          // range patterns a program may have
 extern int pairstack[NPAIR];       // per range pattern: 1 while inside the range
 extern const char *evallimit;      // execute stops with a message below this frame address
+extern const char *calllimit;      // and a call a margin above it (see stacklimit)
 extern uintptr_t builtinlo, builtinspan; // all built-in variable cells lie in [lo, lo + span]
 Cell *nullproc(Node **a, int n);
 Cell *program(Node **a, int n);
@@ -62,7 +80,7 @@ Cell *whilestat(Node **a, int n);
 Cell *dostat(Node **a, int n);
 Cell *forstat(Node **a, int n);
 Cell *jump(Node **a, int n);
-void setreturn(Cell *y);           // y as the current call's return value (see Frame)
+void setreturn(Cell *y);           // y as the current call's return value (see Frame); y released
 Cell *getnf(Node **a, int n);
 [[noreturn]] void evalfault(int opcode);  // FATAL: illegal statement, or nesting too deep
 // The current stack position, read without making the caller keep a frame
@@ -152,7 +170,7 @@ struct Cellchunk {
     Cell cells[CELLCHUNK];
 };
 extern Cellchunk *paramchunk; // the chunk the innermost call's parameters lie in
-extern char *stacklimit; // call refuses to nest deeper once the C++ stack passes this
+extern const char *stacklimit; // call refuses to nest deeper once the C++ stack passes this
 constexpr int MAXARGS = 50; // arguments given plus parameters declared, per call
 Cell *call(Node **a, int n);
 void dropcalls();                  // the calls exit abandoned are popped
@@ -210,7 +228,7 @@ void walkskip(Cell *e);    // element e is about to be freed: loops step past it
 // execute's field bookkeeping), a parameter or NF.
 inline Cell *arrayvar(Node *p)
 {
-    return p->nkind == NODEVAL ? reinterpret_cast<Cell *>(p->opnd[0]) : execute(p);
+    return p->nkind == NODEVAL ? reinterpret_cast<Cell *>(p->opnd[0]) : eval(p);
 }
 // The element of the array x (as arrayvar yields it) for the evaluated
 // single subscript y, as array finds it: the entry of an ARRAY node

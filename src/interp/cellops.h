@@ -79,21 +79,26 @@ inline void increment(Cell *x, double d) {
     setnum(x, num(x) + d);
 }
 
+// Is x a built-in variable, reached through a handle to its string or
+// number slot? They lie in the address range run() notes; cells that share
+// it are checked one by one.
+inline bool isbuiltin(const Cell *x) {
+    if (reinterpret_cast<uintptr_t>(x) - builtinlo > builtinspan)
+        return false;
+    if (x == fsloc || x == rsloc || x == ofsloc || x == orsloc || x == nfloc || x == nrloc ||
+        x == fnrloc || x == subseploc || x == rstartloc || x == rlengthloc || x == symtabloc)
+        return true;
+    char *const *s = &x->strval;
+    return s == OFMT || s == CONVFMT || s == FILENAME || &x->numval == ARGC;
+}
+
 // Is x an ordinary variable, array element or parameter, whose string may
 // be replaced directly? Fields, the record and the built-in variables have
-// side effects on assignment that only setsval performs. The built-in
-// variables lie in the address range run() notes; cells that share it are
-// checked one by one. Never with -d.
+// side effects on assignment that only setsval performs. Never with -d.
 inline bool plainvar(const Cell *x) {
     if (!fastpaths() || (x->flags & (FLD | REC | ARR | FCN)) || !(x->flags & (NUM | STR)))
         return false;
-    if (reinterpret_cast<uintptr_t>(x) - builtinlo > builtinspan)
-        return true;
-    if (x == fsloc || x == rsloc || x == ofsloc || x == orsloc || x == nfloc || x == nrloc ||
-        x == fnrloc || x == subseploc || x == rstartloc || x == rlengthloc || x == symtabloc)
-        return false;
-    char *const *s = &x->strval;
-    return s != OFMT && s != CONVFMT && s != FILENAME && &x->numval != ARGC;
+    return !isbuiltin(x);
 }
 
 // Whether the comparison code n (EQ to NE) holds between the numbers x and

@@ -2,8 +2,6 @@
 // The RETURN statement that fills a frame's returncell lives with the other
 // jumps in run.cpp.
 
-#include <pthread.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +15,7 @@ Frame *frp = nullptr;
 Cellchunk *paramchunk = nullptr;
 // Above every stack position until the first call has set up the frames:
 // the one test of the stack position then also catches that first call.
-char *stacklimit = reinterpret_cast<char *>(UINTPTR_MAX);
+const char *stacklimit = reinterpret_cast<const char *>(UINTPTR_MAX);
 
 // A call's parameters are Cells of its own, contiguous in paramchunk
 // rather than inside call's C++ frame, so that a recursion level costs the
@@ -32,52 +30,6 @@ char *stacklimit = reinterpret_cast<char *>(UINTPTR_MAX);
 // at the end only the strings and arrays the parameters own are released.
 
 namespace {
-
-// Headroom kept below the deepest call, for the routines a body runs between
-// two calls and for the fatal-error report itself.
-constexpr size_t STACKMARGIN = 16u << 20;
-
-void setstacklimit()
-{
-    stacklimit = nullptr;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0)
-        return;
-    void *lo = nullptr;
-    size_t size = 0;
-    if (pthread_attr_getstack(&attr, &lo, &size) == 0 && lo != nullptr) {
-        size_t margin = size / 4 < STACKMARGIN ? size / 4 : STACKMARGIN;
-        stacklimit = static_cast<char *>(lo) + margin;
-    }
-    pthread_attr_destroy(&attr);
-    // Never below the evaluator's limit (twice its margin when both are
-    // known): the arithmetic a call evaluates inline in its own frame
-    // relies on this one check.
-    if (reinterpret_cast<uintptr_t>(stacklimit) < reinterpret_cast<uintptr_t>(evallimit))
-        stacklimit = const_cast<char *>(evallimit);
-}
-
-// Built-in variables are reached through handles to their string or number
-// slot; they must never have an array put in their place.
-bool isbuiltin(const Cell *c)
-{
-    return c == fsloc || c == rsloc || c == ofsloc || c == orsloc || c == nfloc ||
-           c == nrloc || c == fnrloc || c == subseploc || c == rstartloc ||
-           c == rlengthloc || &c->strval == OFMT || &c->strval == CONVFMT ||
-           &c->strval == FILENAME || &c->numval == ARGC;
-}
-
-// The variable an argument expression names: a global variable or a
-// parameter of the caller (built-in variables are weeded out later, in the
-// rare case that the callee makes an array of the parameter).
-Cell *argsource(Node *x, Cell *y)
-{
-    if (x->nkind == NODEVAL)
-        return (y->flags & CON) ? nullptr : y;
-    if (x->nkind == NODEEXPR && x->opcode == ARG)
-        return y;
-    return nullptr;
-}
 
 const char *nn(const char *s) { return s ? s : "(null)"; }
 
@@ -134,7 +86,7 @@ inline void cellcopy(Cell *t, const Cell *c)
         nframe = 100;
         frameend = frame + nframe;
         frp = frame;
-        setstacklimit();
+        stacklimit = calllimit;
         paramchunk = nextchunk(fcn->name);   // so that a call never finds none
     }
     // The nesting guard eval applies to every node, for the call itself:
@@ -179,6 +131,7 @@ inline void cellcopy(Cell *t, const Cell *c)
 // the call.
 [[gnu::noinline]] void droparray(Cell *t, Cell *src)
 {
+    // Built-in variables must never have an array put in their place.
     if (src != nullptr && !(src->flags & ARR) && !isbuiltin(src)) {
         // A variable passed uninitialised (or as a scalar) becomes, in the
         // caller, the array the function filled.
@@ -205,42 +158,14 @@ inline void dropparams(Cell *args, int ndef)
     }
 }
 
-// The argument y into the parameter Cell t, as copycell would copy it: a
-// temporary that owns its string, or has none, is moved instead (MOVE),
-// and released. src: the parameter's source.
-template <bool MOVE>
-inline void passvalue(Cell *t, Cell *y, Cell *src)
-{
-    if (MOVE && istemp(y) &&
-        (!(y->flags & STR) || !(y->flags & DONTFREE) || y->strval == EMPTY)) {
-        cellcopy(t, y);
-        putstrflags(y, EMPTY, 0, NUM | DONTFREE);
-        tfreecell(y);
-    } else {
-        cellcopy(t, y);
-        if (y->flags & STR) {
-            size_t n = strlength(y);
-            putstr(t, tostringN(y->strval, n + 1), n);
-            t->flags &= ~DONTFREE;
-        } else {
-            t->flags |= DONTFREE;
-        }
-        if (!(t->flags & (CONVC | CONVO)))
-            t->cvtfmt = nullptr;
-        tempfree(y);
-    }
-    t->kind = CELLVAL;
-    t->subkind = SUBCOPY;
-    t->flags &= ~(CON | FLD | REC);
-    t->next = src;
-}
-
 } // namespace
 
 // One argument x that is not computed straight into its parameter: into
-// the parameter Cell t, or (i >= ndef) evaluated for its effects only.
-// Kept out of invoke, so that a call whose arguments are all numbers
-// needs few registers.
+// the parameter Cell t, or (i >= ndef) evaluated for its effects only. A
+// value is copied as copycell copies it, but a temporary that owns its
+// string, or has none, is moved (not on the reference path, REF, whose
+// traces show the copy). Kept out of invoke, so that a call whose
+// arguments are all numbers needs few registers.
 template <bool REF>
 [[gnu::noinline]] static void passarg(Node *x, Cell *t, int i, int ndef, Cell *fcn)
 {
@@ -256,15 +181,30 @@ template <bool REF>
         tempfree(y);
         return;
     }
-    if (y->flags & ARR) {
-        cellcopy(t, &localcell);   // arrays by reference
+    cellcopy(t, &localcell);
+    if (y->flags & ARR) {   // arrays by reference
         t->subkind = SUBREF;
         t->flags = ARR;
         t->arr = y->arr;
         t->next = y;
-    } else {
-        passvalue<!REF>(t, y, istemp(y) ? nullptr : argsource(x, y));
+        return;
     }
+    // The source: a global variable or a parameter of the caller (built-in
+    // variables are weeded out if the body makes an array of the parameter).
+    bool var = x->nkind == NODEVAL ? !(y->flags & CON) : x->opcode == ARG;
+    Cell *src = var && !istemp(y) ? y : nullptr;
+    if (!REF && istemp(y) &&
+        (!(y->flags & STR) || !(y->flags & DONTFREE) || y->strval == EMPTY)) {
+        cellcopy(t, y);
+        t->subkind = SUBCOPY;
+        t->flags &= ~(CON | FLD | REC);
+        putstrflags(y, EMPTY, 0, NUM | DONTFREE);
+        tfreecell(y);
+    } else {
+        copyinto(t, y);
+        tempfree(y);
+    }
+    t->next = src;
 }
 
 // Pops the current frame and its parameter Cells.

@@ -674,30 +674,31 @@ Cell *stmtassignnum(Node *a)
     }
 }
 
-// x = f(...), T and P as for stmtassignnum: a number the call returns is
-// stored without a temporary, as assign stores one that holds it.
-template <Kind T, bool P = false>
+// x = f(...) for x of kind T: a number the call returns is stored without
+// a temporary, as assign stores one that holds it.
+template <Kind T>
 Cell *stmtassigncall(Node *a)
 {
     curnode = a;
     guard(ASSIGN);
     Frame *f = callframe(a->opnd[1]);
-    if (!f->hasnum) {
-        Cell *y = resultcell(f);
-        Cell *x = cellof<T>(a->opnd[0]);
+    Cell *y = f->hasnum ? nullptr : resultcell(f);
+    double d = f->retnum;   // read now: finding x may make calls
+    Cell *x = cellof<T>(a->opnd[0]);
+    if (y != nullptr) {
         copyvalue(x, y);   // a call's result always holds a value
         tempfree(y);
-        return x;
-    }
-    double d = f->retnum;
-    Cell *x = cellof<T>(a->opnd[0]);
-    if constexpr (T == KVAR) {
-        storenum<P>(x, d);
-        return True;
     } else {
         setnum(x, d);
-        return x;
     }
+    return x;
+}
+
+// f(...) as a statement: a number it returns is dropped with its frame.
+Cell *stmtcallonly(Node *a)
+{
+    Frame *f = callframe(a);
+    return f->returncell != nullptr ? f->returncell : True;
 }
 
 // return y for arithmetic y.
@@ -721,13 +722,7 @@ void returnvalue(Node *e)
         returnnumber(numof(e));
         return;
     }
-    if (e->opcode == ARG && e->nkind == NODEEXPR) {   // a parameter: no temporary
-        setreturn(cellof<KARG>(e));
-        return;
-    }
-    Cell *y = operand(e);
-    setreturn(y);
-    tempfree(y);
+    setreturn(operand(e));
 }
 
 // return y for any other y. No nesting guard of its own: a return runs
@@ -837,13 +832,15 @@ Stmtentry statemententry(Node *a)
             return plainleaf(t) ? assignleaf<true>(a->opnd[1]) : assignleaf<false>(a->opnd[1]);
         }
         if (a->opnd[1]->nkind == NODEEXPR && a->opnd[1]->opcode == CALL) {
-            if (!isleaf(t))
-                return stmtassigncall<KOTHER>;
-            return plainleaf(t) ? stmtassigncall<KVAR, true> : stmtassigncall<KVAR>;
+            Kind k = kindof(t);
+            return k == KVAR   ? stmtassigncall<KVAR>
+                   : k == KARG ? stmtassigncall<KARG>
+                               : stmtassigncall<KOTHER>;
         }
         return stmtcall<assign, ASSIGN>;
     case RETURN:
         return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn;
+    case CALL: return stmtcallonly;
     case PASTAT: return stmtcall<pastat, PASTAT>;
     case IF: return stmtcall<ifstat, IF>;
     case WHILE: return stmtcall<whilestat, WHILE>;

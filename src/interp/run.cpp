@@ -36,6 +36,7 @@ Node *curnode = nullptr;
 Cell *tmps = nullptr;
 int pairstack[NPAIR];
 const char *evallimit = nullptr;
+const char *calllimit = nullptr;
 uintptr_t speciallo = 0;
 uintptr_t specialspan = UINTPTR_MAX;
 uintptr_t builtinlo = 0;
@@ -122,6 +123,7 @@ static void setevallimit() {
         // its more precise report comes first.
         size_t margin = std::min<size_t>(size / 8, 8u << 20);
         evallimit = static_cast<const char *>(base) + margin;
+        calllimit = evallimit + margin;
     }
     pthread_attr_destroy(&attr);
 }
@@ -232,19 +234,7 @@ void tfree(Cell *a) {
 
 Cell *copycell(Cell *x) {
     Cell *y = gettemp();
-    y->subkind = SUBCOPY;
-    y->name = x->name;
-    y->flags = x->flags & ~(CON | FLD | REC);
-    if (x->flags & STR) {
-        size_t n = strlength(x);
-        putstr(y, tostringN(x->strval, n + 1), n);
-        y->flags &= ~DONTFREE;
-    } else {
-        y->flags |= DONTFREE;
-    }
-    y->numval = x->numval;
-    if (y->flags & (CONVC | CONVO))
-        y->cvtfmt = x->cvtfmt;   // keeps the cached conversion valid
+    copyinto(y, x);
     return y;
 }
 
@@ -450,6 +440,7 @@ void setreturn(Cell *y) {
         numresult(f->returncell, num(y));   // a fresh cell, as a temporary is
     else if (!copyvalue(f->returncell, y))
         FATAL("bad type variable %d", y->flags);
+    tempfree(y);
 }
 
 Cell *jump(Node **a, int n) {
@@ -471,11 +462,8 @@ Cell *jump(Node **a, int n) {
         }
         throw AwkExit{};
     case RETURN:
-        if (a[0] != nullptr) {
-            Cell *y = eval(a[0]);
-            setreturn(y);
-            tempfree(y);
-        }
+        if (a[0] != nullptr)
+            setreturn(eval(a[0]));
         return jret;
     default:
         FATAL("illegal jump type %d", n);
