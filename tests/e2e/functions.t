@@ -204,3 +204,64 @@ olleh
 a long text of more than twenty-four bytes
 zyx..|
 .
+
+=== a call's result read as a number, a string, a condition and assigned
+# Strings, numeric strings, numbers and no return at all, each through
+# every context a result can land in: arithmetic, text, a test, and an
+# assignment to a variable, a local, a field, an element and NF.
+args: -f prog
+file prog:
+function s() { return "abc" }
+function g() { return "3x" }
+function h() { return $1 }
+function k() { }
+function n() { return 0.1 + 0.2 }
+function z(v) { return v ? "0" : 0 }
+function id(v) { return v }
+function set(v,   loc) { loc = s(); v = g(); return loc v }
+{
+  print s() + 0, s() "", length(s()), g() + 1, g() * 2
+  x = s(); y = g(); w = h(); print x, y + 0, (w == 10), w "", length(w)
+  print k() + 1, "[" k() "]", length(k()); v = k(); print "[" v "]", v + 0
+  CONVFMT = "%.2g"; x = n(); print x "", x + 0 == 0.1 + 0.2; CONVFMT = "%.6g"
+  $2 = n(); a["k"] = g(); print $0; print a["k"] + 1, a["k"]
+  if (z(1)) print "string 0 holds"; if (!z(0)) print "number 0 fails"
+  if (id($1)) print "field holds"; if (!id($3)) print "zero field fails"
+  print set(1), id(id(id(7)) + 1), id("x") id(2) id(-0)
+  NF = id(2) + 1; print NF, $0
+}
+.
+stdin:
+10.0 q 0
+.
+stdout:
+0 abc 3 4 6
+abc 3 1 10.0 4
+1 [] 0
+[] 0
+0.3 1
+10.0 0.3 0
+4 3x
+string 0 holds
+number 0 fails
+field holds
+zero field fails
+abc3x 8 x20
+3 10.0 0.3 0
+.
+
+=== recursion through an array parameter; exit deep in calls, or inside an argument, then END calls again
+args: -v mode=1 -f prog
+file prog:
+function fill(a, n) { if (n == 0) return 0; a[n] = n * n; return a[n] + fill(a, n - 1) }
+function deep(n, a, b,   l) { l = n; if (n == 0) { if (mode) cat(1, e()); exit 4 } return deep(n - 1, a, b) l }
+function e() { exit 5 }
+function cat(a, b,   l) { l = a b; return l }
+BEGIN { print fill(sq, 100), length(sq), sq[7]; deep(700, "x", "y") }
+END { print cat("x", "y"), fill(t, 3), cat(cat(1, 2), cat(3, 4)); mode = 0; deep(3) }
+.
+status: 4
+stdout:
+338350 100 49
+xy 14 1234
+.
