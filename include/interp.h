@@ -135,6 +135,48 @@ inline Cell *eval(Node *p) {
     return x;
 }
 
+// One statement of a list, by its routine, up to the field consistency
+// step. A resolved statement runs by its statement entry.
+[[gnu::always_inline]] inline Cell *statement(Node *a) {
+    if (a->stmtf != nullptr) [[likely]]
+        return a->stmtf(a);
+    curnode = a;
+    if (a->opcode == 0)   // a value alone as a statement (such as "x;"): no effect
+        return reinterpret_cast<Cell *>(a->opnd[0]);
+    unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
+    Proc p = k <= INDIRECT - FIRSTTOKEN ? proctab[k] : nullproc;
+    if (p == nullproc || stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        evalfault(a->opcode);
+    return p(a->opnd, a->opcode);
+}
+// True and False, which statements on variables, if statements and tests
+// yield, need neither a field update nor a release: the walks test for
+// them first.
+[[gnu::always_inline]] inline bool settled(const Cell *x) {
+    return x->kind == CELLBOOL;
+}
+// execute, inline for the walks of actions and function bodies: statement
+// lists are walked in a loop, not by recursion along nlink, so a long list
+// of statements does not deepen the machine stack.
+[[gnu::always_inline]] inline Cell *runlist(Node *u) {
+    if (u == nullptr)
+        return True;
+    for (Node *a = u;; a = a->nlink) {
+        if (a->nkind != NODESTAT)
+            return eval(a);
+        Cell *x = statement(a);
+        if (settled(x)) [[likely]] {
+            if (a->nlink == nullptr)
+                return x;
+            continue;
+        }
+        fieldsync(x);
+        if (x->kind == CELLJUMP || a->nlink == nullptr)
+            return x;
+        tempfree(x);
+    }
+}
+
 // ---- user-defined functions ----
 struct Cellchunk;
 // The reference path hands each call a returncell to receive the return

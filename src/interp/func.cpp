@@ -289,7 +289,7 @@ template <bool REF>
         y = f(body);
         fieldsync(y);
     } else {
-        y = execute(body);
+        y = runlist(body);
     }
     if (trace) [[unlikely]]
         printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));

@@ -142,51 +142,6 @@ void evalfault(int opcode) {
 }
 
 // ---- the evaluator ----
-// One statement of a list, by its routine, up to the field consistency
-// step: inline in the list walk of execute, which every action and body
-// goes through. A resolved statement runs by its statement entry.
-[[gnu::always_inline]] static inline Cell *statement(Node *a) {
-    if (a->stmtf != nullptr) [[likely]]
-        return a->stmtf(a);
-    curnode = a;
-    if (a->opcode == 0)   // a value alone as a statement (such as "x;"): no effect
-        return reinterpret_cast<Cell *>(a->opnd[0]);
-    unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
-    Proc p = k < NPROC ? proctab[k] : nullproc;
-    if (p == nullproc || beyondlimit())
-        evalfault(a->opcode);
-    return p(a->opnd, a->opcode);
-}
-
-// True and False, which statements on variables, if statements and tests
-// yield, need neither a field update nor a release: the walks test for
-// them first.
-[[gnu::always_inline]] static inline bool settled(const Cell *x) {
-    return x->kind == CELLBOOL;
-}
-
-// Expressions are evaluated by eval; statement lists are walked here in a
-// loop, not by recursion along nlink, so a long list of statements does
-// not deepen the machine stack.
-[[gnu::always_inline]] static inline Cell *runlist(Node *u) {
-    if (u == nullptr)
-        return True;
-    for (Node *a = u;; a = a->nlink) {
-        if (a->nkind != NODESTAT)
-            return eval(a);
-        Cell *x = statement(a);
-        if (settled(x)) [[likely]] {
-            if (a->nlink == nullptr)
-                return x;
-            continue;
-        }
-        fieldsync(x);
-        if (x->kind == CELLJUMP || a->nlink == nullptr)
-            return x;
-        tempfree(x);
-    }
-}
-
 Cell *execute(Node *u) {
     return runlist(u);
 }
@@ -337,6 +292,14 @@ Cell *dopa2(Node **a, int) {
     return execute(a[2]);
 }
 
+Cell *ifstat(Node **a, int) {
+    if (holds(a[0]))
+        return runlist(a[1]);
+    if (a[2] != nullptr)
+        return runlist(a[2]);
+    return False;
+}
+
 // A loop runs its body and step again and again: when one of them is a
 // list of a single resolved statement, its entry is called directly,
 // which is runlist's walk of such a list without its per-statement tests.
@@ -349,14 +312,6 @@ typedef Cell *(*Stmtentry)(Node *);
     if (!settled(x)) [[unlikely]]
         fieldsync(x);
     return x;
-}
-
-Cell *ifstat(Node **a, int) {
-    if (holds(a[0]))
-        return runpart(a[1], singleentry(a[1]));
-    if (a[2] != nullptr)
-        return runpart(a[2], singleentry(a[2]));
-    return False;
 }
 
 // What a loop does with the result of its body: nullptr means go on (after
