@@ -675,7 +675,8 @@ Cell *stmtassignnum(Node *a)
 }
 
 // x = f(...) for x of kind T: a number the call returns is stored without
-// a temporary, as assign stores one that holds it.
+// a temporary, as assign stores one that holds it. A variable or a
+// parameter x yields True, as for stmtincr.
 template <Kind T>
 Cell *stmtassigncall(Node *a)
 {
@@ -691,7 +692,7 @@ Cell *stmtassigncall(Node *a)
     } else {
         setnum(x, d);
     }
-    return x;
+    return T == KOTHER ? x : True;
 }
 
 // f(...) as a statement: a number it returns is dropped with its frame.
