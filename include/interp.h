@@ -178,7 +178,15 @@ inline Cell *eval(Node *p) {
 }
 
 // ---- user-defined functions ----
-struct Cellchunk;
+// The parameter Cells of the active calls, in chunks that never move (so a
+// parameter's Cell stays where it is while deeper calls come and go) and
+// are kept for the calls that follow.
+constexpr int CELLCHUNK = 1024;
+struct Cellchunk {
+    Cellchunk *next;
+    int top;            // cells in use
+    Cell cells[CELLCHUNK];
+};
 // The reference path hands each call a returncell to receive the return
 // value. The resolved tree makes none until a return gives a value that
 // is not a plain number: a number is left in retnum, without a Cell, and
@@ -195,22 +203,12 @@ struct Frame {
 };
 extern Frame *frame;    // the frame stack
 extern int nframe;      // its size
-extern Frame *frameend; // frame + nframe
 extern Frame *frp;      // the current frame
 // The number d as the current call's return value, for the resolved tree.
 inline void returnnumber(double d) {
     frp->retnum = d + 0.0;   // no negative zero, as in a cell
     frp->hasnum = true;
 }
-// The parameter Cells of the active calls, in chunks that never move (so a
-// parameter's Cell stays where it is while deeper calls come and go) and
-// are kept for the calls that follow.
-constexpr int CELLCHUNK = 1024;
-struct Cellchunk {
-    Cellchunk *prev, *next;
-    int top;            // cells in use
-    Cell cells[CELLCHUNK];
-};
 extern Cellchunk *paramchunk; // the chunk the innermost call's parameters lie in
 extern const char *stacklimit; // call refuses to nest deeper once the C++ stack passes this
 constexpr int MAXARGS = 50; // arguments given plus parameters declared, per call

@@ -10,7 +10,6 @@
 
 Frame *frame = nullptr;
 int nframe = 0;
-Frame *frameend = nullptr;
 Frame *frp = nullptr;
 Cellchunk *paramchunk = nullptr;
 // Above every stack position until the first call has set up the frames:
@@ -51,7 +50,6 @@ const char *dbgval(const Cell *c)
         c = static_cast<Cellchunk *>(malloc(sizeof(Cellchunk)));
         if (c == nullptr)
             FATAL("out of space for stack frames in %s", fname);
-        c->prev = paramchunk;
         c->next = nullptr;
         if (paramchunk != nullptr)
             paramchunk->next = c;
@@ -84,10 +82,9 @@ inline void cellcopy(Cell *t, const Cell *c)
         if (frame == nullptr)
             FATAL("out of space for stack frames calling %s", fcn->name);
         nframe = 100;
-        frameend = frame + nframe;
         frp = frame;
         stacklimit = calllimit;
-        paramchunk = nextchunk(fcn->name);   // so that a call never finds none
+        frame->chunk = paramchunk = nextchunk(fcn->name);   // so that a call never finds none
     }
     // The nesting guard eval applies to every node, for the call itself:
     // the fast path's only test is the one against stacklimit, which is
@@ -112,7 +109,6 @@ inline void cellcopy(Cell *t, const Cell *c)
     frame = nf;
     memset(frame + nframe, 0, grow * sizeof(Frame));
     nframe += grow;
-    frameend = frame + nframe;
     return frame + depth;
 }
 
@@ -237,11 +233,10 @@ template <bool REF>
     if (stackposition() < reinterpret_cast<uintptr_t>(stacklimit)) [[unlikely]]
         stackcheck(fcn);
 
-    constexpr bool ref = REF;
     const bool trace = REF && dbg;
     int ncall = ptoi(a[2]);   // counted by the parser
     int ndef = static_cast<int>(fcn->numval);
-    if (!checked && (ref || ncall > ndef || ncall + ndef > MAXARGS)) [[unlikely]]
+    if (!checked && (REF || ncall > ndef || ncall + ndef > MAXARGS)) [[unlikely]]
         checkcall(fcn, ncall, ndef);
     Cellchunk *caller = paramchunk;
     if (caller->top + ndef > CELLCHUNK) [[unlikely]]
@@ -251,10 +246,10 @@ template <bool REF>
 
     // Arguments that are arithmetic, as the resolving pass marked them
     // (only ones the definition has a parameter for).
-    unsigned numeric = ref ? 0 : static_cast<unsigned>(ptoi(a[3]));
+    unsigned numeric = REF ? 0 : static_cast<unsigned>(ptoi(a[3]));
     Cell *t = cells;
     for (Node *x = a[1]; x != nullptr; x = x->nlink, t++, numeric >>= 1) {
-        if (!ref && (numeric & 1) != 0) {
+        if (!REF && (numeric & 1) != 0) {
             // A number computed (f(n-1)) goes straight into the parameter.
             double d = x->numf(x);
             cellcopy(t, &localcell);
@@ -268,7 +263,7 @@ template <bool REF>
         cellcopy(t, &localcell);
 
     Frame *f = frp + 1;
-    if (f >= frameend) [[unlikely]]
+    if (f >= frame + nframe) [[unlikely]]
         f = growframes(fcn);
     frp = f;
     f->nargs = ndef;
@@ -346,9 +341,8 @@ double callnumber(Node *p)
 void dropcalls()
 {
     frp = frame;
-    if (paramchunk != nullptr) {
-        while (paramchunk->prev != nullptr)
-            paramchunk = paramchunk->prev;
+    if (frame != nullptr) {
+        paramchunk = frame->chunk;   // the first chunk (see stackcheck)
         paramchunk->top = 0;
     }
 }

@@ -710,31 +710,26 @@ Cell *stmtreturnnum(Node *a)
     return jret;
 }
 
-// The value of e into the return cell: the branch a conditional chooses
-// as if it stood alone, a number computed without a temporary.
-void returnvalue(Node *e)
+// return y for any other y: the branch a conditional chooses as if it
+// stood alone, a number computed without a temporary. No nesting guard of
+// its own: a return runs only inside a body, a bounded number of frames
+// below the test of the stack position its call made, and what it
+// evaluates is guarded by its own entries.
+Cell *stmtreturn(Node *a)
 {
+    curnode = a;
+    Node *e = a->opnd[0];
+    if (e == nullptr)
+        return jret;
     while (e->nkind == NODEEXPR && e->opcode == CONDEXPR) {
         curnode = e;
         guard(CONDEXPR);
         e = holds(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
     }
-    if (isnumeric(e)) {
+    if (isnumeric(e))
         returnnumber(numof(e));
-        return;
-    }
-    setreturn(operand(e));
-}
-
-// return y for any other y. No nesting guard of its own: a return runs
-// only inside a body, a bounded number of frames below the test of the
-// stack position its call made, and what it evaluates is guarded by its
-// own entries.
-Cell *stmtreturn(Node *a)
-{
-    curnode = a;
-    if (Node *e = a->opnd[0]; e != nullptr)
-        returnvalue(e);
+    else
+        setreturn(operand(e));
     return jret;
 }
 
@@ -909,20 +904,18 @@ void resolveoperands(Node *p)
     case CALL: {
         // The arguments that are arithmetic, whose numbers a call puts
         // straight into its parameters (the first 32 of them, and only
-        // those the definition has a parameter for).
+        // those the definition has a parameter for); a defined function
+        // given no more arguments than it declares needs no checks at run
+        // time.
         resolvelist(a[1]);
         const Cell *fcn = leafcell(a[0]);
-        int ndef = (fcn->flags & FCN) ? static_cast<int>(fcn->numval) : 0;
+        int ndef = (fcn->flags & FCN) ? static_cast<int>(fcn->numval) : 0, i = 0;
         unsigned mask = 0;
-        int i = 0;
         for (Node *x = a[1]; x != nullptr && i < 32 && i < ndef; x = x->nlink, i++)
             if (x->nkind == NODEEXPR && isarith(x->opcode) && x->numf != nullptr)
                 mask |= 1u << i;
         a[3] = itonp(static_cast<int>(mask));
-        // A defined function given no more arguments than it declares
-        // needs no checks at run time.
-        int ncall = ptoi(a[2]);
-        if ((fcn->flags & FCN) && ncall <= ndef && ncall + ndef <= MAXARGS)
+        if ((fcn->flags & FCN) && ptoi(a[2]) <= ndef && ptoi(a[2]) + ndef <= MAXARGS)
             a[4] = itonp(1);
         break;
     }

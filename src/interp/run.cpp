@@ -128,10 +128,6 @@ static void setevallimit() {
     pthread_attr_destroy(&attr);
 }
 
-static inline bool beyondlimit() {
-    return stackposition() < reinterpret_cast<uintptr_t>(evallimit);
-}
-
 void evalfault(int opcode) {
     unsigned k = static_cast<unsigned>(opcode - FIRSTTOKEN);
     if (k < NPROC && proctab[k] != nullproc) {
