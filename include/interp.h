@@ -75,7 +75,6 @@ Cell *nullproc(Node **a, int n);
 Cell *program(Node **a, int n);
 Cell *pastat(Node **a, int n);
 Cell *dopa2(Node **a, int n);
-Cell *ifstat(Node **a, int n);
 Cell *whilestat(Node **a, int n);
 Cell *dostat(Node **a, int n);
 Cell *forstat(Node **a, int n);

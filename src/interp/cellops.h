@@ -143,6 +143,15 @@ inline bool holds(Node *p) {
     return false;
 }
 
+// The if statement, inline for its statement entry.
+inline Cell *ifstat(Node **a, int) {
+    if (holds(a[0]))
+        return runlist(a[1]);
+    if (a[2] != nullptr)
+        return runlist(a[2]);
+    return False;
+}
+
 // eval for an operand: a variable or constant leaf is its own Cell.
 [[gnu::always_inline]] inline Cell *operand(Node *p) {
     if (p != nullptr && p->opcode == 0 && p->nkind == NODEVAL) {

@@ -729,7 +729,7 @@ Cell *stmtreturn(Node *a)
     if (isnumeric(e))
         returnnumber(numof(e));
     else
-        setreturn(operand(e));
+        setreturn(e->opcode == ARG ? cellof<KARG>(e) : operand(e));
     return jret;
 }
 

@@ -288,14 +288,6 @@ Cell *dopa2(Node **a, int) {
     return execute(a[2]);
 }
 
-Cell *ifstat(Node **a, int) {
-    if (holds(a[0]))
-        return runlist(a[1]);
-    if (a[2] != nullptr)
-        return runlist(a[2]);
-    return False;
-}
-
 // A loop runs its body and step again and again: when one of them is a
 // list of a single resolved statement, its entry is called directly,
 // which is runlist's walk of such a list without its per-statement tests.
