@@ -674,6 +674,13 @@ Cell *stmtassignnum(Node *a)
     }
 }
 
+// x = y, y a call's result that is not a plain number, released.
+[[gnu::noinline]] void assignresult(Cell *x, Cell *y)
+{
+    copyvalue(x, y);   // a call's result always holds a value
+    tempfree(y);
+}
+
 // x = f(...) for x of kind T: a number the call returns is stored without
 // a temporary, as assign stores one that holds it. A variable or a
 // parameter x yields True, as for stmtincr.
@@ -686,12 +693,10 @@ Cell *stmtassigncall(Node *a)
     Cell *y = f->hasnum ? nullptr : resultcell(f);
     double d = f->retnum;   // read now: finding x may make calls
     Cell *x = cellof<T>(a->opnd[0]);
-    if (y != nullptr) {
-        copyvalue(x, y);   // a call's result always holds a value
-        tempfree(y);
-    } else {
+    if (y != nullptr)
+        assignresult(x, y);
+    else
         setnum(x, d);
-    }
     return T == KOTHER ? x : True;
 }
 
