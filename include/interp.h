@@ -186,10 +186,9 @@ struct Cellchunk {
     int top;            // cells in use
     Cell cells[CELLCHUNK];
 };
-// The reference path hands each call a returncell to receive the return
-// value. The resolved tree makes none until a return gives a value that
-// is not a plain number: a number is left in retnum, without a Cell, and
-// so is every value returned to a caller that reads only its number.
+// A call's result: on the reference path, in a returncell made for it; in
+// the resolved tree, a plain number (or any value, for a caller that reads
+// only its number) is left in retnum, and a Cell made only for the others.
 struct Frame {
     int nargs;          // parameters the definition declares
     bool hasnum;        // retnum holds the value returned

@@ -1,6 +1,5 @@
 // User-defined functions: call frames, argument passing, parameter access.
-// The RETURN statement that fills a frame's returncell lives with the other
-// jumps in run.cpp.
+// A return stores its value in the frame through setreturn (run.cpp).
 
 #include <cstdlib>
 #include <cstring>
