@@ -169,8 +169,10 @@ inline Cell *eval(Node *p) {
                 return x;
             continue;
         }
+        if (x->kind == CELLJUMP)   // (a jump needs no field update)
+            return x;
         fieldsync(x);
-        if (x->kind == CELLJUMP || a->nlink == nullptr)
+        if (a->nlink == nullptr)
             return x;
         tempfree(x);
     }

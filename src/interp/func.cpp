@@ -292,10 +292,9 @@ template <bool REF>
     dropparams(cells, ndef);
     if (yfree)
         tfreecell(y);
-    if (trace) [[unlikely]] {
-        Cell *r = frp->returncell;
-        printf("%s returns %g |%s| %o\n", fcn->name, r->numval, dbgval(r), r->flags);
-    }
+    if (trace) [[unlikely]]
+        printf("%s returns %g |%s| %o\n", fcn->name, frp->returncell->numval,
+               dbgval(frp->returncell), frp->returncell->flags);
     popframe();
     return frp + 1;
 }
