@@ -265,3 +265,53 @@ stdout:
 338350 100 49
 xy 14 1234
 .
+
+=== -d traces every step of a call: arguments, parameters, the body and the value returned
+cmd: $AWK -d 'function f(a, b,  l) { l = a b; if (a > 1) return f(a - 1, "x") l; return l } function g(arr) { arr["k"] = 1 } BEGIN { f(2, "y"); g(z); x = f(1) }' | grep -E '^(calling|evaluate|args\[|start exec|finished exec|arg\(|[a-z]+ returns)'
+stdout:
+calling f, 2 args (3 in defn), frp=0
+evaluate args[0], frp=0:
+args[0]: 2 2.000000 <2>, t=11
+evaluate args[1], frp=0:
+args[1]: y  0.000000 <y>, t=16
+start exec of f, frp=1
+arg(0), frp->nargs=3
+arg(1), frp->nargs=3
+arg(2), frp->nargs=3
+arg(0), frp->nargs=3
+calling f, 2 args (3 in defn), frp=1
+evaluate args[0], frp=1:
+arg(0), frp->nargs=3
+args[0]: (null) 1.000000 <>, t=5
+evaluate args[1], frp=1:
+args[1]: x  0.000000 <x>, t=16
+start exec of f, frp=2
+arg(0), frp->nargs=3
+arg(1), frp->nargs=3
+arg(2), frp->nargs=3
+arg(0), frp->nargs=3
+arg(2), frp->nargs=3
+finished exec of f, frp=2
+f returns 0 |1x| 6
+arg(2), frp->nargs=3
+finished exec of f, frp=1
+f returns 0 |1x2y| 6
+calling g, 1 args (1 in defn), frp=0
+evaluate args[0], frp=0:
+args[0]: z 0.000000 <>, t=7
+start exec of g, frp=1
+arg(0), frp->nargs=1
+finished exec of g, frp=1
+g returns 0 || 7
+calling f, 1 args (3 in defn), frp=0
+evaluate args[0], frp=0:
+args[0]: 1 1.000000 <1>, t=11
+start exec of f, frp=1
+arg(0), frp->nargs=3
+arg(1), frp->nargs=3
+arg(2), frp->nargs=3
+arg(0), frp->nargs=3
+arg(2), frp->nargs=3
+finished exec of f, frp=1
+f returns 0 |1| 6
+.
