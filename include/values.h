@@ -67,12 +67,13 @@ struct TempSlot {
 // string, its length and STR (with DONTFREE when in the area) are set, the
 // bytes are the caller's to write.
 char *tempstring(Cell *r, size_t n, const char *who);
-// The cell's string made room for at least n bytes and its NUL, keeping
-// its text (one the cell owns or keeps in its own area, or a shared one,
-// which is copied); the capacity grows geometrically, so appending piece
-// by piece takes linear time. Returns the buffer; DONTFREE is then set
-// only for a string in the cell's area.
-char *reservestr(Cell *c, size_t n);
+// The cell made a plain string (STR, with DONTFREE only for its own
+// area) whose buffer has room for at least n bytes and a NUL: its text is
+// kept when keep is set (the cell must hold a string), else emptied. The
+// room the cell has grown to is reused, else its area, else a buffer that
+// grows geometrically, so that appending piece by piece takes linear
+// time. Returns the buffer, whose bytes are the caller's to write.
+char *reservestr(Cell *c, size_t n, bool keep);
 
 Awkfloat setfval(Cell *vp, Awkfloat f);     // returns the value stored
 char *setsval(Cell *vp, const char *s);     // null means ""; returns the new strval
@@ -134,6 +135,7 @@ bool is_valid_number(const char *s, bool trailing_stuff_ok, bool *no_trailing,
                      double *result);
 char *tostring(const char *s);              // owned copy (FATAL when out of space)
 char *tostringN(const char *s, size_t n);   // owned buffer of n bytes holding s
+char *xmalloc(size_t n, const char *who);   // n bytes; FATAL "out of memory in %s" with who
 Cell *catstr(Cell *a, Cell *b);             // a and b joined: a constant of its own, extended in place when a is the last result
 char *qstring(const char *s, int delim);    // escapes processed; caller frees
 const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)

@@ -90,21 +90,29 @@ static inline bool simpleterm(const Node *p) {
     return isvarref(k) || k->opcode == VARNF;
 }
 
-static inline bool pure(const Node *p) {
+[[gnu::always_inline]] static inline bool pure(const Node *p) {
     if (p->opcode == SUBSTR)
         return simpleterm(p->opnd[0]) && simpleterm(p->opnd[1]) && simpleterm(p->opnd[2]);
     return simpleterm(p);
 }
 
-// s = s t1 t2 ... (a chain of concatenations whose leftmost operand is s)
-// for a plain variable or parameter s holding a string and pure terms:
-// append in place into a buffer that grows geometrically, so that
-// building a string piece by piece takes linear time. The terms are
-// evaluated first, in order, as the concatenations would; a term that is s
-// itself is read from the old string, which stays the prefix of the
-// buffer. Returns s's Cell, or null when the shape does not apply and
-// nothing has been evaluated.
-static Cell *append(Node *target, Node *value) {
+// Do the variable references a and b name the same variable or parameter?
+static inline bool samevar(const Node *a, const Node *b) {
+    return isvarref(a) && a->nkind == b->nkind && a->opcode == b->opcode &&
+           a->opnd[0] == b->opnd[0];
+}
+
+// s = t1 t2 ... (a chain of concatenations) for a plain
+// variable or parameter s and pure terms: the pieces are written straight
+// into s's buffer, which s keeps and which grows geometrically, instead of
+// into temporaries that are then copied. When the leftmost operand is s
+// itself (s = s t ...), the terms are appended in place, so that building
+// a string piece by piece takes linear time; a term that is s is then read
+// from the old string, which stays the prefix of the buffer. Otherwise no
+// term may read s. The terms are evaluated first, in order, as the
+// concatenations would. Returns s's Cell, or null when the shape does not
+// apply and nothing has been evaluated.
+static Cell *build(Node *target, Node *value) {
     constexpr int MAXTERMS = 8;
     Node *term[MAXTERMS];
     int n = 0;
@@ -114,12 +122,18 @@ static Cell *append(Node *target, Node *value) {
             return nullptr;
         term[n++] = p->opnd[1];   // the last term first
     }
-    if (!isvarref(target) || target->nkind != p->nkind || p->opcode != target->opcode ||
-        p->opnd[0] != target->opnd[0])
-        return nullptr;
+    const bool keep = samevar(target, p);
+    if (!keep) {
+        if (!isvarref(target) || n == 0 || n == MAXTERMS || !pure(p))
+            return nullptr;
+        term[n++] = p;
+        for (int k = 0; k < n; k++)
+            if (samevar(target, term[k]) || (term[k]->opcode == SUBSTR && samevar(target, term[k]->opnd[0])))
+                return nullptr;
+    }
     Cell *x = target->opcode == 0 ? reinterpret_cast<Cell *>(target->opnd[0])
                                   : argcell(ptoi(target->opnd[0]));
-    if ((x->flags & (STR | CONVC | CONVO)) != STR || !plainvar(x))
+    if (!plainvar(x) || (keep && (x->flags & (STR | CONVC | CONVO)) != STR))
         return nullptr;
     Cell *y[MAXTERMS];      // the cell each term's text is read from
     const char *t[MAXTERMS];
@@ -155,8 +169,8 @@ static Cell *append(Node *target, Node *value) {
     size_t off[MAXTERMS];
     for (int k = 0; k < n; k++)
         off[k] = y[k] == x && len[k] > 0 ? static_cast<size_t>(t[k] - x->strval) : 0;
-    size_t n1 = strlength(x);
-    char *buf = reservestr(x, n1 + total);
+    size_t n1 = keep ? strlength(x) : 0;
+    char *buf = reservestr(x, n1 + total, keep);
     char *end = buf + n1;
     for (int k = 0; k < n; k++) {
         memcpy(end, y[k] == x ? buf + off[k] : t[k], len[k]);
@@ -165,7 +179,6 @@ static Cell *append(Node *target, Node *value) {
     }
     *end = '\0';
     setstrlen(x, static_cast<size_t>(end - buf));
-    clearflags(x, NUM);
     return x;
 }
 
@@ -173,7 +186,7 @@ static Cell *append(Node *target, Node *value) {
 // string stays one.
 static Cell *assignvalue(Node **a) {
     if (a[1]->opcode == CAT)
-        if (Cell *x = append(a[0], a[1]))
+        if (Cell *x = build(a[0], a[1]))
             return x;
     Cell *y = operand(a[1]);
     Cell *x = operand(a[0]);
@@ -270,20 +283,13 @@ Cell *boolop(Node **a, int n) {
 // text is used in place unless evaluating the right operand could change
 // it, in which case it is copied first: evaluation is strictly left to
 // right.
-static char *catbuf(size_t n, const char *who) {
-    char *p = static_cast<char *>(malloc(n));
-    if (p == nullptr)
-        FATAL("out of memory in %s", who);
-    return p;
-}
-
 Cell *cat(Node **a, int) {
     Cell *x = eval(a[0]);
     const char *s = str(x);
     size_t n1 = strlength(x);
     char *saved = nullptr;
     if (!istemp(x) && !(x->flags & CON) && !pure(a[1])) {
-        saved = catbuf(n1 + 1, "cat1");
+        saved = xmalloc(n1 + 1, "cat1");
         memcpy(saved, s, n1 + 1);
         s = saved;
         tempfree(x);

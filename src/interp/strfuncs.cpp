@@ -28,13 +28,6 @@ Cell *numtemp(Awkfloat f) {
     return r;
 }
 
-char *xmalloc(size_t n, const char *who) {
-    char *p = static_cast<char *>(malloc(n));
-    if (p == nullptr)
-        FATAL("out of memory in %s", who);
-    return p;
-}
-
 } // namespace
 
 // ---- substr, index ----

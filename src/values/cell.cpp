@@ -33,8 +33,6 @@ inline void update(Cell *vp) {
     }
 }
 
-inline bool owns(const Cell *vp) { return ownsstr(vp); }
-
 // Where a cell may keep a short string of its own, and its capacity in
 // *cap: a table cell's inline area, a temporary's area; null for others.
 inline char *ownarea(Cell *vp, size_t *cap) {
@@ -125,7 +123,7 @@ const char *curfmt[2];
 // else the room the cell has grown to, its area or a new buffer. s may
 // point into the cell's current string, which is released only afterwards.
 unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
-    char *old = owns(vp) ? vp->sbuf : nullptr;
+    char *old = ownsstr(vp) ? vp->sbuf : nullptr;
     size_t have = old != nullptr && donor == nullptr ? malloc_usable_size(old) : 0;
     if (have > len) {
         memmove(old, s, len);
@@ -377,7 +375,7 @@ Awkfloat setfval(Cell *vp, Awkfloat f) {
         assigneffects(vp, &f);
     }
     forgetfmt(vp);
-    if (owns(vp)) {
+    if (ownsstr(vp)) {
         dropstr(vp);
     } else if (CONVFMT && (&vp->strval == CONVFMT || &vp->strval == OFMT)) {
         putstr(vp, nullptr, NOLEN);   // a number is no format: conversions fall back
@@ -681,33 +679,44 @@ char *tempstring(Cell *r, size_t n, const char *who) {
         putstrflags(r, area, n, STR | DONTFREE);
         return area;
     }
-    char *p = static_cast<char *>(malloc(n + 1));
-    if (p == nullptr) FATAL("out of memory in %s", who);
+    char *p = xmalloc(n + 1, who);
     putstrflags(r, p, n, STR);
     return p;
 }
 
-char *reservestr(Cell *c, size_t n) {
-    size_t len = (c->flags & STR) ? strlength(c) : 0;
-    size_t cap;
-    char *area = ownarea(c, &cap);
-    if (area != nullptr && c->strval == area && n < cap) return area;
-    char *old = owns(c) ? c->sbuf : nullptr;
+char *xmalloc(size_t n, const char *who) {
+    char *p = static_cast<char *>(malloc(n));
+    if (p == nullptr) FATAL("out of memory in %s", who);
+    return p;
+}
+
+char *reservestr(Cell *c, size_t n, bool keep) {
+    size_t len = keep ? strlength(c) : 0;
+    char *old = ownsstr(c) ? c->sbuf : nullptr;
     size_t have = old != nullptr ? malloc_usable_size(old) : 0;
-    if (have > n) return old;
-    size_t size = n + 1 > 2 * have + 16 ? n + 1 : 2 * have + 16;
-    char *p;
-    if (old != nullptr) {
-        p = static_cast<char *>(realloc(old, size));
-    } else {
-        p = static_cast<char *>(malloc(size));
-        if (p != nullptr) {
-            memcpy(p, (c->flags & STR) ? c->strval : EMPTY, len);
-            p[len] = '\0';
+    char *p = old, *area = nullptr;
+    if (have <= n) {
+        size_t cap;
+        area = ownarea(c, &cap);
+        if (area != nullptr && n < cap) {
+            if (len > 0 && c->strval != area) memmove(area, c->strval, len);
+            p = area;
+        } else {
+            size_t size = n + 1 > 2 * have + 16 ? n + 1 : 2 * have + 16;
+            if (keep && old != nullptr) {
+                p = static_cast<char *>(realloc(old, size));
+                old = nullptr;   // released by realloc
+            } else {
+                p = static_cast<char *>(malloc(size));
+                if (p != nullptr && len > 0) memcpy(p, c->strval, len);
+            }
+            if (p == nullptr) FATAL("out of space in tostring on %.30s", keep ? c->strval : "");
         }
+        if (old != nullptr) free(old);
     }
-    if (p == nullptr) FATAL("out of space in tostring on %.30s", c->strval);
     putstr(c, p, len);
-    c->flags &= ~DONTFREE;
+    p[len] = '\0';
+    c->flags = (c->flags & ~(NUM | DONTFREE | CONVC | CONVO)) | STR | (p == area ? DONTFREE : 0u);
+    c->cvtfmt = nullptr;
     return p;
 }

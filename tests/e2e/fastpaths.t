@@ -303,8 +303,8 @@ xababc|
 n3.14 5
 .
 
-=== appending in place to a parameter and to a short variable: the target read as a term, past its inline room, copies kept while the buffer is reused, a number, shrunk then grown
-args: 'function f(s, n,   r, i) { r = ""; for (i = 1; i <= n; i++) r = r substr(s, i % length(s) + 1, 1) r; s = s s; return r "|" s } BEGIN { print f("abc", 5); x = "ab"; for (i = 0; i < 5; i++) x = x x; print length(x), x; y = x; x = "k"; x = x 7; print x, y == x, length(y); z = 12; z = z "a"; print z; w = "0123456789012345678901234567890"; w = substr(w, 1, 3); w = w "x" w; print w; v = "abcdefghijklmnopqrstuvwxyz0123"; v = v v; u = v; v = "s"; v = v "t"; t = v; v = v "uvw"; print v, t, u; v = ""; print length(v) }'
+=== concatenations built in the target: appended to a parameter and a short variable, the target read as a term, past its inline room, copies kept while the buffer is reused, a number, shrunk then grown, the target among the pieces
+args: 'function f(s, n,   r, i) { r = ""; for (i = 1; i <= n; i++) r = r substr(s, i % length(s) + 1, 1) r; s = s s; return r "|" s } BEGIN { print f("abc", 5); x = "ab"; for (i = 0; i < 5; i++) x = x x; print length(x), x; y = x; x = "k"; x = x 7; print x, y == x, length(y); z = 12; z = z "a"; print z; w = "0123456789012345678901234567890"; w = substr(w, 1, 3); w = w "x" w; print w; v = "abcdefghijklmnopqrstuvwxyz0123"; v = v v; u = v; v = "s"; v = v "t"; t = v; v = v "uvw"; print v, t, u; v = ""; print length(v); x = 5; y = "ab"; x = y "-" y; print x; x = "<" x ">"; print x; x = y substr(x, 2, 2) y; print x; z = 12; w = "p" z "q"; print w; x = "012345678901234567890123456789"; x = y y; print x, length(x); print g("u", "v") } function g(p, q) { p = q ":" q; q = p "!"; return p q }'
 stdout:
 bcbabcbbbcbabcbcbcbabcbbbcbabcb|abcabc
 64 abababababababababababababababababababababababababababababababab
@@ -313,6 +313,12 @@ k7 0 64
 012x012
 stuvw st abcdefghijklmnopqrstuvwxyz0123abcdefghijklmnopqrstuvwxyz0123
 0
+ab-ab
+<ab-ab>
+ababab
+p12q
+abab 4
+v:vv:v!
 .
 
 === substr positions on both sides of a billion are clamped alike
