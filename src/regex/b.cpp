@@ -138,7 +138,7 @@ struct Engine {
     int maxpre;               // most bytes a match can have before lit; -1: no bound
     bool purelit;             // the expression is exactly lit
     bool skipok;              // state 2 does not accept; skip[] is valid
-    int single;               // the only byte in which a match can begin, or -1
+    int single;               // the only byte in which a match can begin (0: none), or -1
     bool skip[256];           // byte cannot begin a match from state 2
     Rsscan *scan;             // made by streamscan when first asked for, or null
 };
@@ -1203,7 +1203,9 @@ void findstarts(Dfa *f) {
         }
     }
     e->skip[0] = false;
-    e->single = count == 1 ? last : -1;
+    // With no byte at all (an expression anchored by "^"), only the end is
+    // left to try, and strchrnul finds it at once.
+    e->single = count == 1 ? last : count == 0 ? 0 : -1;
     e->skipok = true;
 }
 
