@@ -13,8 +13,7 @@ void resolve(Node *root);
 void tfree(Cell *a);               // release a temporary (FATAL if the list is curdled)
 void dropstring(Cell *a);          // release the string a owns, if any (traced with -d)
 Cell *copycell(Cell *x);           // temporary-backed copy with subkind SUBCOPY
-// y, a fresh Cell (a temporary, or a parameter), made that copy of x: x's
-// flags but CON, FLD and REC, its string duplicated.
+// That copy of x made in y, a fresh temporary or parameter Cell.
 inline void copyinto(Cell *y, Cell *x) {
     y->subkind = SUBCOPY;
     y->name = x->name;

@@ -144,7 +144,9 @@ inline void dropparams(Cell *args, int ndef)
 {
     for (Cell *t = args, *end = args + ndef; t != end; t++) {
         // (A SUBREF Cell, which argcell never hands out, keeps its ARR.)
-        if (t->flags & ARR) {
+        if (!(t->flags & (ARR | STR))) {
+            continue;   // a number owns nothing
+        } else if (t->flags & ARR) {
             if (t->subkind != SUBREF)   // else the caller's array
                 droparray(t, t->next);
         } else if ((t->flags & (STR | DONTFREE)) == STR) {

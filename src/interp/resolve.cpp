@@ -908,10 +908,9 @@ void resolveoperands(Node *p)
         break;
     case CALL: {
         // The arguments that are arithmetic, whose numbers a call puts
-        // straight into its parameters (the first 32 of them, and only
-        // those the definition has a parameter for); a defined function
-        // given no more arguments than it declares needs no checks at run
-        // time.
+        // straight into its parameters (the first 32, and only those the
+        // definition has a parameter for); a defined function given no more
+        // arguments than it declares needs no checks at run time.
         resolvelist(a[1]);
         const Cell *fcn = leafcell(a[0]);
         int ndef = (fcn->flags & FCN) ? static_cast<int>(fcn->numval) : 0, i = 0;
