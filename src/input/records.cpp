@@ -168,8 +168,10 @@ inline Dfa *rsautomaton(const char *rs) {
 // do, both ends come from the masks of one block, without a further look
 // at the bytes. The record is stored and its length returned; SIZE_MAX
 // means fnematch must decide (nothing consumed).
-[[gnu::always_inline]] inline size_t runblock(const Rsscan *a, char **pbuf, int *pbufsize,
-                                              Instream *s) {
+[[gnu::always_inline]] inline size_t runblock([[maybe_unused]] const Rsscan *a,
+                                              [[maybe_unused]] char **pbuf,
+                                              [[maybe_unused]] int *pbufsize,
+                                              [[maybe_unused]] Instream *s) {
 #ifdef __SSE2__
     const char *p = s->buf + s->pos;
     if (a->nlive <= 4 && s->end - s->pos >= 16 && *pbufsize >= 16) {
@@ -193,11 +195,6 @@ inline Dfa *rsautomaton(const char *rs) {
             }
         }
     }
-#else
-    (void)a;
-    (void)pbuf;
-    (void)pbufsize;
-    (void)s;
 #endif
     return SIZE_MAX;
 }
