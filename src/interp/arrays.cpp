@@ -173,8 +173,8 @@ bool notekey(Node *p)
     Cell *k = reinterpret_cast<Cell *>(list->opnd[0]);
     if (!(k->flags & CON) || (k->flags & (FLD | REC)) || !(k->flags & (NUM | STR)))
         return false;
-    if ((k->flags & NUM) && !(k->numval == static_cast<double>(static_cast<long long>(k->numval)) &&
-                              k->numval > -9e18 && k->numval < 9e18))
+    if ((k->flags & NUM) && !(k->numval > -9e18 && k->numval < 9e18 &&
+                              k->numval == static_cast<double>(static_cast<long long>(k->numval))))
         return false;
     char *key = tostring(getsval(k));
     size_t len = strlen(key);
