@@ -104,10 +104,21 @@ inline void fieldsync(Cell *x) {
             recbld();
     }
 }
+typedef Cell *(*Stmtentry)(Node *);   // Node::stmtf
+typedef bool (*Condentry)(Node *);    // Node::condf
 // The entry by which a list of one resolved statement runs (its statement
 // entry, as the list walk of execute would call it), or null.
-inline Cell *(*singleentry(Node *u))(Node *) {
+inline Stmtentry singleentry(Node *u) {
     return u != nullptr && u->nkind == NODESTAT && u->nlink == nullptr ? u->stmtf : nullptr;
+}
+// The routine of p's operation called as execute calls it, up to the field
+// consistency step: FATAL for an operation with none, or nested too deep.
+inline Cell *dispatch(Node *p) {
+    unsigned k = static_cast<unsigned>(p->opcode - FIRSTTOKEN);
+    Proc f = k <= INDIRECT - FIRSTTOKEN ? proctab[k] : nullproc;
+    if (f == nullproc || stackposition() < reinterpret_cast<uintptr_t>(evallimit))
+        evalfault(p->opcode);
+    return f(p->opnd, p->opcode);
 }
 // execute for one expression, inline: a resolved node runs by its value
 // entry; else a value leaf yields its Cell and an expression node calls
@@ -123,29 +134,19 @@ inline Cell *eval(Node *p) {
     if (p->opcode == 0) {
         x = reinterpret_cast<Cell *>(p->opnd[0]);
     } else {
-        unsigned k = static_cast<unsigned>(p->opcode - FIRSTTOKEN);
-        Proc f = k <= INDIRECT - FIRSTTOKEN ? proctab[k] : nullproc;
-        if (f == nullproc || stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-            evalfault(p->opcode);
-        x = f(p->opnd, p->opcode);
+        x = dispatch(p);
     }
     fieldsync(x);
     return x;
 }
 
-// One statement of a list, by its routine, up to the field consistency
-// step. A resolved statement runs by its statement entry.
-[[gnu::always_inline]] inline Cell *statement(Node *a) {
-    if (a->stmtf != nullptr) [[likely]]
-        return a->stmtf(a);
+// One statement of a list, in a tree that is not resolved, by its routine
+// up to the field consistency step.
+inline Cell *statement(Node *a) {
     curnode = a;
     if (a->opcode == 0)   // a value alone as a statement (such as "x;"): no effect
         return reinterpret_cast<Cell *>(a->opnd[0]);
-    unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
-    Proc p = k <= INDIRECT - FIRSTTOKEN ? proctab[k] : nullproc;
-    if (p == nullproc || stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-        evalfault(a->opcode);
-    return p(a->opnd, a->opcode);
+    return dispatch(a);
 }
 // True and False, which statements on variables, if statements and tests
 // yield, need neither a field update nor a release: the walks test for
@@ -153,16 +154,20 @@ inline Cell *eval(Node *p) {
 [[gnu::always_inline]] inline bool settled(const Cell *x) {
     return x->kind == CELLBOOL;
 }
-// execute, inline for the walks of actions and function bodies: statement
-// lists are walked in a loop, not by recursion along nlink, so a long list
-// of statements does not deepen the machine stack.
-[[gnu::always_inline]] inline Cell *runlist(Node *u) {
-    if (u == nullptr)
-        return True;
+// Statement lists are walked in a loop, not by recursion along nlink, so a
+// long list of statements does not deepen the machine stack. The resolving
+// pass takes a list whole or not at all: R tells a list whose statements
+// all run by their entries.
+template <bool R>
+[[gnu::always_inline]] inline Cell *walk(Node *u) {
     for (Node *a = u;; a = a->nlink) {
-        if (a->nkind != NODESTAT)
+        Cell *x;
+        if constexpr (R)
+            x = a->stmtf(a);
+        else if (a->nkind != NODESTAT)
             return eval(a);
-        Cell *x = statement(a);
+        else
+            x = statement(a);
         if (settled(x)) [[likely]] {
             if (a->nlink == nullptr)
                 return x;
@@ -175,6 +180,15 @@ inline Cell *eval(Node *p) {
             return x;
         tempfree(x);
     }
+}
+Cell *walkunresolved(Node *u);   // walk<false>, out of line
+// execute, inline for the walks of actions, bodies and function bodies.
+[[gnu::always_inline]] inline Cell *runlist(Node *u) {
+    if (u == nullptr)
+        return True;
+    if (u->stmtf != nullptr)
+        return walk<true>(u);
+    return u->nkind != NODESTAT ? eval(u) : walkunresolved(u);   // execute of an expression
 }
 
 // ---- user-defined functions ----

@@ -15,7 +15,7 @@
 // operand's evaluation changes the record or a field after eval handed the
 // cell out (($0 = x) > ($1 = y)); getfval brings it up to date first. With
 // -d the value routines are always called, for their trace lines.
-inline double num(Cell *x) {
+[[gnu::always_inline]] inline double num(Cell *x) {
     unsigned fl = x->flags;
     if ((fl & NUM) && fastpaths() && (!(fl & (FLD | REC)) || ((fl & FLD) ? donefld : donerec)))
         return x->numval;
@@ -64,19 +64,27 @@ inline Cell *tempnum(double v) {
 // which other cells may share and then take the long way). The same
 // change of the cell without the call.
 void setnumrest(Cell *x, double f);   // setnum beyond its common case
+// Does x hold only a number, so that storing another changes no flag?
+[[gnu::always_inline]] inline bool numonly(const Cell *x) {
+    return (x->flags & (NUM | STR | CONVC | CONVO | FLD | REC | ARR | FCN)) == NUM;
+}
+// setnum's common case: a plain variable that holds only a number.
+[[gnu::always_inline]] inline bool numvar(const Cell *x) {
+    return numonly(x) && fastpaths() && reinterpret_cast<uintptr_t>(x) - speciallo > specialspan;
+}
 inline void setnum(Cell *x, double f) {
-    // The common case first: a plain variable that holds only a number.
-    if ((x->flags & (NUM | STR | CONVC | CONVO | FLD | REC | ARR | FCN)) == NUM && fastpaths() &&
-        reinterpret_cast<uintptr_t>(x) - speciallo > specialspan) {
+    if (numvar(x))
         x->numval = f + 0.0;
-        return;
-    }
-    setnumrest(x, f);
+    else
+        setnumrest(x, f);
 }
 
 // x incremented by d (1 or -1): the rule of ++ and --.
 inline void increment(Cell *x, double d) {
-    setnum(x, num(x) + d);
+    if (numvar(x))
+        x->numval += d;   // never -0
+    else
+        setnum(x, num(x) + d);
 }
 
 // Is x a built-in variable, reached through a handle to its string or

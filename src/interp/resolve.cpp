@@ -50,6 +50,29 @@ Kind kindof(const Node *p)
     return KOTHER;
 }
 
+// make's entry for the kind k: make.template operator()<K>() with K = k.
+template <class Make>
+auto bykind(Kind k, Make make)
+{
+    switch (k) {
+    case KCONST: return make.template operator()<KCONST>();
+    case KVAR: return make.template operator()<KVAR>();
+    case KARG: return make.template operator()<KARG>();
+    case KNF: return make.template operator()<KNF>();
+    default: return make.template operator()<KOTHER>();
+    }
+}
+
+// make's entry for the operator op, picked when resolved when it is one of
+// OPS; for any other, make's for 0, which reads it from the node.
+template <int... OPS, class Make>
+auto byop(int op, Make make)
+{
+    auto f = make.template operator()<0>();
+    ((f = op == OPS ? make.template operator()<OPS>() : f), ...);
+    return f;
+}
+
 inline bool islength(const Node *p)
 {
     return p->nkind == NODEEXPR && p->opcode == BLTIN && ptoi(p->opnd[0]) == FLENGTH &&
@@ -84,23 +107,28 @@ inline void guard(int opcode)
 // range)? Known once the range is noted, before the tree is resolved.
 inline bool plainleaf(const Node *p)
 {
-    return reinterpret_cast<uintptr_t>(leafcell(p)) - speciallo > specialspan;
+    return isleaf(p) && reinterpret_cast<uintptr_t>(leafcell(p)) - speciallo > specialspan;
 }
 
-// setnum for x, which is a plain leaf's cell when P is true: then only
-// its flags are tested.
-template <bool P>
-[[gnu::always_inline]] inline void storenum(Cell *x, double f)
+// Can the cell of an operand of kind K be looked at without an effect
+// (peek)? Then an entry finding anything but plain numbers in its operands
+// leaves the whole node to the general way.
+constexpr bool pure(Kind k) { return k != KOTHER; }
+
+template <Kind K>
+[[gnu::always_inline]] inline Cell *peek(Node *q)
 {
-    if constexpr (P) {
-        if ((x->flags & (NUM | STR | CONVC | CONVO | FLD | REC | ARR | FCN)) == NUM) [[likely]] {
-            x->numval = f + 0.0;
-            return;
-        }
-        setnumrest(x, f);
-    } else {
-        setnum(x, f);
-    }
+    curnode = q;
+    return K == KARG ? argcell(ptoi(q->opnd[0])) : leafcell(q);   // NF as it stands
+}
+
+// Does the cell y of an operand of kind K hold a number readable as it
+// stands, and none of the flags X? NF does while the fields are split.
+template <Kind K, unsigned X = 0>
+[[gnu::always_inline]] inline bool plainnum(const Cell *y)
+{
+    return (K == KCONST && X == 0) ||
+           ((y->flags & (NUM | FLD | REC | X)) == NUM && (K != KNF || donefld));
 }
 
 // The Cell of the operand q of kind K, as operand() yields it.
@@ -138,9 +166,8 @@ template <Kind K>
 }
 
 // ---- number entries ----
-double numconst(Node *p) { return numberof<KCONST>(p); }
-double numvar(Node *p) { return numberof<KVAR>(p); }
-double numarg(Node *p) { return numberof<KARG>(p); }
+template <Kind K>
+double numleaf(Node *p) { return numberof<K>(p); }
 
 double numgeneral(Node *p)
 {
@@ -150,10 +177,43 @@ double numgeneral(Node *p)
     return d;
 }
 
-// arith, its operands of kinds L and R (R unused for the unary ones).
+// For y a pure operand of kind R: whether it holds a plain number, and
+// then *d is that number. C: for a copy, which needs a number that is not
+// also a string.
+template <Kind R, bool C = false>
+[[gnu::always_inline]] inline bool leafnum(Node *y, double *d)
+{
+    Cell *v = peek<R>(y);
+    if (!plainnum<R, C ? STR | ARR | FCN : 0>(v)) [[unlikely]]
+        return false;
+    *d = v->numval;
+    return true;
+}
+
+// For y the binary operation OP of arith on pure operands of kinds L and
+// R: whether both hold plain numbers, and then *d is the result.
+template <Kind L, Kind R, int OP>
+[[gnu::always_inline]] inline bool arithplain(Node *y, double *d)
+{
+    double u, v;
+    if (!leafnum<L>(y->opnd[0], &u) || !leafnum<R>(y->opnd[1], &v)) [[unlikely]]
+        return false;
+    *d = arithop(OP, u, v) + 0.0;   // no negative zero, as in a temporary
+    return true;
+}
+
+// arith, its operands of kinds L and R (R unused for the unary ones); with
+// a binary operator picked when resolved and pure operands, anything but
+// two plain numbers is read through the operands' entries.
 template <Kind L, Kind R, int OP = 0>
 [[gnu::always_inline]] inline double numarith(Node *p)
 {
+    if constexpr (OP != 0 && pure(L) && pure(R)) {
+        if (double d; arithplain<L, R, OP>(p, &d)) [[likely]]
+            return d;
+        double i = numof(p->opnd[0]);
+        return arithop(OP, i, numof(p->opnd[1])) + 0.0;
+    }
     curnode = p;
     if constexpr (L == KOTHER || R == KOTHER)
         guard(p->opcode);
@@ -162,7 +222,6 @@ template <Kind L, Kind R, int OP = 0>
     double j = n != UMINUS && n != UPLUS ? numberof<R>(p->opnd[1]) : 0;
     return arithop(n, i, j) + 0.0;   // no negative zero, as in a temporary
 }
-
 
 double numlength(Node *p)
 {
@@ -187,100 +246,6 @@ double numcond(Node *p)
     return holds(p->opnd[0]) ? numof(p->opnd[1]) : numof(p->opnd[2]);
 }
 
-template <Kind K>
-Cell *valfield(Node *p);
-
-// $e for its number: a field's Cell is never a temporary.
-template <Kind K>
-double numfield(Node *p)
-{
-    return num(valfield<K>(p));
-}
-
-typedef double (*Numentry)(Node *);
-
-// + - * with operands of kinds L and R, the operator op picked when
-// resolved; any other, read from the node.
-template <Kind L, Kind R>
-Numentry arithop3(int op)
-{
-    switch (op) {
-    case ADD: return numarith<L, R, ADD>;
-    case MINUS: return numarith<L, R, MINUS>;
-    case MULT: return numarith<L, R, MULT>;
-    default: return numarith<L, R>;
-    }
-}
-
-template <Kind L>
-Numentry arithfor(Kind r, int op)
-{
-    switch (r) {
-    case KCONST: return arithop3<L, KCONST>(op);
-    case KVAR: return arithop3<L, KVAR>(op);
-    case KARG: return arithop3<L, KARG>(op);
-    default: return arithop3<L, KOTHER>(op);
-    }
-}
-
-Numentry numberentry(Node *p)
-{
-    switch (kindof(p)) {
-    case KCONST: return numconst;
-    case KVAR: return numvar;
-    case KARG: return numarg;
-    default: break;
-    }
-    if (p->nkind != NODEEXPR)
-        return numgeneral;
-    if (isarith(p->opcode)) {
-        Kind r = p->opcode == UMINUS || p->opcode == UPLUS ? KCONST : kindof(p->opnd[1]);
-        switch (kindof(p->opnd[0])) {
-        case KCONST: return arithfor<KCONST>(r, p->opcode);
-        case KVAR: return arithfor<KVAR>(r, p->opcode);
-        case KARG: return arithfor<KARG>(r, p->opcode);
-        default: return arithfor<KOTHER>(r, p->opcode);
-        }
-    }
-    if (p->opcode == CALL)
-        return callnumber;
-    if (p->opcode == CONDEXPR)
-        return numcond;
-    if (islength(p))
-        return isrecordref(p->opnd[1]) ? numreclength : numlength;
-    if (p->opcode == INDIRECT) {
-        switch (kindof(p->opnd[0])) {
-        case KCONST: return numfield<KCONST>;
-        case KVAR: return numfield<KVAR>;
-        case KARG: return numfield<KARG>;
-        default: return numfield<KOTHER>;
-        }
-    }
-    return numgeneral;
-}
-
-// ---- value entries ----
-Cell *valleaf(Node *p)
-{
-    curnode = p;
-    return leafcell(p);
-}
-
-Cell *valarg(Node *p) { return cellof<KARG>(p); }
-
-Cell *valarith(Node *p) { return tempnum(p->numf(p)); }
-
-// condexpr, for its value.
-Cell *valcond(Node *p)
-{
-    curnode = p;
-    guard(CONDEXPR);
-    return holds(p->opnd[0]) ? operand(p->opnd[1]) : operand(p->opnd[2]);
-}
-
-// NF, brought up to date, as getnf yields it.
-Cell *valnf(Node *p) { return cellof<KNF>(p); }
-
 // $e for e of kind K, as indirect yields it.
 template <Kind K>
 Cell *valfield(Node *p)
@@ -293,15 +258,62 @@ Cell *valfield(Node *p)
     return f;
 }
 
+// $e for its number: a field's Cell is never a temporary.
+template <Kind K>
+double numfield(Node *p)
+{
+    return num(valfield<K>(p));
+}
+
+typedef double (*Numentry)(Node *);
+
+Numentry numberentry(Node *p)
+{
+    if (Kind k = kindof(p); k != KOTHER)
+        return bykind(k, []<Kind K>() -> Numentry { return numleaf<K>; });
+    if (p->nkind != NODEEXPR)
+        return numgeneral;
+    if (isarith(p->opcode)) {
+        // + - * picked when resolved, with operands of kinds L and R
+        Kind r = p->opcode == UMINUS || p->opcode == UPLUS ? KCONST : kindof(p->opnd[1]);
+        return bykind(kindof(p->opnd[0]), [&]<Kind L>() {
+            return bykind(r, [&]<Kind R>() {
+                return byop<ADD, MINUS, MULT>(
+                    p->opcode, []<int OP>() -> Numentry { return numarith<L, R, OP>; });
+            });
+        });
+    }
+    if (p->opcode == CALL)
+        return callnumber;
+    if (p->opcode == CONDEXPR)
+        return numcond;
+    if (islength(p))
+        return isrecordref(p->opnd[1]) ? numreclength : numlength;
+    if (p->opcode == INDIRECT)
+        return bykind(kindof(p->opnd[0]), []<Kind K>() -> Numentry { return numfield<K>; });
+    return numgeneral;
+}
+
+// ---- value entries ----
+// A constant, a variable, a parameter or NF, as operand() yields it.
+template <Kind K>
+Cell *valpure(Node *p) { return cellof<K>(p); }
+
+Cell *valarith(Node *p) { return tempnum(p->numf(p)); }
+
+// condexpr, for its value.
+Cell *valcond(Node *p)
+{
+    curnode = p;
+    guard(CONDEXPR);
+    return holds(p->opnd[0]) ? operand(p->opnd[1]) : operand(p->opnd[2]);
+}
+
 // The operation's routine, as eval calls it.
 Cell *valgeneral(Node *p)
 {
     curnode = p;
-    unsigned k = static_cast<unsigned>(p->opcode - FIRSTTOKEN);
-    Proc f = k <= INDIRECT - FIRSTTOKEN ? proctab[k] : nullproc;
-    if (f == nullproc || stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-        evalfault(p->opcode);
-    Cell *x = f(p->opnd, p->opcode);
+    Cell *x = dispatch(p);
     fieldsync(x);
     return x;
 }
@@ -330,71 +342,52 @@ Valentry arrayentry(Node *p)
     Node *k = p->opnd[1];
     if (k->nlink != nullptr)
         return valgeneral;
-    if (k->nkind == NODEEXPR && k->opcode == INDIRECT) {
-        switch (kindof(k->opnd[0])) {
-        case KCONST: return valarray<KCONST, true>;
-        case KVAR: return valarray<KVAR, true>;
-        case KARG: return valarray<KARG, true>;
-        default: return valgeneral;
-        }
-    }
-    switch (kindof(k)) {
-    case KCONST: return valarray<KCONST, false>;
-    case KVAR: return valarray<KVAR, false>;
-    case KARG: return valarray<KARG, false>;
-    case KNF: return valarray<KNF, false>;
-    default: return valgeneral;
-    }
+    bool field = k->nkind == NODEEXPR && k->opcode == INDIRECT;
+    return bykind(kindof(field ? k->opnd[0] : k), [&]<Kind K>() -> Valentry {
+        if constexpr (K == KOTHER)
+            return valgeneral;
+        return field ? valarray<K, true> : valarray<K, false>;
+    });
 }
 
 Valentry valueentry(Node *p)
 {
-    if (isleaf(p))
-        return valleaf;
+    if (Kind k = kindof(p); k != KOTHER)
+        return bykind(k, []<Kind K>() -> Valentry { return valpure<K>; });
     if (p->nkind != NODEEXPR)
         return valgeneral;
-    if (p->opcode == ARG)
-        return valarg;
     if (p->opcode == CALL)
         return callvalue;
     if (isarith(p->opcode))
         return valarith;
     if (p->opcode == ARRAY)
         return arrayentry(p);
-    if (p->opcode == VARNF)
-        return valnf;
     if (p->opcode == CONDEXPR)
         return valcond;
-    if (p->opcode == INDIRECT) {
-        switch (kindof(p->opnd[0])) {
-        case KCONST: return valfield<KCONST>;
-        case KVAR: return valfield<KVAR>;
-        case KARG: return valfield<KARG>;
-        default: return valfield<KOTHER>;
-        }
-    }
+    if (p->opcode == INDIRECT)
+        return bykind(kindof(p->opnd[0]), []<Kind K>() -> Valentry { return valfield<K>; });
     return valgeneral;
 }
 
 // ---- condition entries ----
-typedef bool (*Condentry)(Node *);
-
-// relop without its result cell, its operands of kinds L and R.
+// relop without its result cell, its operands of kinds L and R. Pure
+// operands holding anything but two plain numbers (a constant is one) are
+// compared the general way.
 template <Kind L, Kind R, int OP = 0>
 bool condrelop(Node *p)
 {
+    const int op = OP != 0 ? OP : p->opcode;   // the operator picked when resolved, if common
+    if constexpr (pure(L) && pure(R)) {
+        if (double u, v; leafnum<L>(p->opnd[0], &u) && leafnum<R>(p->opnd[1], &v)) [[likely]]
+            return numrelation(op, u, v);
+        curnode = p;
+        return comparison(p->opnd, op);
+    }
     curnode = p;
-    if constexpr (L == KOTHER || R == KOTHER)
-        guard(p->opcode);
+    guard(p->opcode);
     Cell *x = cellof<L>(p->opnd[0]);
     Cell *y = cellof<R>(p->opnd[1]);
-    // Two plain numbers (a constant is one): compares' numeric case.
-    constexpr unsigned mask = NUM | FLD | REC;
-    bool r;
-    if ((x->flags & mask) == NUM && (R == KCONST || (y->flags & mask) == NUM))
-        r = numrelation(OP != 0 ? OP : p->opcode, x->numval, y->numval);
-    else
-        r = compares(OP != 0 ? OP : p->opcode, x, y);
+    bool r = compares(op, x, y);
     if constexpr (L == KOTHER)
         tempfree(x);
     if constexpr (R == KOTHER)
@@ -425,20 +418,6 @@ bool condnumrelop(Node *p)
     if constexpr (R == KOTHER)
         tempfree(y);
     return r;
-}
-
-// The same, its operator picked when resolved.
-template <Kind R>
-Condentry numrelopop(int op)
-{
-    switch (op) {
-    case LT: return condnumrelop<R, LT>;
-    case LE: return condnumrelop<R, LE>;
-    case GT: return condnumrelop<R, GT>;
-    case GE: return condnumrelop<R, GE>;
-    case EQ: return condnumrelop<R, EQ>;
-    default: return condnumrelop<R, NE>;
-    }
 }
 
 // A value that is True or False (a match, an in test) compared unequal to
@@ -493,32 +472,6 @@ bool condgeneral(Node *p)
     return false;
 }
 
-// A comparison, its operator picked when resolved.
-template <Kind L, Kind R>
-Condentry relopop(int op)
-{
-    switch (op) {
-    case LT: return condrelop<L, R, LT>;
-    case LE: return condrelop<L, R, LE>;
-    case GT: return condrelop<L, R, GT>;
-    case GE: return condrelop<L, R, GE>;
-    case EQ: return condrelop<L, R, EQ>;
-    default: return condrelop<L, R, NE>;
-    }
-}
-
-template <Kind L>
-Condentry relopfor(Kind r, int op)
-{
-    switch (r) {
-    case KCONST: return relopop<L, KCONST>(op);
-    case KVAR: return relopop<L, KVAR>(op);
-    case KARG: return relopop<L, KARG>(op);
-    case KNF: return relopop<L, KNF>(op);
-    default: return relopop<L, KOTHER>(op);
-    }
-}
-
 Condentry conditionentry(Node *p)
 {
     if (p->nkind != NODEEXPR)
@@ -541,21 +494,17 @@ Condentry conditionentry(Node *p)
         if (zero && isnumeric(l))
             return condnumber;
     }
-    if (isnumeric(l)) {
-        switch (kindof(r)) {
-        case KCONST: return numrelopop<KCONST>(p->opcode);
-        case KVAR: return numrelopop<KVAR>(p->opcode);
-        case KARG: return condnumrelop<KARG>;
-        default: return condnumrelop<KOTHER>;
-        }
-    }
-    switch (kindof(l)) {
-    case KCONST: return relopfor<KCONST>(kindof(r), p->opcode);
-    case KVAR: return relopfor<KVAR>(kindof(r), p->opcode);
-    case KARG: return relopfor<KARG>(kindof(r), p->opcode);
-    case KNF: return relopfor<KNF>(kindof(r), p->opcode);
-    default: return relopfor<KOTHER>(kindof(r), p->opcode);
-    }
+    // The comparison picked when resolved, by its operands' kinds.
+    auto relops = [&](auto make) { return byop<LT, LE, GT, GE, EQ, NE>(p->opcode, make); };
+    if (isnumeric(l))
+        return bykind(kindof(r), [&]<Kind R>() {
+            return relops([]<int OP>() -> Condentry { return condnumrelop<R, OP>; });
+        });
+    return bykind(kindof(l), [&]<Kind L>() {
+        return bykind(kindof(r), [&]<Kind R>() {
+            return relops([]<int OP>() -> Condentry { return condrelop<L, R, OP>; });
+        });
+    });
 }
 
 // ---- statement entries ----
@@ -563,11 +512,17 @@ Condentry conditionentry(Node *p)
 Cell *stmtgeneral(Node *a)
 {
     curnode = a;
-    unsigned k = static_cast<unsigned>(a->opcode - FIRSTTOKEN);
-    Proc f = k <= INDIRECT - FIRSTTOKEN ? proctab[k] : nullproc;
-    if (f == nullproc || stackposition() < reinterpret_cast<uintptr_t>(evallimit))
-        evalfault(a->opcode);
-    return f(a->opnd, a->opcode);
+    return dispatch(a);
+}
+
+// An assignment by its routine, called directly: the variable, field or
+// element assigned needs neither a field update nor a release.
+Cell *stmtassign(Node *a)
+{
+    curnode = a;
+    guard(a->opcode);
+    assign(a->opnd, a->opcode);
+    return True;
 }
 
 // A statement whose routine is F, called directly: the list walk's
@@ -580,98 +535,92 @@ Cell *stmtcall(Node *a)
     return F(a->opnd, OP);
 }
 
-// A value alone as a statement (such as "x;"): no effect.
-Cell *stmtleaf(Node *a)
-{
-    curnode = a;
-    return leafcell(a);
-}
+// A statement assigning x yields True rather than x: nothing uses a
+// statement's value but the walk that releases it, x (a variable, field,
+// element or parameter) is never a temporary, and once assigned it needs
+// no field update. T is KVAR for a plain leaf x: when x and a pure operand
+// hold anything but plain numbers, the statement is left to its routine,
+// reading them having had no effect.
 
 // ++x, x++, --x or x-- as a statement: its value is not used, so the old
-// value needs no temporary. T: the operand is a variable, or anything else.
-// A statement on a variable yields True rather than the variable: nothing
-// uses a statement's value but the walk that releases it, and True asks
-// for neither a field update nor a release. P: as for storenum.
-template <Kind T, int D, bool P = false>
+// value needs no temporary. T: the operand is a plain leaf, or anything
+// else.
+template <Kind T, int D>
 Cell *stmtincr(Node *a)
 {
-    curnode = a;
-    if constexpr (T == KOTHER)
-        guard(a->opcode);
+    Node *t = a->opnd[0];
+    if constexpr (T == KVAR) {
+        Cell *x = cellof<KVAR>(t);
+        if (!numonly(x)) [[unlikely]]
+            return stmtgeneral(a);
+        x->numval = x->numval + D;   // increment's rule: x + d (never -0)
+        return True;
+    }
+    curnode = a;   // (no guard: x's own entry has it, if it nests)
     // The operand is an lvalue expression: called by its entry when it has
     // one, with no need for eval's tests for a statement or nothing.
-    Node *t = a->opnd[0];
-    Cell *x = T == KOTHER && t->valf != nullptr ? t->valf(t) : cellof<T>(t);
-    if constexpr (T == KVAR) {
-        storenum<P>(x, numread(x) + D);   // increment's rule: x + d
-        return True;
-    } else {
-        increment(x, D);
-        return x;
-    }
+    increment(t->valf != nullptr ? t->valf(t) : cellof<T>(t), D);
+    return True;
 }
 
-// x op= y, y of kind R. With a variable x (T = KVAR), y may be anything:
-// it is evaluated first and reading x has no effect that could change it.
-// With another x, y is a value evaluating x cannot change (a constant, a
-// number computed, a call's result).
-// P: as for storenum; a variable x yields True, as for stmtincr.
-// The number of y: by N, y's number entry picked when resolved and called
-// directly, or else through y's pointer.
-template <Numentry N>
-[[gnu::always_inline]] inline double numby(Node *y)
-{
-    if constexpr (N != nullptr)
-        return N(y);
-    else
-        return numof(y);
-}
+// For y pure, or a + - * of pure operands, A is leafnum or arithplain for
+// it, picked when resolved; an entry given A leaves the statement to its
+// routine when y or x holds anything but a plain number.
+typedef bool (*Arithplain)(Node *, double *);
 
-// N: as for numby.
-template <Kind T, Kind R, int OP = 0, bool P = false, Numentry N = nullptr>
+// x op= y, y of kind R. With a plain leaf x, y may be anything: it is
+// evaluated first and reading x has no effect that could change it. With
+// another x, y is a value evaluating x cannot change (a constant, a number
+// computed, a call's result). A: as above.
+template <Kind T, Kind R, int OP = 0, Arithplain A = nullptr>
 Cell *stmtopassign(Node *a)
 {
     const int op = OP != 0 ? OP : a->opcode;   // the operator picked when resolved, if common
-    curnode = a;
-    if constexpr (T == KOTHER || R == KOTHER)
-        guard(a->opcode);
-    double xf, yf;
-    Cell *x;
-    if constexpr (R == KOTHER) {
-        yf = numby<N>(a->opnd[1]);
-        x = cellof<T>(a->opnd[0]);
-        xf = numread(x);
-    } else {
-        // Both numbers read once x is known, as assign reads them.
-        Cell *y = cellof<R>(a->opnd[1]);
-        x = cellof<T>(a->opnd[0]);
-        xf = numread(x);
-        yf = R == KCONST ? y->numval : numread(y);
-    }
-    if constexpr (T == KVAR) {
-        storenum<P>(x, opassign(op, x, xf, yf));
+    if constexpr (A != nullptr) {
+        Cell *x = leafcell(a->opnd[0]);
+        double yf;
+        if (!A(a->opnd[1], &yf) || !numonly(x)) [[unlikely]]
+            return stmtgeneral(a);
+        curnode = a->opnd[0];
+        x->numval = opassign(op, x, x->numval, yf) + 0.0;
         return True;
-    } else {
-        setnum(x, opassign(op, x, xf, yf));
-        return x;
     }
+    curnode = a;
+    guard(a->opcode);
+    double yf = numberof<R>(a->opnd[1]);
+    Cell *x = cellof<T>(a->opnd[0]);
+    if (T == KVAR && numonly(x)) [[likely]] {
+        x->numval = opassign(op, x, x->numval, yf) + 0.0;
+        return True;
+    }
+    setnum(x, opassign(op, x, num(x), yf));
+    return True;
 }
 
-// x = y for arithmetic y; N as for numby.
-template <Kind T, bool P = false, Numentry N = nullptr>
+// x = y for arithmetic y, or for pure y given A; A as above.
+template <Kind T, Arithplain A = nullptr>
 Cell *stmtassignnum(Node *a)
 {
+    double d;
+    Cell *x;
+    if constexpr (A != nullptr) {
+        x = leafcell(a->opnd[0]);
+        if (!A(a->opnd[1], &d) || !numonly(x)) [[unlikely]]
+            return stmtgeneral(a);
+        curnode = a->opnd[0];
+        x->numval = d;
+        return True;
+    }
     curnode = a;
     guard(ASSIGN);
-    double d = numby<N>(a->opnd[1]);
-    Cell *x = cellof<T>(a->opnd[0]);
-    if constexpr (T == KVAR) {
-        storenum<P>(x, d);
+    d = numof(a->opnd[1]);   // never -0: arithmetic and length yield none
+    x = cellof<T>(a->opnd[0]);
+    if (T == KVAR && numonly(x)) [[likely]] {
+        x->numval = d;
         return True;
-    } else {
-        setnum(x, d);
-        return x;
     }
+    setnum(x, d);
+    return True;
 }
 
 // x = y, y a call's result that is not a plain number, released.
@@ -738,23 +687,19 @@ Cell *stmtreturn(Node *a)
     return jret;
 }
 
-typedef Cell *(*Stmtentry)(Node *);
-
 // For y a + - * of a variable and a variable or constant: the statement
-// entry make gives for y's number entry, which it then calls directly
-// rather than through y's pointer; else nullptr.
+// entry make gives for y's arithplain; else nullptr.
 template <class Make>
 Stmtentry witharith(Node *y, Make make)
 {
     if (y->nkind != NODEEXPR || (y->opcode != ADD && y->opcode != MINUS && y->opcode != MULT))
         return nullptr;
-    const int op = y->opcode;
-    auto pick = [&]<Kind L, Kind R>() -> Stmtentry {
-        switch (op) {
-        case ADD: return make.template operator()<numarith<L, R, ADD>>();
-        case MINUS: return make.template operator()<numarith<L, R, MINUS>>();
-        default: return make.template operator()<numarith<L, R, MULT>>();
-        }
+    auto pick = [&]<Kind L, Kind R>() {
+        return byop<ADD, MINUS, MULT>(y->opcode, [&]<int OP>() -> Stmtentry {
+            if constexpr (OP == 0)
+                return nullptr;
+            return make.template operator()<arithplain<L, R, OP>>();
+        });
     };
     Kind l = kindof(y->opnd[0]), r = kindof(y->opnd[1]);
     if (l == KVAR && r == KVAR)
@@ -766,79 +711,69 @@ Stmtentry witharith(Node *y, Make make)
     return nullptr;
 }
 
-// x op= y for a variable x; OP as for stmtopassign.
-template <int OP, bool P>
-Stmtentry opassignfor(Node *y)
-{
-    switch (kindof(y)) {
-    case KCONST: return stmtopassign<KVAR, KCONST, OP, P>;
-    case KVAR: return stmtopassign<KVAR, KVAR, OP, P>;
-    case KARG: return stmtopassign<KVAR, KARG, OP, P>;
-    default: break;
-    }
-    if (Stmtentry f = witharith(y, []<Numentry N>() { return stmtopassign<KVAR, KOTHER, OP, P, N>; }))
-        return f;
-    return stmtopassign<KVAR, KOTHER, OP, P>;
-}
-
-template <bool P>
+// x op= y for a plain leaf x; OP as for stmtopassign.
 Stmtentry opassignleaf(int op, Node *y)
 {
-    switch (op) {
-    case ADDEQ: return opassignfor<ADDEQ, P>(y);
-    case SUBEQ: return opassignfor<SUBEQ, P>(y);
-    case MULTEQ: return opassignfor<MULTEQ, P>(y);
-    default: return opassignfor<0, P>(y);
-    }
+    return byop<ADDEQ, SUBEQ, MULTEQ>(op, [&]<int OP>() {
+        return bykind(kindof(y), [&]<Kind R>() -> Stmtentry {
+            if constexpr (R != KOTHER)
+                return stmtopassign<KVAR, KOTHER, OP, leafnum<R>>;
+            auto make = []<Arithplain A>() { return stmtopassign<KVAR, KOTHER, OP, A>; };
+            if (Stmtentry f = witharith(y, make))
+                return f;
+            return stmtopassign<KVAR, KOTHER, OP>;
+        });
+    });
 }
 
-// x = y for a variable x and arithmetic y.
-template <bool P>
+// x = y for a plain leaf x.
 Stmtentry assignleaf(Node *y)
 {
-    if (Stmtentry f = witharith(y, []<Numentry N>() { return stmtassignnum<KVAR, P, N>; }))
-        return f;
-    return stmtassignnum<KVAR, P>;
+    if (isnumeric(y)) {
+        if (Stmtentry f = witharith(y, []<Arithplain A>() { return stmtassignnum<KVAR, A>; }))
+            return f;
+        return stmtassignnum<KVAR>;
+    }
+    return bykind(kindof(y), []<Kind R>() -> Stmtentry {
+        if constexpr (R == KOTHER)
+            return stmtassign;
+        return stmtassignnum<KVAR, leafnum<R, true>>;
+    });
 }
 
 Stmtentry statemententry(Node *a)
 {
     int op = a->opcode;
-    if (op == 0)
-        return stmtleaf;
+    if (op == 0)   // a value alone as a statement (such as "x;"): no effect
+        return valpure<KVAR>;
     Node *t = a->opnd[0];
     switch (op) {
     case PREINCR: case POSTINCR: case PREDECR: case POSTDECR: {
         bool up = op == PREINCR || op == POSTINCR;
-        if (!isleaf(t))
-            return up ? stmtincr<KOTHER, 1> : stmtincr<KOTHER, -1>;
         if (plainleaf(t))
-            return up ? stmtincr<KVAR, 1, true> : stmtincr<KVAR, -1, true>;
-        return up ? stmtincr<KVAR, 1> : stmtincr<KVAR, -1>;
+            return up ? stmtincr<KVAR, 1> : stmtincr<KVAR, -1>;
+        return up ? stmtincr<KOTHER, 1> : stmtincr<KOTHER, -1>;
     }
     case ADDEQ: case SUBEQ: case MULTEQ: case DIVEQ: case MODEQ: case POWEQ: {
         Node *y = a->opnd[1];
-        if (isleaf(t))
-            return plainleaf(t) ? opassignleaf<true>(op, y) : opassignleaf<false>(op, y);
+        if (plainleaf(t))
+            return opassignleaf(op, y);
         if (kindof(y) == KCONST)
             return stmtopassign<KOTHER, KCONST>;
         if (isnumeric(y) || (y->nkind == NODEEXPR && y->opcode == CALL))
             return stmtopassign<KOTHER, KOTHER>;
-        return stmtgeneral;
+        return stmtassign;
     }
     case ASSIGN:
-        if (isnumeric(a->opnd[1])) {
-            if (!isleaf(t))
-                return stmtassignnum<KOTHER>;
-            return plainleaf(t) ? assignleaf<true>(a->opnd[1]) : assignleaf<false>(a->opnd[1]);
-        }
         if (a->opnd[1]->nkind == NODEEXPR && a->opnd[1]->opcode == CALL) {
             Kind k = kindof(t);
             return k == KVAR   ? stmtassigncall<KVAR>
                    : k == KARG ? stmtassigncall<KARG>
                                : stmtassigncall<KOTHER>;
         }
-        return stmtcall<assign, ASSIGN>;
+        if (plainleaf(t))
+            return assignleaf(a->opnd[1]);
+        return isnumeric(a->opnd[1]) ? stmtassignnum<KOTHER> : stmtassign;
     case RETURN:
         return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn;
     case CALL: return stmtcallonly;

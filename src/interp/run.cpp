@@ -142,6 +142,10 @@ Cell *execute(Node *u) {
     return runlist(u);
 }
 
+Cell *walkunresolved(Node *u) {
+    return walk<false>(u);
+}
+
 // ---- temporaries ----
 // Intermediate values live in cells recycled through the free list tmps.
 // Cells come in blocks of 100 that are never given back; a cell handed out
@@ -288,18 +292,26 @@ Cell *dopa2(Node **a, int) {
     return execute(a[2]);
 }
 
-// A loop runs its body and step again and again: when one of them is a
-// list of a single resolved statement, its entry is called directly,
-// which is runlist's walk of such a list without its per-statement tests.
-typedef Cell *(*Stmtentry)(Node *);
+// A loop runs its parts again and again through entries picked once: a
+// single resolved statement by its own entry, a resolved list by the walk
+// (the body's inline), anything else by execute; the condition by its
+// entry, or else by holds (none at all holds). A round tests nothing else.
+[[gnu::noinline]] static Cell *walkresolved(Node *u) {
+    return walk<true>(u);
+}
 
-[[gnu::always_inline]] static inline Cell *runpart(Node *u, Stmtentry f) {
-    if (f == nullptr)
-        return runlist(u);
-    Cell *x = f(u);
-    if (!settled(x)) [[unlikely]]
-        fieldsync(x);
-    return x;
+static Stmtentry partentry(Node *u) {
+    if (u == nullptr || u->stmtf == nullptr)
+        return execute;
+    return u->nlink == nullptr ? u->stmtf : walkresolved;
+}
+
+static bool holdsentry(Node *p) {
+    return p == nullptr || holds(p);
+}
+
+static Condentry testentry(Node *p) {
+    return p != nullptr && p->condf != nullptr ? p->condf : holdsentry;
 }
 
 // What a loop does with the result of its body: nullptr means go on (after
@@ -307,8 +319,8 @@ typedef Cell *(*Stmtentry)(Node *);
 // cell: True after break, or the next, nextfile or return signal, which
 // travels on outward.
 [[gnu::always_inline]] static inline Cell *loopbody(Node *body, Stmtentry f) {
-    Cell *x = runpart(body, f);
-    if (settled(x))
+    Cell *x = f == walkresolved ? walk<true>(body) : f(body);   // a list walked inline
+    if (settled(x)) [[likely]]
         return nullptr;
     if (x->kind == CELLJUMP) {
         if (x == jbreak)
@@ -317,28 +329,31 @@ typedef Cell *(*Stmtentry)(Node *);
             return x;
         return nullptr;
     }
+    fieldsync(x);
     tempfree(x);
     return nullptr;
 }
 
 Cell *whilestat(Node **a, int) {
     Node *cond = a[0], *body = a[1];
-    Stmtentry bodyf = singleentry(body);
+    Condentry test = testentry(cond);
+    Stmtentry run = partentry(body);
     for (;;) {
-        if (!holds(cond))
+        if (!test(cond))
             return False;
-        if (Cell *r = loopbody(body, bodyf))
+        if (Cell *r = loopbody(body, run))
             return r;
     }
 }
 
 Cell *dostat(Node **a, int) {
     Node *body = a[0], *cond = a[1];
-    Stmtentry bodyf = singleentry(body);
+    Condentry test = testentry(cond);
+    Stmtentry run = partentry(body);
     for (;;) {
-        if (Cell *r = loopbody(body, bodyf))
+        if (Cell *r = loopbody(body, run))
             return r;
-        if (!holds(cond))
+        if (!test(cond))
             return False;
     }
 }
@@ -346,14 +361,17 @@ Cell *dostat(Node **a, int) {
 Cell *forstat(Node **a, int) {
     Node *cond = a[1], *incr = a[2], *body = a[3];
     tempfree(execute(a[0]));
-    Stmtentry bodyf = singleentry(body), incrf = singleentry(incr);
+    Condentry test = testentry(cond);
+    Stmtentry run = partentry(body), step = partentry(incr);
     for (;;) {
-        if (cond != nullptr && !holds(cond))
+        if (!test(cond))
             return False;
-        if (Cell *r = loopbody(body, bodyf))
+        if (Cell *r = loopbody(body, run))
             return r;
-        if (Cell *x = runpart(incr, incrf); !settled(x))
+        if (Cell *x = step(incr); !settled(x)) {
+            fieldsync(x);
             tempfree(x);
+        }
     }
 }
 

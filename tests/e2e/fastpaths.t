@@ -861,3 +861,75 @@ stdout:
 1 1 d
 text
 .
+
+=== statements on variables and parameters, given strings, numeric strings, unset values, NF and -0
+args: -f p.awk in
+file p.awk:
+function f(p, q) { r = p; r++; q += p; w = q; return r " " w }
+BEGIN {
+    x = "ab"; x++; y = "3x"; y += 2; z = ""; z -= 1; e++; print x, y, z, e
+    u = 0; u *= -1; v = -2; v = v * 0; w = 0; w -= 0; print u, v, w, 1 / (u + 1)
+    s = "7"; t = s; t++; n = 5; m = n; m = m ""; print s, t, m, length(m), (m < 10)
+    a = "10"; b = a + 0; c = a; c = c; print (c < 9), (b < 9), c
+    k = 1; k = k + "2x"; j = "4"; j = j * 2; g = h + 1; print k, j, g, h ""
+    print f("2a", "5"), f(3)
+    CONVFMT = "%.2f"; d = 0.1; d += 0.2; o = d; o = o ""; print o
+}
+{ l = NF; l += NF; i = 0; while (i < NF) i = i + 1; $3 = "c"; h = NF; print l, i, h }
+.
+file in:
+a b
+x
+.
+stdout:
+1 5 -1 1
+0 0 0 1
+7 8 5 1 0
+0 0 10
+3 8 1 
+3 7 4 3
+0.30
+4 2 3
+2 1 3
+.
+
+=== a variable holding a number assigned NF, or NF added in, before the record is split
+args: -f p.awk in
+file p.awk:
+{ for (i = NF; i > 0; i--) printf "%s|", $i; print "" }
+{ n = NF; t += n; m += NF; k = NF + 0; u = u + k; if (n == NF) e++ }
+END { print t, m, u, e }
+.
+file in:
+x
+a b c
+
+d e
+.
+stdout:
+x|
+c|b|a|
+
+e|d|
+6 6 6 4
+.
+
+=== loop bodies of several statements: return, next and continue from inside, values left to release
+args: -f p.awk in
+file p.awk:
+function f(n,  i) { for (i = 0; ; i++) { if (i == n) return i * 10; x = "s"; x++ } }
+{ for (i = 1; i <= NF; i++) { if ($i == "skip") next; t = t $i; k = "v"; k-- } print t; t = "" }
+END { print f(3), x, k; do { j++; if (j == 2) continue; u = u j } while (j < 4); print u }
+.
+file in:
+a b
+skip c
+c skip d
+e
+.
+stdout:
+ab
+ce
+30 1 -1
+134
+.
