@@ -95,7 +95,7 @@ inline char *getsvalfast(Cell *vp) {
     }
     return getsval(vp);
 }
-extern uintptr_t speciallo, specialspan; // NF, OFS, FS, RS and the formats' cells lie in [lo, lo + span]
+extern uintptr_t speciallo, specialspan; // cells of NF, OFS, FS, RS, formats: [lo, lo + span]
 // Make the n bytes at s x's string, as setsval stores it, for an x whose
 // assignment has no side effects; donor: a temporary that owns s, whose
 // buffer may be taken (null if none). Returns DONTFREE for a string kept

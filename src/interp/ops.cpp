@@ -102,10 +102,10 @@ static inline bool samevar(const Node *a, const Node *b) {
            a->opnd[0] == b->opnd[0];
 }
 
-// s = t1 t2 ... (a chain of concatenations) for a plain
-// variable or parameter s and pure terms: the pieces are written straight
-// into s's buffer, which s keeps and which grows geometrically, instead of
-// into temporaries that are then copied. When the leftmost operand is s
+// s = t1 t2 ... (a chain of concatenations) for a plain variable or
+// parameter s and pure terms: the pieces are written straight into s's
+// buffer, which s keeps and which grows geometrically, instead of into
+// temporaries that are then copied. When the leftmost operand is s
 // itself (s = s t ...), the terms are appended in place, so that building
 // a string piece by piece takes linear time; a term that is s is then read
 // from the old string, which stays the prefix of the buffer. Otherwise no
@@ -127,9 +127,11 @@ static Cell *build(Node *target, Node *value) {
         if (!isvarref(target) || n == 0 || n == MAXTERMS || !pure(p))
             return nullptr;
         term[n++] = p;
-        for (int k = 0; k < n; k++)
-            if (samevar(target, term[k]) || (term[k]->opcode == SUBSTR && samevar(target, term[k]->opnd[0])))
+        for (int k = 0; k < n; k++) {
+            const Node *q = term[k];
+            if (samevar(target, q) || (q->opcode == SUBSTR && samevar(target, q->opnd[0])))
                 return nullptr;
+        }
     }
     Cell *x = target->opcode == 0 ? reinterpret_cast<Cell *>(target->opnd[0])
                                   : argcell(ptoi(target->opnd[0]));

@@ -426,7 +426,9 @@ char *setstring(Cell *vp, const char *s, size_t n, Cell *donor) {
 
 } // namespace
 
-char *setsval(Cell *vp, const char *s) { return setstring(vp, s, s != nullptr ? strlen(s) : 0, nullptr); }
+char *setsval(Cell *vp, const char *s) {
+    return setstring(vp, s, s != nullptr ? strlen(s) : 0, nullptr);
+}
 
 bool copyrest(Cell *x, Cell *y) {
     unsigned f = y->flags & (NUM | STR);
