@@ -304,7 +304,7 @@ n3.14 5
 .
 
 === concatenations built in the target: appended to a parameter and a short variable, the target read as a term, past its inline room, copies kept while the buffer is reused, a number, shrunk then grown, the target among the pieces
-args: 'function f(s, n,   r, i) { r = ""; for (i = 1; i <= n; i++) r = r substr(s, i % length(s) + 1, 1) r; s = s s; return r "|" s } BEGIN { print f("abc", 5); x = "ab"; for (i = 0; i < 5; i++) x = x x; print length(x), x; y = x; x = "k"; x = x 7; print x, y == x, length(y); z = 12; z = z "a"; print z; w = "0123456789012345678901234567890"; w = substr(w, 1, 3); w = w "x" w; print w; v = "abcdefghijklmnopqrstuvwxyz0123"; v = v v; u = v; v = "s"; v = v "t"; t = v; v = v "uvw"; print v, t, u; v = ""; print length(v); x = 5; y = "ab"; x = y "-" y; print x; x = "<" x ">"; print x; x = y substr(x, 2, 2) y; print x; z = 12; w = "p" z "q"; print w; x = "012345678901234567890123456789"; x = y y; print x, length(x); print g("u", "v") } function g(p, q) { p = q ":" q; q = p "!"; return p q }'
+args: 'function f(s, n,   r, i) { r = ""; for (i = 1; i <= n; i++) r = r substr(s, i % length(s) + 1, 1) r; s = s s; return r "|" s } BEGIN { print f("abc", 5); x = "ab"; for (i = 0; i < 5; i++) x = x x; print length(x), x; y = x; x = "k"; x = x 7; print x, (y == x), length(y); z = 12; z = z "a"; print z; w = "0123456789012345678901234567890"; w = substr(w, 1, 3); w = w "x" w; print w; v = "abcdefghijklmnopqrstuvwxyz0123"; v = v v; u = v; v = "s"; v = v "t"; t = v; v = v "uvw"; print v, t, u; v = ""; print length(v); x = 5; y = "ab"; x = y "-" y; print x; x = "<" x ">"; print x; x = y substr(x, 2, 2) y; print x; z = 12; w = "p" z "q"; print w; x = "012345678901234567890123456789"; x = y y; print x, length(x); print g("u", "v") } function g(p, q) { p = q ":" q; q = p "!"; return p q }'
 stdout:
 bcbabcbbbcbabcbcbcbabcbbbcbabcb|abcabc
 64 abababababababababababababababababababababababababababababababab
@@ -319,6 +319,18 @@ ababab
 p12q
 abab 4
 v:vv:v!
+.
+
+=== copies by value: a number converted under the CONVFMT of the copy, a temporary's buffer taken while a copy is kept, fields and the record copied before they change
+args: 'BEGIN { x = 0.1; s = x ""; CONVFMT = "%.2f"; t = x; u = t ""; CONVFMT = "%.6g"; print s, t, u, t + 1; a = toupper("a string longer than twenty-four bytes"); b = a; a = toupper("another"); c = a; a = a a; print a, b, c } NR == 1 { r = $0; f = $2; $2 = "Q"; g = $0 } END { print r "|" f "|" g "|" $0 }'
+stdin:
+a b c
+d e
+.
+stdout:
+0.1 0.10 0.10 1.1
+ANOTHERANOTHER A STRING LONGER THAN TWENTY-FOUR BYTES ANOTHER
+a b c|b|a Q c|d e
 .
 
 === substr positions on both sides of a billion are clamped alike
