@@ -252,6 +252,9 @@ inline bool isarith(int op) {
 }
 double ipow(double x, int n);
 Cell *assign(Node **a, int n);
+// How the assignment with operands a builds its value in the target's
+// buffer (0: it cannot); the resolving pass notes it in a[2].
+int concatshape(Node **a);
 Cell *incrdecr(Node **a, int n);
 Cell *relop(Node **a, int n);
 Cell *boolop(Node **a, int n);

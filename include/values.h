@@ -40,7 +40,6 @@ inline void holdarray(Cell *c, Array *tp, unsigned drop) {
 }
 inline void setflags(Cell *c, unsigned fl) { c->flags = fl; }
 inline void addflags(Cell *c, unsigned fl) { c->flags |= fl; }
-inline void clearflags(Cell *c, unsigned fl) { c->flags &= ~fl; }
 // The same string, a byte shorter or longer in place: the new length.
 inline void setstrlen(Cell *c, size_t n) { c->slen = lenslot(n); }
 // The length of c's string as it stands (its value must be current: see

@@ -109,37 +109,49 @@ static inline bool samevar(const Node *a, const Node *b) {
 // itself (s = s t ...), the terms are appended in place, so that building
 // a string piece by piece takes linear time; a term that is s is then read
 // from the old string, which stays the prefix of the buffer. Otherwise no
-// term may read s. The terms are evaluated first, in order, as the
-// concatenations would. Returns s's Cell, or null when the shape does not
-// apply and nothing has been evaluated.
-static Cell *build(Node *target, Node *value) {
-    constexpr int MAXTERMS = 8;
+// term may read s. The shape is judged once, when the tree is resolved.
+constexpr int MAXTERMS = 8;
+enum { BUILDFRESH = 1, BUILDAPPEND = 2 };   // the shapes concatshape finds
+
+int concatshape(Node **a) {
+    Node *target = a[0], *p = a[1];
+    auto reads = [target](const Node *t) {
+        return samevar(target, t) || (t->opcode == SUBSTR && samevar(target, t->opnd[0]));
+    };
+    int n = 0;
+    bool read = false;   // a term right of the leftmost reads the target
+    for (; p->opcode == CAT; p = p->opnd[0], n++) {
+        if (n == MAXTERMS || !pure(p->opnd[1]))
+            return 0;
+        read = read || reads(p->opnd[1]);
+    }
+    if (samevar(target, p))
+        return n > 0 ? BUILDAPPEND : 0;
+    if (!isvarref(target) || n == 0 || n == MAXTERMS || !pure(p) || read || reads(p))
+        return 0;
+    return BUILDFRESH;
+}
+
+// The terms are evaluated first, in order, as the concatenations would.
+// Returns s's Cell, or null when s holds what the shape does not allow
+// (nothing has then been evaluated).
+static Cell *build(Node **a) {
+    const bool keep = ptoi(a[2]) == BUILDAPPEND;
     Node *term[MAXTERMS];
     int n = 0;
-    Node *p = value;
-    for (; p->opcode == CAT; p = p->opnd[0]) {
-        if (n == MAXTERMS || !pure(p->opnd[1]))
-            return nullptr;
+    Node *p = a[1];
+    for (; p->opcode == CAT; p = p->opnd[0])
         term[n++] = p->opnd[1];   // the last term first
-    }
-    const bool keep = samevar(target, p);
-    if (!keep) {
-        if (!isvarref(target) || n == 0 || n == MAXTERMS || !pure(p))
-            return nullptr;
+    if (!keep)
         term[n++] = p;
-        for (int k = 0; k < n; k++) {
-            const Node *q = term[k];
-            if (samevar(target, q) || (q->opcode == SUBSTR && samevar(target, q->opnd[0])))
-                return nullptr;
-        }
-    }
+    Node *target = a[0];
     Cell *x = target->opcode == 0 ? reinterpret_cast<Cell *>(target->opnd[0])
                                   : argcell(ptoi(target->opnd[0]));
     if (!plainvar(x) || (keep && (x->flags & (STR | CONVC | CONVO)) != STR))
         return nullptr;
     Cell *y[MAXTERMS];      // the cell each term's text is read from
     const char *t[MAXTERMS];
-    size_t len[MAXTERMS];
+    size_t len[MAXTERMS], off[MAXTERMS];
     size_t total = 0;
     for (int k = 0; k < n; k++) {
         Node *q = term[n - 1 - k];
@@ -152,12 +164,6 @@ static Cell *build(Node *target, Node *value) {
             Cell *m = operand(b[1]);
             Cell *w = b[2] ? operand(b[2]) : nullptr;
             t[k] = substrpiece(v, m, w, &len[k]);
-            if (t[k] == nullptr) {
-                tempfree(m);
-                if (w)
-                    tempfree(w);
-                t[k] = EMPTY;
-            }
             y[k] = v;
         } else {
             y[k] = eval(q);
@@ -165,12 +171,10 @@ static Cell *build(Node *target, Node *value) {
             len[k] = strlength(y[k]);
         }
         total += len[k];
-    }
-    // A term read from s itself is found again by its offset once the
-    // buffer has been grown.
-    size_t off[MAXTERMS];
-    for (int k = 0; k < n; k++)
+        // A term read from s itself is found again by its offset once the
+        // buffer has been grown.
         off[k] = y[k] == x && len[k] > 0 ? static_cast<size_t>(t[k] - x->strval) : 0;
+    }
     size_t n1 = keep ? strlength(x) : 0;
     char *buf = reservestr(x, n1 + total, keep);
     char *end = buf + n1;
@@ -187,8 +191,8 @@ static Cell *build(Node *target, Node *value) {
 // Plain assignment: the value is copied by its flags, so that a numeric
 // string stays one.
 static Cell *assignvalue(Node **a) {
-    if (a[1]->opcode == CAT)
-        if (Cell *x = build(a[0], a[1]))
+    if (a[2] != nullptr)
+        if (Cell *x = build(a))
             return x;
     Cell *y = operand(a[1]);
     Cell *x = operand(a[0]);
@@ -294,8 +298,7 @@ Cell *cat(Node **a, int) {
         saved = xmalloc(n1 + 1, "cat1");
         memcpy(saved, s, n1 + 1);
         s = saved;
-        tempfree(x);
-        x = nullptr;
+        x = nullptr;   // evaluating the right operand may even remove x
     }
     Cell *y = eval(a[1]);
     const char *t = str(y);
@@ -371,8 +374,7 @@ Cell *matchop(Node **a, int n) {
         bool m = match(pfa, s) != 0;
         r = (n == MATCH) == m ? True : False;
     }
-    if (saved != nullptr)
-        free(saved);
+    free(saved);
     tempfree(x);
     return r;
 }

@@ -811,7 +811,12 @@ void resolveoperands(Node *p)
         resolvelist(a[1]);
         resolvelist(a[2]);
         break;
-    case PASTAT: case WHILE: case DO: case ASSIGN: case ADDEQ: case SUBEQ: case MULTEQ:
+    case ASSIGN:
+        resolvelist(a[0]);
+        resolvelist(a[1]);
+        a[2] = itonp(concatshape(a));
+        break;
+    case PASTAT: case WHILE: case DO: case ADDEQ: case SUBEQ: case MULTEQ:
     case DIVEQ: case MODEQ: case POWEQ: case EQ: case NE: case LT: case LE: case GT: case GE:
     case AND: case BOR: case CAT: case ARRAY: case INTEST: case DELETE: case INDEX:
         resolvelist(a[0]);

@@ -34,15 +34,18 @@ Cell *numtemp(Awkfloat f) {
 
 // The piece of x's string that substr takes, from the start y and the
 // length z (null when left out): its first byte and its length. The
-// string of x is read first; when it is empty the result is null and
-// nothing else is done (the caller releases y and z). Otherwise each of
-// y and z is released once its number is read, and x is left to the
-// caller, which must keep it while it uses the piece.
+// string of x is read first; when it is empty, y and z are released
+// unread and the piece is empty. Otherwise each of y and z is released
+// once its number is read. x is left to the caller, which must keep it
+// while it uses the piece.
 const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
     const char *s = getsvalfast(x);
     if (*s == '\0') {
+        tempfree(y);
+        if (z)
+            tempfree(z);
         *plen = 0;
-        return nullptr;
+        return s;
     }
     double fm = num(y);
     tempfree(y);
@@ -74,15 +77,6 @@ Cell *substr(Node **a, int) {
     Cell *z = a[2] ? operand(a[2]) : nullptr;
     size_t n;
     const char *p = substrpiece(x, y, z, &n);
-    if (p == nullptr) {
-        tempfree(x);
-        tempfree(y);
-        if (z)
-            tempfree(z);
-        Cell *r = gettemp();
-        setflags(r, STR | DONTFREE);   // the shared empty string
-        return r;
-    }
     Cell *r = gettemp();
     char *q = tempstring(r, n, "substr");
     memcpy(q, p, n);
@@ -590,10 +584,7 @@ struct Regex {
             text = tostring(s);
         tempfree(x);
     }
-    ~Regex() {
-        if (text != nullptr)
-            free(text);
-    }
+    ~Regex() { free(text); }
     Regex(const Regex &) = delete;
     Regex &operator=(const Regex &) = delete;
 
@@ -837,8 +828,7 @@ Cell *sub(Node **a, int) {
         settarget(x, w);
         result = True;
     }
-    if (copy != nullptr)
-        free(copy);
+    free(copy);
     tempfree(x);
     tempfree(y);
     return result;
@@ -893,8 +883,7 @@ Cell *gsub(Node **a, int) {
         });
         settarget(x, w);
     }
-    if (copy != nullptr)
-        free(copy);
+    free(copy);
     tempfree(x);
     tempfree(y);
     return numtemp(count);
