@@ -130,7 +130,7 @@ extern Cell *literal0;        // the constant "0", also stands for $0 in the tre
 extern Cell *nullloc;         // the constant that is 0 and ""
 extern Node *nullnode;        // constant leaf of nullloc
 extern char *const *FS, *const *RS, *const *OFS, *const *ORS, *const *OFMT, *const *CONVFMT,
-    *const *FILENAME, *const *SUBSEP;
+    *const *FILENAME;
 extern Awkfloat *NF, *NR, *FNR, *RSTART, *RLENGTH, *ARGC;
 extern Cell *fsloc, *rsloc, *ofsloc, *orsloc, *nfloc, *nrloc, *fnrloc;
 extern Cell *subseploc, *rstartloc, *rlengthloc, *symtabloc;

@@ -56,6 +56,10 @@ inline void growrec(char **pbuf, int *psize, size_t need, const char *tag) {
 }
 
 void recinit(unsigned n);
+// Is RS empty (paragraph mode), where a newline also separates fields and
+// split's pieces? A number assigned to RS never is, whatever its stale
+// string slot holds.
+inline bool paragraphmode() { return (rsloc->flags & STR) && rsloc->strval[0] == '\0'; }
 // Read the next record of the main input into *pbuf; 1 if read, 0 at end.
 int getrec(char **pbuf, int *pbufsize, bool isrecord);
 // Read one record from s with the current RS (as CSV under --csv); 1 if

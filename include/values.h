@@ -121,6 +121,12 @@ inline bool copyvalue(Cell *x, Cell *y) {
     }
     return copyrest(x, y);
 }
+// The string of a variable such as FS, RS or SUBSEP, without a call when
+// it is a plain string (which is what getsval would return). Its strval
+// alone is stale once a computed number has been assigned.
+inline const char *strof(Cell *c) {
+    return fastpaths() && (c->flags & (STR | NUM)) == STR ? c->strval : getsval(c);
+}
 // The string getsval would give c when c holds only a number that is a
 // whole one of at most 19 digits, written into buf without converting c
 // (an array subscript needs the text only for a moment); null otherwise,

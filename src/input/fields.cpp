@@ -660,7 +660,7 @@ void fldbld() {
     } else {
         memcpy(fields, r, n + 1);
         pend.sep = csvinput ? ',' : inputFS[0];
-        pend.nl = !csvinput && pend.sep != ' ' && (*RS)[0] == '\0';
+        pend.nl = !csvinput && pend.sep != ' ' && paragraphmode();
         pend.len = n;
         int made;
         count = scan(0, 0, fastpaths() ? hiwater : INT_MAX, true, &pend.next, &made);

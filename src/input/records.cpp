@@ -57,12 +57,6 @@ void setfilename(const char *s) {
         setsval(c, s);
 }
 
-// The string of a variable such as FS or RS, without a call when it is a
-// plain string (which is what getsval would return).
-inline const char *strof(Cell *c) {
-    return fastpaths() && (c->flags & (STR | NUM)) == STR ? c->strval : getsval(c);
-}
-
 // NR and FNR advance by one per record; on getrec's short path a plain
 // number is bumped in place, anything else goes through the assignment.
 inline void bump(Cell *c) {

@@ -119,7 +119,7 @@ const char *joinsubscripts(Node *a, const char *what, char (&buf)[24], char **ow
     for (Node *x = a; x != nullptr; x = x->nlink) {
         Key y;   // a subscript's text, as a single one's
         onekey(execute(x), y, false);
-        const char *sep = x->nlink != nullptr ? *SUBSEP : "";
+        const char *sep = x->nlink != nullptr ? strof(subseploc) : "";
         size_t seplen = strlen(sep);
         size_t need = n + y.len + seplen + 1;
         if (need > 0x7fffffff)

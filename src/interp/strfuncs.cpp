@@ -270,7 +270,7 @@ int sepsplit(Array *tp, char *s, char sep) {
     int n = 0;
     if (*s == '\0')
         return 0;
-    const bool nl = (*RS)[0] == '\0';
+    const bool nl = paragraphmode();
     for (;;) {
         char *t = s;
         s = pieceend(s, sep, nl);

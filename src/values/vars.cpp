@@ -10,7 +10,7 @@ Cell *literal0;
 Cell *nullloc;
 Node *nullnode;
 char *const *FS, *const *RS, *const *OFS, *const *ORS, *const *OFMT, *const *CONVFMT,
-    *const *FILENAME, *const *SUBSEP;
+    *const *FILENAME;
 Awkfloat *NF, *NR, *FNR, *RSTART, *RLENGTH, *ARGC;
 Cell *fsloc, *rsloc, *ofsloc, *orsloc, *nfloc, *nrloc, *fnrloc;
 Cell *subseploc, *rstartloc, *rlengthloc, *symtabloc;
@@ -62,7 +62,6 @@ void syminit() {
     fnrloc = setsymtab("FNR", "", 0.0, NUM, symtab);
     FNR = &fnrloc->numval;
     subseploc = setsymtab("SUBSEP", "\034", 0.0, STR | DONTFREE, symtab);
-    SUBSEP = &subseploc->strval;
     rstartloc = setsymtab("RSTART", "", 0.0, NUM, symtab);
     RSTART = &rstartloc->numval;
     rlengthloc = setsymtab("RLENGTH", "", 0.0, NUM, symtab);

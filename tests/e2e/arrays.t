@@ -305,3 +305,13 @@ a,b,3,-,1 1 x
 d,e,2,-,1 1 x
 f,g,4,i,1 1 x
 .
+
+=== SUBSEP and RS given computed numbers: their string values count
+args: 'BEGIN { a[1, 2] = 1; SUBSEP = 1 - 1; a[1, 2] = 2; x = 7; SUBSEP = x * 2; a[1, 2] = 3; for (k in a) { g = k; gsub(/\034/, "^", g); print g, a[k] | "sort" } close("sort"); RS = ""; RS = 1 - 1; print split("p\nq", t, ","), t[1] }'
+stdout:
+102 2
+1142 3
+1^2 1
+1 p
+q
+.
