@@ -318,9 +318,9 @@ Cell *valgeneral(Node *p)
     return x;
 }
 
-// a[k] for one subscript k that is a leaf of kind K (F false) or the field
-// $v with v a leaf of kind K (F true), as array yields it, with the
-// subscript read here rather than through its entry.
+// a[k] for one subscript k of kind K (F false) or the field $v with v of
+// kind K (F true), as array yields it, with a leaf subscript read here
+// rather than through its entry.
 template <Kind K, bool F>
 Cell *valarray(Node *p)
 {
@@ -333,8 +333,8 @@ Cell *valarray(Node *p)
 
 typedef Cell *(*Valentry)(Node *);
 
-// The entry of an ARRAY node: by its subscript, when that is one leaf or a
-// field of a leaf.
+// The entry of an ARRAY node: by its subscript, when that is one
+// expression or a field of one.
 Valentry arrayentry(Node *p)
 {
     if (notekey(p))
@@ -344,8 +344,6 @@ Valentry arrayentry(Node *p)
         return valgeneral;
     bool field = k->nkind == NODEEXPR && k->opcode == INDIRECT;
     return bykind(kindof(field ? k->opnd[0] : k), [&]<Kind K>() -> Valentry {
-        if constexpr (K == KOTHER)
-            return valgeneral;
         return field ? valarray<K, true> : valarray<K, false>;
     });
 }
