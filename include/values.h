@@ -144,6 +144,7 @@ char *xmalloc(size_t n, const char *who);   // n bytes; FATAL "out of memory in 
 Cell *catstr(Cell *a, Cell *b);             // a and b joined: a constant of its own, extended in place when a is the last result
 char *qstring(const char *s, int delim);    // escapes processed; caller frees
 const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
+inline const char *nn(const char *s) { return s ? s : "(null)"; } // for traces
 
 // A table cell's name is allocated together with the cell: never release
 // or replace the name of a cell that setsymtab made. A short string value

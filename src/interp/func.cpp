@@ -29,8 +29,6 @@ const char *stacklimit = reinterpret_cast<const char *>(UINTPTR_MAX);
 
 namespace {
 
-const char *nn(const char *s) { return s ? s : "(null)"; }
-
 const char *dbgval(const Cell *c)
 {
     if (c->flags & ARR)

@@ -167,10 +167,6 @@ Cell *moretemps() {
     return tmps;
 }
 
-static inline const char *nn(const char *s) {
-    return s ? s : "(null)";
-}
-
 void dropstring(Cell *a) {
     if ((a->flags & (STR | DONTFREE)) == STR) {
         if (dbg)

@@ -84,8 +84,6 @@ void assigneffects(Cell *vp, const Awkfloat *nfvalue) {
     }
 }
 
-const char *nn(const char *s) { return s ? s : "(null)"; }
-
 // Digits of an integer below 2^63 in magnitude, written backwards from end.
 char *utoa_back(char *end, unsigned long long u) {
     do {

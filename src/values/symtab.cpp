@@ -168,8 +168,6 @@ inline void forget(Cell *p, Array *tp) {
     }
 }
 
-const char *nn(const char *s) { return s ? s : "(null)"; }
-
 // Give the table cell p, whose inline area holds cap bytes, the value s
 // (len bytes), f, t as setsymtab does: the string in the area while it
 // fits, else in a buffer of its own.
