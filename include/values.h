@@ -144,6 +144,16 @@ char *xmalloc(size_t n, const char *who);   // n bytes; FATAL "out of memory in 
 Cell *catstr(Cell *a, Cell *b);             // a and b joined: a constant of its own, extended in place when a is the last result
 char *qstring(const char *s, int delim);    // escapes processed; caller frees
 const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
+// The decimal digits of v, at least min of them (with leading zeros),
+// written backwards to end at t; returns where they start.
+template <typename Unsigned> inline char *digits(char *t, Unsigned v, int min = 1) {
+    char *least = t - min;
+    for (; v != 0; v /= 10)
+        *--t = static_cast<char>('0' + v % 10);
+    while (t > least)
+        *--t = '0';
+    return t;
+}
 inline const char *nn(const char *s) { return s ? s : "(null)"; } // for traces
 
 // A table cell's name is allocated together with the cell: never release

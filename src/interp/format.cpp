@@ -224,14 +224,6 @@ void putpadded(Out &o, const char *s, size_t n, const Simple &sp) {
     o.off += static_cast<long long>(n + pad);
 }
 
-// The decimal digits of v, at least min of them (with leading zeros),
-// written backwards to end at t; returns where they start.
-char *digits(char *t, uint64_t v, int min) {
-    for (char *least = t - min; v != 0 || t > least; v /= 10)
-        *--t = static_cast<char>('0' + v % 10);
-    return t;
-}
-
 void putint(Out &o, int64_t v, const Simple &sp) {
     char tmp[24];
     char *e = tmp + sizeof tmp;

@@ -84,15 +84,6 @@ void assigneffects(Cell *vp, const Awkfloat *nfvalue) {
     }
 }
 
-// Digits of an integer below 2^63 in magnitude, written backwards from end.
-char *utoa_back(char *end, unsigned long long u) {
-    do {
-        *--end = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
-    return end;
-}
-
 // The format that cached conversions are checked against. cvtfmt must
 // never point at a released string (a new format could be allocated at the
 // same address and pass for the old one), so it points at a private copy
@@ -108,8 +99,8 @@ const char *wholetext(char *end, Awkfloat f) {
     long long i = static_cast<long long>(f);
     if (static_cast<double>(i) != f) return nullptr;
     bool neg = std::signbit(f);
-    char *p = utoa_back(end, neg ? 0ULL - static_cast<unsigned long long>(i)
-                                 : static_cast<unsigned long long>(i));
+    char *p = digits(end, neg ? 0ULL - static_cast<unsigned long long>(i)
+                              : static_cast<unsigned long long>(i));
     if (neg) *--p = '-';
     return p;
 }

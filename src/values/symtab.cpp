@@ -371,11 +371,7 @@ Cell *elemcell(const char *n, size_t len, Array *tp) {
     if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
     char buf[12], *key = buf + sizeof buf;
     *--key = '\0';
-    unsigned d = k;
-    do {
-        *--key = static_cast<char>('0' + d % 10);
-        d /= 10;
-    } while (d != 0);
+    key = digits(key, k);
     size_t len = static_cast<size_t>(buf + sizeof buf - 1 - key);
     Cell *p = reach(key, len, tp, [key, len] { return hashbytes(key, len); }, make);
     if (p != nullptr) noteint(tp, k, p);
