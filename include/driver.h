@@ -31,35 +31,42 @@ double errcheck(double x, const char *s); // math errno -> WARNING, returns 1.0 
 int adjbuf(char **pbuf, int *psiz, int minlen, int quantum, char **pbptr,
            const char *whatrtn);
 // A buffer kept between uses by a routine run once a record (getline,
-// printf, substitutions), so that it does not allocate every time. take
-// hands out the spare, or a fresh buffer of start bytes when there is none
-// (a nested use holds it); give keeps a buffer for the next use unless one
-// huge text grew it beyond 1 MiB and beyond start, and frees it then.
+// printf, substitutions), so that it does not allocate every time.
 struct SpareBuf {
     char *buf = nullptr;
     int size = 0;
-    void take(char **pbuf, int *psize, int start, const char *who) {
-        if (buf != nullptr) {
-            *pbuf = buf;
-            *psize = size;
-            buf = nullptr;
+};
+// One use of a SpareBuf: it takes the spare, or a fresh buffer of start
+// bytes when there is none (a nested use holds it), and at its end keeps
+// buf (null when handed on) for the next use unless one huge text grew it
+// beyond 1 MiB and beyond start, and frees it then.
+struct SpareUse {
+    char *buf;
+    int size;
+    SpareUse(SpareBuf &s, int start, const char *who)
+        : buf(s.buf), size(s.size), spare(s), start(start) {
+        s.buf = nullptr;
+        if (buf != nullptr)
             return;
-        }
-        *pbuf = static_cast<char *>(std::malloc(static_cast<size_t>(start)));
-        if (*pbuf == nullptr)
+        buf = static_cast<char *>(std::malloc(static_cast<size_t>(start)));
+        if (buf == nullptr)
             FATAL("out of memory in %s", who);
-        *psize = start;
+        size = start;
     }
-    void give(char *b, int bsize, int start) {
-        if (b == nullptr)
-            return;
-        if (buf == nullptr && (bsize <= (1 << 20) || bsize <= start)) {
-            buf = b;
-            size = bsize;
+    ~SpareUse() {
+        if (buf != nullptr && spare.buf == nullptr && (size <= (1 << 20) || size <= start)) {
+            spare.buf = buf;
+            spare.size = size;
         } else {
-            std::free(b);
+            std::free(buf);
         }
     }
+    SpareUse(const SpareUse &) = delete;
+    SpareUse &operator=(const SpareUse &) = delete;
+
+  private:
+    SpareBuf &spare;
+    int start;
 };
 [[noreturn]] void fpetrap(int signo, siginfo_t *si, void *ctx);
 

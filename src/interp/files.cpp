@@ -225,17 +225,8 @@ void checkerror(const FileEntry &f) {
 // a function called while the target is evaluated, allocates its own).
 SpareBuf linespare;
 
-struct GetlineBuf {
-    char *buf;
-    int size;
-    GetlineBuf() {
-        linespare.take(&buf, &size, recsize, "getline");
-        buf[0] = '\0';
-    }
-    // A buffer handed to the target (takeline) is null here.
-    ~GetlineBuf() { linespare.give(buf, size, recsize); }
-    GetlineBuf(const GetlineBuf &) = delete;
-    GetlineBuf &operator=(const GetlineBuf &) = delete;
+struct GetlineBuf : SpareUse {
+    GetlineBuf() : SpareUse(linespare, recsize, "getline") { buf[0] = '\0'; }
 };
 
 // A line just stored as x's string is a number too when the whole of it

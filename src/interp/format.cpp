@@ -369,13 +369,8 @@ Cell *nextarg(Node *&a, const char *fmt) {
 // own).
 SpareBuf outspare;
 
-struct OutBuf {
-    char *buf;
-    int size;
-    explicit OutBuf(const char *who) { outspare.take(&buf, &size, 3 * recsize, who); }
-    ~OutBuf() { outspare.give(buf, size, 3 * recsize); }
-    OutBuf(const OutBuf &) = delete;
-    OutBuf &operator=(const OutBuf &) = delete;
+struct OutBuf : SpareUse {
+    explicit OutBuf(const char *who) : SpareUse(outspare, 3 * recsize, who) {}
 };
 
 // Format the list x (the format, then its arguments) into ob; returns the

@@ -449,19 +449,11 @@ inline void copyshort(char *d, const char *s, size_t n) {
 
 // The working buffer of a substitution: grown in quanta of recsize through
 // adjbuf, under the name of the routine for the out-of-memory report.
-struct Workbuf {
-    char *buf;
-    int size;
+struct Workbuf : SpareUse {
     char *pb;           // next byte to write
     const char *who;    // "sub", "gsub" or "gensub"
 
-    explicit Workbuf(const char *name) : who(name) {
-        workspare.take(&buf, &size, recsize, who);
-        pb = buf;
-    }
-    ~Workbuf() { workspare.give(buf, size, recsize); }
-    Workbuf(const Workbuf &) = delete;
-    Workbuf &operator=(const Workbuf &) = delete;
+    explicit Workbuf(const char *name) : SpareUse(workspare, recsize, name), pb(buf), who(name) {}
 
     // Room for n more bytes and a NUL.
     void need(size_t n) {
