@@ -143,6 +143,7 @@ char *tostringN(const char *s, size_t n);   // owned buffer of n bytes holding s
 char *xmalloc(size_t n, const char *who);   // n bytes; FATAL "out of memory in %s" with who
 Cell *catstr(Cell *a, Cell *b);             // a and b joined: a constant of its own, extended in place when a is the last result
 char *qstring(const char *s, int delim);    // escapes processed; caller frees
+int escletter(int c);                       // what \c stands for: \a \b \f \n \r \t \v, else c
 const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
 // The decimal digits of v, at least min of them (with leading zeros),
 // written backwards to end at t; returns where they start.

@@ -199,13 +199,6 @@ int string()
             c = input();
             switch (c) {
             case '\n': break;
-            case 'a': *bp++ = '\a'; break;
-            case 'b': *bp++ = '\b'; break;
-            case 'f': *bp++ = '\f'; break;
-            case 'n': *bp++ = '\n'; break;
-            case 'r': *bp++ = '\r'; break;
-            case 't': *bp++ = '\t'; break;
-            case 'v': *bp++ = '\v'; break;
             case '0': case '1': case '2': case '3':
             case '4': case '5': case '6': case '7': {
                 int n = c - '0';
@@ -233,7 +226,7 @@ int string()
                 break;
             }
             default:            // \" \\ \/ and any other byte stand for themselves
-                *bp++ = static_cast<char>(c);
+                *bp++ = static_cast<char>(escletter(c));
                 break;
             }
             break;

@@ -282,24 +282,15 @@ int quoted(const char **pp) {
     int c = static_cast<uschar>(*p);
     if (c == 0) return '\\';
     p++;
-    switch (c) {
-    case '\\': c = '\\'; break;
-    case 'a': c = 7; break;
-    case 'b': c = 8; break;
-    case 'f': c = 12; break;
-    case 'n': c = 10; break;
-    case 'r': c = 13; break;
-    case 't': c = 9; break;
-    case 'v': c = 11; break;
-    case 'x': c = hexstr(&p); break;
-    default:
-        if (c >= '0' && c <= '7') {
-            int n = c - '0';
-            for (int i = 1; i < 3 && *p >= '0' && *p <= '7'; i++, p++)
-                n = 8 * n + (*p - '0');
-            c = n;
-        }
-        break;
+    if (c == 'x') {
+        c = hexstr(&p);
+    } else if (c >= '0' && c <= '7') {
+        int n = c - '0';
+        for (int i = 1; i < 3 && *p >= '0' && *p <= '7'; i++, p++)
+            n = 8 * n + (*p - '0');
+        c = n;
+    } else {
+        c = escletter(c);
     }
     *pp = p;
     return c;

@@ -601,6 +601,12 @@ Cell *catstr(Cell *a, Cell *b) {
     return run;
 }
 
+int escletter(int c) {
+    static const char from[] = "abfnrtv", to[] = "\a\b\f\n\r\t\v";
+    const char *p = c != 0 ? strchr(from, c) : nullptr;
+    return p != nullptr ? to[p - from] : c;
+}
+
 char *qstring(const char *is, int delim) {
     const uschar *s = reinterpret_cast<const uschar *>(is);
     char *buf = static_cast<char *>(malloc(strlen(is) + 3));
@@ -618,27 +624,15 @@ char *qstring(const char *is, int delim) {
                 *bp++ = '\\';
                 break;
             }
-            switch (c) {
-            case '\\': *bp++ = '\\'; break;
-            case 'a': *bp++ = '\a'; break;
-            case 'b': *bp++ = '\b'; break;
-            case 'f': *bp++ = '\f'; break;
-            case 'n': *bp++ = '\n'; break;
-            case 'r': *bp++ = '\r'; break;
-            case 't': *bp++ = '\t'; break;
-            case 'v': *bp++ = '\v'; break;
-            default:
-                if (c >= '0' && c <= '9') {
-                    int n = c - '0';
-                    if (s[1] >= '0' && s[1] <= '9') {
-                        n = 8 * n + *++s - '0';
-                        if (s[1] >= '0' && s[1] <= '9') n = 8 * n + *++s - '0';
-                    }
-                    *bp++ = static_cast<char>(n & 0xff);
-                } else {
-                    *bp++ = static_cast<char>(c);
+            if (c >= '0' && c <= '9') {
+                int n = c - '0';
+                if (s[1] >= '0' && s[1] <= '9') {
+                    n = 8 * n + *++s - '0';
+                    if (s[1] >= '0' && s[1] <= '9') n = 8 * n + *++s - '0';
                 }
-                break;
+                *bp++ = static_cast<char>(n & 0xff);
+            } else {
+                *bp++ = static_cast<char>(escletter(c));
             }
         }
     }
