@@ -932,21 +932,19 @@ namespace {
 
 using Casetab = std::array<uschar, 256>;
 
+// The table of map over the bytes 1 to n - 1; the others map to 0.
+template <typename F> Casetab casetab(int n, F map) {
+    Casetab t{};
+    for (int c = 1; c < n; c++)
+        t[c] = static_cast<uschar>(map(c));
+    return t;
+}
+
 // Byte mappings of the single-byte locale, made once: the locale is fixed
 // at start-up.
 const Casetab &bytetab(int how) {
-    static const Casetab up = [] {
-        Casetab t;
-        for (int c = 0; c < 256; c++)
-            t[c] = static_cast<uschar>(toupper(c));
-        return t;
-    }();
-    static const Casetab low = [] {
-        Casetab t;
-        for (int c = 0; c < 256; c++)
-            t[c] = static_cast<uschar>(tolower(c));
-        return t;
-    }();
+    static const Casetab up = casetab(256, [](int c) { return toupper(c); });
+    static const Casetab low = casetab(256, [](int c) { return tolower(c); });
     return how == FTOUPPER ? up : low;
 }
 
@@ -1016,22 +1014,11 @@ size_t mbmax() {
 // maps them to ASCII (0 where it does not, as some locales map i to a
 // letter outside ASCII): those bytes skip the wide conversion.
 const Casetab &asciitab(int how) {
-    static const Casetab up = [] {
-        Casetab t{};
-        for (int c = 1; c < 128; c++) {
-            wint_t m = towupper(static_cast<wint_t>(c));
-            t[c] = m < 128 ? static_cast<uschar>(m) : 0;
-        }
-        return t;
-    }();
-    static const Casetab low = [] {
-        Casetab t{};
-        for (int c = 1; c < 128; c++) {
-            wint_t m = towlower(static_cast<wint_t>(c));
-            t[c] = m < 128 ? static_cast<uschar>(m) : 0;
-        }
-        return t;
-    }();
+    auto ascii = [](wint_t m) { return m < 128 ? m : 0; };
+    static const Casetab up =
+        casetab(128, [&](int c) { return ascii(towupper(static_cast<wint_t>(c))); });
+    static const Casetab low =
+        casetab(128, [&](int c) { return ascii(towlower(static_cast<wint_t>(c))); });
     return how == FTOUPPER ? up : low;
 }
 
