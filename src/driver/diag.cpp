@@ -296,7 +296,7 @@ int adjbuf(char **pbuf, int *psiz, int minlen, int quantum, char **pbptr,
     char *tbuf = want > INT_MAX ? nullptr
                                 : static_cast<char *>(realloc(*pbuf, static_cast<size_t>(want)));
     if (dbg)
-        printf("adjbuf %s: %d %d (pbuf=%p, tbuf=%p)\n", whatrtn ? whatrtn : "(null)", *psiz,
+        printf("adjbuf %s: %d %d (pbuf=%p, tbuf=%p)\n", nn(whatrtn), *psiz,
                static_cast<int>(want > INT_MAX ? INT_MAX : want), static_cast<void *>(*pbuf),
                static_cast<void *>(tbuf));
     if (tbuf == nullptr) {
