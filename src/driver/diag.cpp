@@ -88,7 +88,7 @@ void putmessage(const char *fmt, va_list ap) {
         case 's': {
             const char *s = va_arg(ap, const char *);
             if (item == "%s")
-                putquoted(s != nullptr ? s : "(null)");
+                putquoted(nn(s));
             else
                 fprintf(stderr, f, s);
             break;

@@ -14,7 +14,7 @@ namespace {
 void makearray(Cell *x)
 {
     if (dbg)
-        printf("making %s into an array\n", x->name ? x->name : "(null)");
+        printf("making %s into an array\n", nn(x->name));
     holdarray(x, makesymtab(NSYMTAB), NUM | STR | DONTFREE);
 }
 

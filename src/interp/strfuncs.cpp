@@ -376,7 +376,7 @@ Cell *split(Node **a, int) {
     // at the next read. The cell is an array and nothing else.
     holdarray(ap, table, NUM | STR | DONTFREE | CONVC | CONVO);
     if (dbg)
-        printf("split: s=|%s|, a=%s, sep=|%s|\n", origs, ap->name ? ap->name : "(null)",
+        printf("split: s=|%s|, a=%s, sep=|%s|\n", origs, nn(ap->name),
                pfa ? "(regexpr)" : sep);
 
     Array *tp = ap->arr;
