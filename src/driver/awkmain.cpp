@@ -3,7 +3,6 @@
 #include "awk.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <climits>
 #include <cstdlib>
@@ -129,7 +128,6 @@ int awkmain(int argc, char **argv) {
                 break;
             }
             case 'd': {
-                errno = 0;
                 long n = std::clamp<long>(strtol(&opt[2], nullptr, 10), INT_MIN, INT_MAX);
                 dbg = n == 0 ? 1 : static_cast<int>(n);
                 slowpaths = dbg != 0 || refpath;
