@@ -42,10 +42,6 @@ Awkfloat waitstatus(int status) {
     return 0;
 }
 
-int clampint(long long x) {
-    return x < INT_MIN ? INT_MIN : x > INT_MAX ? INT_MAX : static_cast<int>(x);
-}
-
 // Seven blank-separated decimal integers, as "%d %d %d %d %d %d %d" would
 // read them, but with out-of-range values clamped instead of undefined.
 Awkfloat awkmktime(const char *s) {
@@ -62,13 +58,13 @@ Awkfloat awkmktime(const char *s) {
         return -1;
     struct tm tm {};
     // Raise the lowest values before the offsets so they cannot overflow.
-    tm.tm_year = clampint(std::max(v[0], static_cast<long long>(INT_MIN)) - 1900);
-    tm.tm_mon = clampint(std::max(v[1], static_cast<long long>(INT_MIN)) - 1);
-    tm.tm_mday = clampint(v[2]);
-    tm.tm_hour = clampint(v[3]);
-    tm.tm_min = clampint(v[4]);
-    tm.tm_sec = clampint(v[5]);
-    tm.tm_isdst = n == 7 ? clampint(v[6]) : -1;
+    tm.tm_year = toint(std::max(v[0], static_cast<long long>(INT_MIN)) - 1900);
+    tm.tm_mon = toint(std::max(v[1], static_cast<long long>(INT_MIN)) - 1);
+    tm.tm_mday = toint(v[2]);
+    tm.tm_hour = toint(v[3]);
+    tm.tm_min = toint(v[4]);
+    tm.tm_sec = toint(v[5]);
+    tm.tm_isdst = n == 7 ? toint(v[6]) : -1;
     return static_cast<Awkfloat>(mktime(&tm));
 }
 

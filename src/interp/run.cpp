@@ -4,8 +4,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstddef>
 #include <iterator>
@@ -371,18 +369,6 @@ Cell *forstat(Node **a, int) {
     }
 }
 
-// Truncation toward zero, defined for every double: out-of-range values
-// are clamped and a NaN counts as 0.
-static int clampint(double d) {
-    if (std::isnan(d))
-        return 0;
-    if (d >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (d <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(d);
-}
-
 // y into the frame f's returncell, which the resolved tree makes only now.
 [[gnu::noinline]] static void copyreturn(Frame *f, Cell *y, unsigned fl) {
     if (f->returncell == nullptr)
@@ -417,7 +403,7 @@ Cell *jump(Node **a, int n) {
     case EXIT:
         if (a[0] != nullptr) {
             Cell *y = eval(a[0]);
-            errorflag = clampint(getfval(y));
+            errorflag = toint(getfval(y));
             tempfree(y);
         }
         throw AwkExit{};
