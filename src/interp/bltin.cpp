@@ -91,9 +91,7 @@ Cell *awkstrftime(Cell *x, Node *nextarg) {
 
     const char *fmt = (x->flags & REC) ? "%a %b %d %H:%M:%S %Z %Y" : getsval(x);
     size_t flen = strlen(fmt);
-    char *xfmt = static_cast<char *>(malloc(flen + 2));
-    if (xfmt == nullptr)
-        FATAL("out of memory in strftime");
+    char *xfmt = xmalloc(flen + 2, "strftime");
     xfmt[0] = 'x';
     memcpy(xfmt + 1, fmt, flen + 1);
     tempfree(x);
