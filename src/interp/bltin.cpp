@@ -255,10 +255,7 @@ inline Awkfloat lengthvalue(Cell *x) {
 
 } // namespace
 
-// $0's length is known without counting.
 double lengthof(Node **a) {
-    if (isrecordref(a[1]))
-        return recordlength(a[1]);
     Cell *x = eval(a[1]);
     double u = lengthvalue(x);
     tempfree(x);

@@ -223,19 +223,21 @@ template <Kind L, Kind R, int OP = 0>
     return arithop(n, i, j) + 0.0;   // no negative zero, as in a temporary
 }
 
+// length(x) for x of kind K, or the record (R): a variable's or
+// parameter's string as it stands has its length known, and so has $0.
+template <Kind K, bool R = false>
 double numlength(Node *p)
 {
+    if constexpr (K == KVAR || K == KARG) {
+        Cell *x = cellof<K>(p->opnd[1]);
+        if ((x->flags & (STR | CONVC | CONVO | ARR | FLD | REC)) == STR) [[likely]]
+            return static_cast<double>(strlength(x));
+    }
     curnode = p;
+    if constexpr (R)
+        return recordlength(p->opnd[1]);
     guard(BLTIN);
     return lengthof(p->opnd);
-}
-
-// length($0), or length alone: the record's length, known without
-// counting while the record is as read.
-double numreclength(Node *p)
-{
-    curnode = p;
-    return recordlength(p->opnd[1]);
 }
 
 // condexpr, for its number.
@@ -288,7 +290,9 @@ Numentry numberentry(Node *p)
     if (p->opcode == CONDEXPR)
         return numcond;
     if (islength(p))
-        return isrecordref(p->opnd[1]) ? numreclength : numlength;
+        return isrecordref(p->opnd[1])
+                   ? numlength<KOTHER, true>
+                   : bykind(kindof(p->opnd[1]), []<Kind K>() -> Numentry { return numlength<K>; });
     if (p->opcode == INDIRECT)
         return bykind(kindof(p->opnd[0]), []<Kind K>() -> Numentry { return numfield<K>; });
     return numgeneral;

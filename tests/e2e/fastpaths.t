@@ -945,3 +945,13 @@ ce
 30 1 -1
 134
 .
+
+=== length of variables, parameters and the record, by kind
+args: 'function f(p, q) { q[1]; q[2]; return length(p) "," length(q) } { x = 3.14159265; CONVFMT = "%.2g"; y = x ""; n = length(x); a[1]; a[2]; z = $3; z++; print length(u), n, length(x), length(a), f(a), f($2), length(z), length(FS), length(NF); x = 1e6; print length(x), length($0), length() }' in
+file in:
+a b 12
+.
+stdout:
+0 3 3 2 2,2 1,2 2 1 1
+7 6 6
+.
