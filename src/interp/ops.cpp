@@ -198,10 +198,14 @@ static Cell *assignvalue(Node **a) {
     Cell *x = operand(a[0]);
     if (x == y && !(x->flags & (FLD | REC)) && x != nfloc)
         return x;   // x = x on a plain variable changes nothing
+    assigncopy(x, y);
+    return x;
+}
+
+void assigncopy(Cell *x, Cell *y) {
     if (!copyvalue(x, y))
         funnyvar(y, "read value of");
     tempfree(y);
-    return x;
 }
 
 double opassignrest(int n, const Cell *x, double xf, double yf) {

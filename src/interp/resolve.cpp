@@ -625,11 +625,16 @@ Cell *stmtassignnum(Node *a)
     return True;
 }
 
-// x = y, y a call's result that is not a plain number, released.
-[[gnu::noinline]] void assignresult(Cell *x, Cell *y)
+// x = y for a plain leaf x and a y that builds nothing into x (a field, a
+// string a built-in yields): y's value copied by its flags, as assign
+// copies it, without its tests for a concatenation or for x = x.
+Cell *stmtcopy(Node *a)
 {
-    copyvalue(x, y);   // a call's result always holds a value
-    tempfree(y);
+    curnode = a;
+    guard(ASSIGN);
+    Cell *y = eval(a->opnd[1]);
+    assigncopy(leafcell(a->opnd[0]), y);
+    return True;
 }
 
 // x = f(...) for x of kind T: a number the call returns is stored without
@@ -645,7 +650,7 @@ Cell *stmtassigncall(Node *a)
     double d = f->retnum;   // read now: finding x may make calls
     Cell *x = cellof<T>(a->opnd[0]);
     if (y != nullptr)
-        assignresult(x, y);
+        assigncopy(x, y);
     else
         setnum(x, d);
     return T == KOTHER ? x : True;
@@ -729,16 +734,17 @@ Stmtentry opassignleaf(int op, Node *y)
 }
 
 // x = y for a plain leaf x.
-Stmtentry assignleaf(Node *y)
+Stmtentry assignleaf(Node **a)
 {
+    Node *y = a[1];
     if (isnumeric(y)) {
         if (Stmtentry f = witharith(y, []<Arithplain A>() { return stmtassignnum<KVAR, A>; }))
             return f;
         return stmtassignnum<KVAR>;
     }
-    return bykind(kindof(y), []<Kind R>() -> Stmtentry {
+    return bykind(kindof(y), [a]<Kind R>() -> Stmtentry {
         if constexpr (R == KOTHER)
-            return stmtassign;
+            return concatshape(a) != 0 ? stmtassign : stmtcopy;
         return stmtassignnum<KVAR, leafnum<R, true>>;
     });
 }
@@ -774,7 +780,7 @@ Stmtentry statemententry(Node *a)
                                : stmtassigncall<KOTHER>;
         }
         if (plainleaf(t))
-            return assignleaf(a->opnd[1]);
+            return assignleaf(a->opnd);
         return isnumeric(a->opnd[1]) ? stmtassignnum<KOTHER> : stmtassign;
     case RETURN:
         return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn;

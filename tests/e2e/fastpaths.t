@@ -955,3 +955,16 @@ stdout:
 0 3 3 2 2,2 1,2 2 1 1
 7 6 6
 .
+
+=== copies of the record, fields and substrings into variables and NF
+args: '{ x = $0; y = $1; z = substr(x, 2); x = substr(x, 1, 2); NF = $NF; w = toupper($0); $2 = "q"; v = $2; print (x < 9), (y < 9), z, x, w, v, (y == $1 + 0), length(v) }' in
+file in:
+10
+ 2 
+ab 3
+.
+stdout:
+1 0 0 10 10          q 1 1
+1 1 2   2 2  q 1 1
+0 0 b 3 ab AB 3  q 0 1
+.
