@@ -161,9 +161,11 @@ inline Awkfloat lengthvalue(Cell *x) {
     return static_cast<Awkfloat>(strlength(x));
 }
 
-// bltin for function t, whose first argument x is evaluated: apart from
-// length without -d, which needs none of its frame.
-[[gnu::noinline]] Cell *bltincall(int t, Cell *x, Node **a) {
+} // namespace
+
+Cell *bltin(Node **a, int) {
+    int t = ptoi(a[0]);
+    Cell *x = eval(a[1]);
     if (t < FLENGTH || t > FMKTIME)
         FATAL("illegal function type %d", t);
     Node *nextarg = a[1]->nlink;
@@ -253,18 +255,9 @@ inline Awkfloat lengthvalue(Cell *x) {
     return r;
 }
 
-} // namespace
-
 double lengthof(Node **a) {
     Cell *x = eval(a[1]);
     double u = lengthvalue(x);
     tempfree(x);
     return u;
-}
-
-Cell *bltin(Node **a, int) {
-    int t = ptoi(a[0]);
-    if (t == FLENGTH && fastpaths() && a[1]->nlink == nullptr)
-        return numresult(gettemp(), lengthof(a));
-    return bltincall(t, eval(a[1]), a);
 }

@@ -265,23 +265,6 @@ inline const char *recordtext(Node *p) {
     return (x->flags & (STR | CONVC | CONVO)) == STR ? x->strval : getsval(x);
 }
 
-// The length of $0 for length(ref), ref being a reference isrecordref
-// accepts: known without strlen while $0 is the text getrec read.
-inline double recordlength(Node *ref) {
-    Cell *x = fldtab[0];
-    if (x->strval == recnumtest && x->flags == (REC | STR | DONTFREE) && x->slen != NOLEN &&
-        donerec) {
-        curnode = ref->opnd[0];
-        x->kind = CELLVAL;
-        x->subkind = SUBFIELD;
-        // Through a signed integer, whose conversion is one instruction:
-        // a record's length is far below 2^63.
-        return static_cast<double>(static_cast<int64_t>(x->slen));
-    }
-    recordtext(ref);
-    return static_cast<double>(strlength(fldtab[0]));
-}
-
 // ---- arithmetic on plain numbers ----
 double power(double x, double y);   // x ^ y, as arith computes it
 double modulo(double x, double y);  // x % y for y not zero, as arith computes it

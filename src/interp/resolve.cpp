@@ -223,19 +223,19 @@ template <Kind L, Kind R, int OP = 0>
     return arithop(n, i, j) + 0.0;   // no negative zero, as in a temporary
 }
 
-// length(x) for x of kind K, or the record (R): a variable's or
-// parameter's string as it stands has its length known, and so has $0.
+// length(x) for x of kind K, or of the record (R): a string as it stands
+// (the record once it is up to date) has its length known. Through a
+// signed integer, whose conversion is one instruction.
 template <Kind K, bool R = false>
 double numlength(Node *p)
 {
-    if constexpr (K == KVAR || K == KARG) {
-        Cell *x = cellof<K>(p->opnd[1]);
-        if ((x->flags & (STR | CONVC | CONVO | ARR | FLD | REC)) == STR) [[likely]]
-            return static_cast<double>(strlength(x));
+    if constexpr (R || K == KVAR || K == KARG) {
+        Cell *x = R ? fldtab[0] : cellof<K>(p->opnd[1]);
+        unsigned fl = x->flags;
+        if ((fl & (STR | CONVC | CONVO | ARR | FLD)) == STR && (!(fl & REC) || donerec)) [[likely]]
+            return static_cast<double>(static_cast<int64_t>(strlength(x)));
     }
     curnode = p;
-    if constexpr (R)
-        return recordlength(p->opnd[1]);
     guard(BLTIN);
     return lengthof(p->opnd);
 }
@@ -360,7 +360,7 @@ Valentry valueentry(Node *p)
         return valgeneral;
     if (p->opcode == CALL)
         return callvalue;
-    if (isarith(p->opcode))
+    if (isnumeric(p))   // arithmetic or length, by its number entry
         return valarith;
     if (p->opcode == ARRAY)
         return arrayentry(p);
