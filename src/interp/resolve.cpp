@@ -599,8 +599,21 @@ Cell *stmtopassign(Node *a)
     return True;
 }
 
-// x = y for arithmetic y, or for pure y given A; A as above.
-template <Kind T, Arithplain A = nullptr>
+// x = y for a plain leaf x and a y that builds nothing into x (a field, a
+// string a built-in yields, a leaf other than x): y's value copied by its
+// flags, as assign copies it, without its tests for a concatenation or x = x.
+Cell *stmtcopy(Node *a)
+{
+    curnode = a;
+    guard(ASSIGN);
+    Cell *y = eval(a->opnd[1]);
+    assigncopy(leafcell(a->opnd[0]), y);
+    return True;
+}
+
+// x = y for arithmetic y, or for pure y given A; A as above. C: y is a
+// leaf stmtcopy copies when it is not a plain number.
+template <Kind T, Arithplain A = nullptr, bool C = false>
 Cell *stmtassignnum(Node *a)
 {
     double d;
@@ -608,7 +621,7 @@ Cell *stmtassignnum(Node *a)
     if constexpr (A != nullptr) {
         x = leafcell(a->opnd[0]);
         if (!A(a->opnd[1], &d) || !numonly(x)) [[unlikely]]
-            return stmtgeneral(a);
+            return C ? stmtcopy(a) : stmtgeneral(a);
         curnode = a->opnd[0];
         x->numval = d;
         return True;
@@ -622,18 +635,6 @@ Cell *stmtassignnum(Node *a)
         return True;
     }
     setnum(x, d);
-    return True;
-}
-
-// x = y for a plain leaf x and a y that builds nothing into x (a field, a
-// string a built-in yields): y's value copied by its flags, as assign
-// copies it, without its tests for a concatenation or for x = x.
-Cell *stmtcopy(Node *a)
-{
-    curnode = a;
-    guard(ASSIGN);
-    Cell *y = eval(a->opnd[1]);
-    assigncopy(leafcell(a->opnd[0]), y);
     return True;
 }
 
@@ -745,7 +746,9 @@ Stmtentry assignleaf(Node **a)
     return bykind(kindof(y), [a]<Kind R>() -> Stmtentry {
         if constexpr (R == KOTHER)
             return concatshape(a) != 0 ? stmtassign : stmtcopy;
-        return stmtassignnum<KVAR, leafnum<R, true>>;
+        if (R == KVAR && leafcell(a[0]) == leafcell(a[1]))   // x = x: assign's own case
+            return stmtassignnum<KVAR, leafnum<R, true>>;
+        return stmtassignnum<KVAR, leafnum<R, true>, true>;
     });
 }
 

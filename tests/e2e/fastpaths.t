@@ -968,3 +968,13 @@ stdout:
 1 1 2   2 2  q 1 1
 0 0 b 3 ab AB 3  q 0 1
 .
+
+=== copies between variables keep a number's format and a field's number
+args: '{ x = 0.1; t = x ""; CONVFMT = "%.3f"; x = x; u = x ""; y = $1; z = y; w = $2; v = w; v = v; print t, u, (z < 9), (v < 9), z, v; q = NF; r = q; print r, length(r) }' in
+file in:
+10 abc
+.
+stdout:
+0.1 0.100 0 0 10 abc
+2 1
+.
