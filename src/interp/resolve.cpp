@@ -305,6 +305,14 @@ Cell *valpure(Node *p) { return cellof<K>(p); }
 
 Cell *valarith(Node *p) { return tempnum(p->numf(p)); }
 
+// $0 by a constant, as indirect yields it, with no field number to check.
+Cell *valrecord(Node *p)
+{
+    Cell *x = fieldadr(0);   // the record's number test, when it is pending
+    recordcell(p);
+    return x;
+}
+
 // condexpr, for its value.
 Cell *valcond(Node *p)
 {
@@ -366,6 +374,8 @@ Valentry valueentry(Node *p)
         return arrayentry(p);
     if (p->opcode == CONDEXPR)
         return valcond;
+    if (isrecordref(p))
+        return valrecord;
     if (p->opcode == INDIRECT)
         return bykind(kindof(p->opnd[0]), []<Kind K>() -> Valentry { return valfield<K>; });
     return valgeneral;
@@ -600,14 +610,15 @@ Cell *stmtopassign(Node *a)
 }
 
 // x = y for a plain leaf x and a y that builds nothing into x (a field, a
-// string a built-in yields, a leaf other than x): y's value copied by its
-// flags, as assign copies it, without its tests for a concatenation or x = x.
+// string a built-in yields, a leaf): y's value copied by its flags, as
+// assign copies it, without its test for a concatenation.
 Cell *stmtcopy(Node *a)
 {
     curnode = a;
     guard(ASSIGN);
-    Cell *y = eval(a->opnd[1]);
-    assigncopy(leafcell(a->opnd[0]), y);
+    Cell *y = eval(a->opnd[1]), *x = leafcell(a->opnd[0]);
+    if (y != x)   // x = x changes nothing, as in assign
+        assigncopy(x, y);
     return True;
 }
 
@@ -746,8 +757,6 @@ Stmtentry assignleaf(Node **a)
     return bykind(kindof(y), [a]<Kind R>() -> Stmtentry {
         if constexpr (R == KOTHER)
             return concatshape(a) != 0 ? stmtassign : stmtcopy;
-        if (R == KVAR && leafcell(a[0]) == leafcell(a[1]))   // x = x: assign's own case
-            return stmtassignnum<KVAR, leafnum<R, true>>;
         return stmtassignnum<KVAR, leafnum<R, true>, true>;
     });
 }
