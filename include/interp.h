@@ -260,6 +260,7 @@ Cell *incrdecr(Node **a, int n);
 Cell *relop(Node **a, int n);
 Cell *boolop(Node **a, int n);
 Cell *cat(Node **a, int n);
+Cell *catchain(Node *p);           // the chain of concatenations p: its value entry
 Cell *condexpr(Node **a, int n);
 Cell *indirect(Node **a, int n);
 Cell *matchop(Node **a, int n);

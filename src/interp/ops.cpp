@@ -102,15 +102,103 @@ static inline bool samevar(const Node *a, const Node *b) {
            a->opnd[0] == b->opnd[0];
 }
 
-// s = t1 t2 ... (a chain of concatenations) for a plain variable or
-// parameter s and pure terms: the pieces are written straight into s's
-// buffer, which s keeps and which grows geometrically, instead of into
-// temporaries that are then copied. When the leftmost operand is s
-// itself (s = s t ...), the terms are appended in place, so that building
-// a string piece by piece takes linear time; a term that is s is then read
-// from the old string, which stays the prefix of the buffer. Otherwise no
-// term may read s. The shape is judged once, when the tree is resolved.
-constexpr int MAXTERMS = 8;
+// ---- chains of concatenations ----
+// a b c ... is evaluated as one chain, the terms in order, each piece's
+// text held where it lies until it is copied, once, into the result's
+// buffer. A term that is not pure could change the text of an earlier
+// one (a call assigning its variable), so the pieces held are copied
+// first, as cat copies its left operand. With pure terms alone the buffer
+// is sized from the lengths, known before anything is copied.
+constexpr int MAXTERMS = 16;
+struct Piece {
+    Cell *cell;   // the cell the text is read from, released once copied
+    const char *text;
+    size_t len;
+};
+
+// The terms of the chain p, leftmost first, at the end of term[MAXTERMS];
+// returns the first. The leftmost part of a longer chain is one term (a
+// chain of its own).
+[[gnu::always_inline]] static inline Node **chain(Node *p, Node **term) {
+    Node **t = term + MAXTERMS - 1;
+    for (; p->opcode == CAT && p->nkind == NODEEXPR && t > term; p = p->opnd[0])
+        *t-- = p->opnd[1];
+    *t = p;
+    return t;
+}
+
+// The term q evaluated for its text. substr's piece is read in place from
+// its string's cell, kept until the piece is copied, instead of from a
+// copy of its own.
+[[gnu::always_inline]] static inline Piece piece(Node *q) {
+    if (q->opcode == SUBSTR && fastpaths()) {
+        curnode = q;
+        Node **b = q->opnd;
+        Cell *v = operand(b[0]);
+        Cell *m = operand(b[1]);
+        Cell *w = b[2] ? operand(b[2]) : nullptr;
+        Piece r{v, nullptr, 0};
+        r.text = substrpiece(v, m, w, &r.len);
+        return r;
+    }
+    Cell *y = eval(q);
+    return {y, str(y), strlength(y)};
+}
+
+// The n pieces pc appended to the have bytes of x's text (a plain string
+// or variable), grown geometrically; x's length after. A piece read from x
+// itself is found again by its offset once the buffer has grown.
+static size_t putpieces(Cell *x, size_t have, const Piece *pc, int n) {
+    size_t total = have;
+    for (int k = 0; k < n; k++)
+        total += pc[k].len;
+    const char *old = x->strval;
+    char *buf = reservestr(x, total, have > 0);
+    char *end = buf + have;
+    for (int k = 0; k < n; k++) {
+        memcpy(end, pc[k].cell == x ? buf + (pc[k].text - old) : pc[k].text, pc[k].len);
+        end += pc[k].len;
+        tempfree(pc[k].cell);
+    }
+    *end = '\0';
+    setstrlen(x, total);
+    return total;
+}
+
+// The terms from term up to all + MAXTERMS evaluated in order, their
+// pieces appended to the have bytes of x's text; returns x. P: every term
+// is known to be pure.
+template <bool P>
+[[gnu::always_inline]] static inline Cell *catinto(Cell *x, size_t have, Node **term, Node **all) {
+    Piece pc[MAXTERMS];
+    int n = static_cast<int>(all + MAXTERMS - term), from = 0;
+    for (int k = 0; k < n; k++) {
+        if (!P && k > from && !pure(term[k])) {
+            have = putpieces(x, have, pc + from, k - from);
+            from = k;
+        }
+        pc[k] = piece(term[k]);
+    }
+    putpieces(x, have, pc + from, n - from);
+    return x;
+}
+
+Cell *catchain(Node *p) {
+    curnode = p;
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
+        evalfault(CAT);
+    Node *all[MAXTERMS];
+    return catinto<false>(gettemp(), 0, chain(p, all), all);
+}
+
+// s = t1 t2 ... for a plain variable or parameter s and pure terms: the
+// pieces are written straight into s's buffer, which s keeps and which
+// grows geometrically, instead of into a temporary that is then copied.
+// When the leftmost operand is s itself (s = s t ...), the terms are
+// appended in place, so that building a string piece by piece takes
+// linear time; a term that is s is then read from the old string, which
+// stays the prefix of the buffer. Otherwise no term may read s. The shape
+// is judged once, when the tree is resolved.
 enum { BUILDFRESH = 1, BUILDAPPEND = 2 };   // the shapes concatshape finds
 
 int concatshape(Node **a) {
@@ -121,13 +209,13 @@ int concatshape(Node **a) {
     int n = 0;
     bool read = false;   // a term right of the leftmost reads the target
     for (; p->opcode == CAT; p = p->opnd[0], n++) {
-        if (n == MAXTERMS || !pure(p->opnd[1]))
+        if (n == MAXTERMS - 1 || !pure(p->opnd[1]))
             return 0;
         read = read || reads(p->opnd[1]);
     }
     if (samevar(target, p))
         return n > 0 ? BUILDAPPEND : 0;
-    if (!isvarref(target) || n == 0 || n == MAXTERMS || !pure(p) || read || reads(p))
+    if (!isvarref(target) || n == 0 || !pure(p) || read || reads(p))
         return 0;
     return BUILDFRESH;
 }
@@ -136,56 +224,14 @@ int concatshape(Node **a) {
 // Returns s's Cell, or null when s holds what the shape does not allow
 // (nothing has then been evaluated).
 static Cell *build(Node **a) {
-    const bool keep = ptoi(a[2]) == BUILDAPPEND;
-    Node *term[MAXTERMS];
-    int n = 0;
-    Node *p = a[1];
-    for (; p->opcode == CAT; p = p->opnd[0])
-        term[n++] = p->opnd[1];   // the last term first
-    if (!keep)
-        term[n++] = p;
+    const int keep = ptoi(a[2]) == BUILDAPPEND;
     Node *target = a[0];
     Cell *x = target->opcode == 0 ? reinterpret_cast<Cell *>(target->opnd[0])
                                   : argcell(ptoi(target->opnd[0]));
     if (!plainvar(x) || (keep && (x->flags & (STR | CONVC | CONVO)) != STR))
         return nullptr;
-    Cell *y[MAXTERMS];      // the cell each term's text is read from
-    const char *t[MAXTERMS];
-    size_t len[MAXTERMS], off[MAXTERMS];
-    size_t total = 0;
-    for (int k = 0; k < n; k++) {
-        Node *q = term[n - 1 - k];
-        if (q->opcode == SUBSTR && fastpaths()) {
-            // substr's piece is read in place from its string's cell, kept
-            // until the piece is copied, instead of from a copy of its own.
-            curnode = q;
-            Node **b = q->opnd;
-            Cell *v = operand(b[0]);
-            Cell *m = operand(b[1]);
-            Cell *w = b[2] ? operand(b[2]) : nullptr;
-            t[k] = substrpiece(v, m, w, &len[k]);
-            y[k] = v;
-        } else {
-            y[k] = eval(q);
-            t[k] = str(y[k]);
-            len[k] = strlength(y[k]);
-        }
-        total += len[k];
-        // A term read from s itself is found again by its offset once the
-        // buffer has been grown.
-        off[k] = y[k] == x && len[k] > 0 ? static_cast<size_t>(t[k] - x->strval) : 0;
-    }
-    size_t n1 = keep ? strlength(x) : 0;
-    char *buf = reservestr(x, n1 + total, keep);
-    char *end = buf + n1;
-    for (int k = 0; k < n; k++) {
-        memcpy(end, y[k] == x ? buf + off[k] : t[k], len[k]);
-        end += len[k];
-        tempfree(y[k]);
-    }
-    *end = '\0';
-    setstrlen(x, static_cast<size_t>(end - buf));
-    return x;
+    Node *all[MAXTERMS];
+    return catinto<true>(x, keep ? strlength(x) : 0, chain(a[1], all) + keep, all);
 }
 
 // Plain assignment: the value is copied by its flags, so that a numeric

@@ -376,6 +376,8 @@ Valentry valueentry(Node *p)
         return valcond;
     if (isrecordref(p))
         return valrecord;
+    if (p->opcode == CAT)
+        return catchain;
     if (p->opcode == INDIRECT)
         return bykind(kindof(p->opnd[0]), []<Kind K>() -> Valentry { return valfield<K>; });
     return valgeneral;
