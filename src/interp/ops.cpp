@@ -116,17 +116,6 @@ struct Piece {
     size_t len;
 };
 
-// The terms of the chain p, leftmost first, at the end of term[MAXTERMS];
-// returns the first. The leftmost part of a longer chain is one term (a
-// chain of its own).
-[[gnu::always_inline]] static inline Node **chain(Node *p, Node **term) {
-    Node **t = term + MAXTERMS - 1;
-    for (; p->opcode == CAT && p->nkind == NODEEXPR && t > term; p = p->opnd[0])
-        *t-- = p->opnd[1];
-    *t = p;
-    return t;
-}
-
 // The term q evaluated for its text. substr's piece is read in place from
 // its string's cell, kept until the piece is copied, instead of from a
 // copy of its own.
@@ -165,19 +154,24 @@ static size_t putpieces(Cell *x, size_t have, const Piece *pc, int n) {
     return total;
 }
 
-// The terms from term up to all + MAXTERMS evaluated in order, their
-// pieces appended to the have bytes of x's text; returns x. P: every term
-// is known to be pure.
+// The terms of the chain p after its first skip, evaluated in order,
+// their pieces appended to the have bytes of x's text; returns x. The
+// leftmost part of a chain of more than MAXTERMS terms is one term (a
+// chain of its own). P: every term is known to be pure.
 template <bool P>
-[[gnu::always_inline]] static inline Cell *catinto(Cell *x, size_t have, Node **term, Node **all) {
+[[gnu::always_inline]] static inline Cell *catinto(Cell *x, size_t have, Node *p, int skip) {
+    Node *term[MAXTERMS], **t = term + MAXTERMS - 1;
+    for (; p->opcode == CAT && p->nkind == NODEEXPR && t > term; p = p->opnd[0])
+        *t-- = p->opnd[1];
+    *t = p;
     Piece pc[MAXTERMS];
-    int n = static_cast<int>(all + MAXTERMS - term), from = 0;
-    for (int k = 0; k < n; k++) {
-        if (!P && k > from && !pure(term[k])) {
+    int n = static_cast<int>(term + MAXTERMS - t), from = skip;
+    for (int k = skip; k < n; k++) {
+        if (!P && k > from && !pure(t[k])) {
             have = putpieces(x, have, pc + from, k - from);
             from = k;
         }
-        pc[k] = piece(term[k]);
+        pc[k] = piece(t[k]);
     }
     putpieces(x, have, pc + from, n - from);
     return x;
@@ -187,8 +181,7 @@ Cell *catchain(Node *p) {
     curnode = p;
     if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
         evalfault(CAT);
-    Node *all[MAXTERMS];
-    return catinto<false>(gettemp(), 0, chain(p, all), all);
+    return catinto<false>(gettemp(), 0, p, 0);
 }
 
 // s = t1 t2 ... for a plain variable or parameter s and pure terms: the
@@ -230,8 +223,7 @@ static Cell *build(Node **a) {
                                   : argcell(ptoi(target->opnd[0]));
     if (!plainvar(x) || (keep && (x->flags & (STR | CONVC | CONVO)) != STR))
         return nullptr;
-    Node *all[MAXTERMS];
-    return catinto<true>(x, keep ? strlength(x) : 0, chain(a[1], all) + keep, all);
+    return catinto<true>(x, keep ? strlength(x) : 0, a[1], keep);
 }
 
 // Plain assignment: the value is copied by its flags, so that a numeric
