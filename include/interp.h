@@ -261,6 +261,8 @@ Cell *relop(Node **a, int n);
 Cell *boolop(Node **a, int n);
 Cell *cat(Node **a, int n);
 Cell *catchain(Node *p);           // the chain of concatenations p: its value entry
+// The text of that chain handed to out piece by piece, as print writes it.
+void catwrite(Node *p, void (*out)(const char *, size_t));
 Cell *condexpr(Node **a, int n);
 Cell *indirect(Node **a, int n);
 Cell *matchop(Node **a, int n);

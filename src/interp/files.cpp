@@ -402,10 +402,14 @@ Cell *printstat(Node **a, int) {
     if (a[1] == nullptr) {
         // The common print to standard output, which no item can close.
         for (Node *x = a[0]; x != nullptr; x = x->nlink) {
-            Cell *y = eval(x);
-            const char *s = getpssval(y);
-            outbytes(s, strlen(s));
-            tempfree(y);
+            if (x->valf == catchain) {   // a concatenation's pieces need no string of their own
+                catwrite(x, [](const char *s, size_t n) { outbytes(s, n); });
+            } else {
+                Cell *y = eval(x);
+                const char *s = getpssval(y);
+                outbytes(s, strlen(s));
+                tempfree(y);
+            }
             outsep(separator(x));
         }
         if (ferror_unlocked(stdout)) FATAL("write error on %s", filename(stdout));

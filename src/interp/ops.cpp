@@ -135,14 +135,15 @@ struct Piece {
 }
 
 // The n pieces pc appended to the have bytes of x's text (a plain string
-// or variable), grown geometrically; x's length after. A piece read from x
-// itself is found again by its offset once the buffer has grown.
-static size_t putpieces(Cell *x, size_t have, const Piece *pc, int n) {
+// or variable), grown geometrically; returns x. A piece read from x itself
+// is found again by its offset once the buffer has grown.
+static Cell *putpieces(Cell *x, size_t have, const Piece *pc, int n) {
     size_t total = have;
     for (int k = 0; k < n; k++)
         total += pc[k].len;
     const char *old = x->strval;
-    char *buf = reservestr(x, total, have > 0);
+    char *buf =
+        have == 0 && istemp(x) ? tempstring(x, total, "cat") : reservestr(x, total, have > 0);
     char *end = buf + have;
     for (int k = 0; k < n; k++) {
         memcpy(end, pc[k].cell == x ? buf + (pc[k].text - old) : pc[k].text, pc[k].len);
@@ -151,15 +152,17 @@ static size_t putpieces(Cell *x, size_t have, const Piece *pc, int n) {
     }
     *end = '\0';
     setstrlen(x, total);
-    return total;
+    return x;
 }
 
 // The terms of the chain p after its first skip, evaluated in order,
-// their pieces appended to the have bytes of x's text; returns x. The
-// leftmost part of a chain of more than MAXTERMS terms is one term (a
-// chain of its own). P: every term is known to be pure.
-template <bool P>
-[[gnu::always_inline]] static inline Cell *catinto(Cell *x, size_t have, Node *p, int skip) {
+// their pieces appended to the have bytes of x's text; returns what last
+// does with x and the pieces still held. The leftmost part of a chain of
+// more than MAXTERMS terms is one term (a chain of its own). P: every term
+// is known to be pure.
+template <bool P, class Last>
+[[gnu::always_inline]] static inline Cell *catinto(Cell *x, size_t have, Node *p, int skip,
+                                                   Last last) {
     Node *term[MAXTERMS], **t = term + MAXTERMS - 1;
     for (; p->opcode == CAT && p->nkind == NODEEXPR && t > term; p = p->opnd[0])
         *t-- = p->opnd[1];
@@ -168,20 +171,34 @@ template <bool P>
     int n = static_cast<int>(term + MAXTERMS - t), from = skip;
     for (int k = skip; k < n; k++) {
         if (!P && k > from && !pure(t[k])) {
-            have = putpieces(x, have, pc + from, k - from);
+            have = strlength(putpieces(x, have, pc + from, k - from));
             from = k;
         }
         pc[k] = piece(t[k]);
     }
-    putpieces(x, have, pc + from, n - from);
-    return x;
+    return last(x, have, pc + from, n - from);
 }
 
 Cell *catchain(Node *p) {
     curnode = p;
     if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
         evalfault(CAT);
-    return catinto<false>(gettemp(), 0, p, 0);
+    return catinto<false>(gettemp(), 0, p, 0, putpieces);
+}
+
+void catwrite(Node *p, void (*out)(const char *, size_t)) {
+    curnode = p;
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
+        evalfault(CAT);
+    auto write = [out](Cell *z, size_t have, const Piece *pc, int n) {
+        out(z->strval, have);
+        for (int k = 0; k < n; k++) {
+            out(pc[k].text, pc[k].len);
+            tempfree(pc[k].cell);
+        }
+        return z;
+    };
+    tempfree(catinto<false>(gettemp(), 0, p, 0, write));
 }
 
 // s = t1 t2 ... for a plain variable or parameter s and pure terms: the
@@ -223,7 +240,7 @@ static Cell *build(Node **a) {
                                   : argcell(ptoi(target->opnd[0]));
     if (!plainvar(x) || (keep && (x->flags & (STR | CONVC | CONVO)) != STR))
         return nullptr;
-    return catinto<true>(x, keep ? strlength(x) : 0, a[1], keep);
+    return catinto<true>(x, keep ? strlength(x) : 0, a[1], keep, putpieces);
 }
 
 // Plain assignment: the value is copied by its flags, so that a numeric

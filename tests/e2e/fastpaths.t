@@ -984,12 +984,13 @@ args: -f prog in
 file prog:
 function f() { x = "changed"; $1 = "new"; return "!" }
 function g(s) { return s }
+function h() { print "inner"; return "-" }
 BEGIN { CONVFMT = "%.2f"; OFMT = "%.4f" }
 { x = "old"; print x f() x; print $1 "-" ($1 = "z") "-" $1 "-" $0 }
 { y = 3.14159; print y "" y, y; print g(y "|" 1e6 "|" -0 "|" 0.1 + 0.2) }
 { a[x "," NR] = 1; for (k in a) print k; printf "%s\n", substr($2, 2) "." NF "." substr(x, 1, 3) }
 { s = ""; for (i = 0; i < 3; i++) s = s i; print 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 s s }
-{ n = 0; print (n++) (n++) (n++) n, ("a" ("b" "c")) ("d" "e") }
+{ n = 0; print (n++) (n++) (n++) n, ("a" ("b" "c")) ("d" "e"); print "a" h() "b" }
 .
 file in:
 one two three
@@ -1003,4 +1004,6 @@ changed,1
 wo.3.cha
 1234567891011121314151617181920012012
 0123 abcde
+inner
+a-b
 .
