@@ -105,16 +105,27 @@ static inline bool samevar(const Node *a, const Node *b) {
 // ---- chains of concatenations ----
 // a b c ... is evaluated as one chain, the terms in order, each piece's
 // text held where it lies until it is copied, once, into the result's
-// buffer. A term that is not pure could change the text of an earlier
-// one (a call assigning its variable), so the pieces held are copied
-// first, as cat copies its left operand. With pure terms alone the buffer
-// is sized from the lengths, known before anything is copied.
+// buffer, sized from the lengths. A term that is not pure could change
+// the text of an earlier one (a call assigning its variable): before it,
+// a piece held in a cell other than a temporary or a constant is copied
+// aside, as cat copies its left operand.
 constexpr int MAXTERMS = 16;
 struct Piece {
-    Cell *cell;   // the cell the text is read from, released once copied
+    Cell *cell;   // the cell the text is read from, released once copied; null: a copy
     const char *text;
     size_t len;
 };
+
+// The terms of the chain p, leftmost first, at the end of term[MAXTERMS];
+// returns the first. The leftmost part of a longer chain is one term (a
+// chain of its own).
+[[gnu::always_inline]] static inline Node **chain(Node *p, Node **term) {
+    Node **t = term + MAXTERMS - 1;
+    for (; p->opcode == CAT && p->nkind == NODEEXPR && t > term; p = p->opnd[0])
+        *t-- = p->opnd[1];
+    *t = p;
+    return t;
+}
 
 // The term q evaluated for its text. substr's piece is read in place from
 // its string's cell, kept until the piece is copied, instead of from a
@@ -134,72 +145,70 @@ struct Piece {
     return {y, str(y), strlength(y)};
 }
 
+// The n terms t evaluated in order into pc. P: every term is known to be
+// pure.
+template <bool P>
+[[gnu::always_inline]] static inline void pieces(Node **t, int n, Piece *pc) {
+    for (int k = 0; k < n; k++) {
+        for (int j = 0; !P && j < k && !pure(t[k]); j++)
+            if (Cell *c = pc[j].cell; c != nullptr && !istemp(c) && !(c->flags & CON)) {
+                char *saved = xmalloc(pc[j].len + 1, "cat1");
+                memcpy(saved, pc[j].text, pc[j].len);
+                pc[j] = {nullptr, saved, pc[j].len};   // evaluating t[k] may even remove c
+            }
+        pc[k] = piece(t[k]);
+    }
+}
+
+// The piece p is done with: its cell released, or its copy freed.
+static inline void drop(const Piece &p) {
+    p.cell != nullptr ? tempfree(p.cell) : free(const_cast<char *>(p.text));
+}
+
 // The n pieces pc appended to the have bytes of x's text (a plain string
-// or variable), grown geometrically; returns x. A piece read from x itself
-// is found again by its offset once the buffer has grown.
+// or variable, or a fresh temporary), grown geometrically; returns x. A
+// piece read from x itself is found again by its offset once the buffer
+// has grown.
 static Cell *putpieces(Cell *x, size_t have, const Piece *pc, int n) {
     size_t total = have;
     for (int k = 0; k < n; k++)
         total += pc[k].len;
     const char *old = x->strval;
     char *buf =
-        have == 0 && istemp(x) ? tempstring(x, total, "cat") : reservestr(x, total, have > 0);
+        have == 0 && istemp(x) ? tempstring(x, total, "cat2") : reservestr(x, total, have > 0);
     char *end = buf + have;
     for (int k = 0; k < n; k++) {
         memcpy(end, pc[k].cell == x ? buf + (pc[k].text - old) : pc[k].text, pc[k].len);
         end += pc[k].len;
-        tempfree(pc[k].cell);
+        drop(pc[k]);
     }
     *end = '\0';
     setstrlen(x, total);
     return x;
 }
 
-// The terms of the chain p after its first skip, evaluated in order,
-// their pieces appended to the have bytes of x's text; returns what last
-// does with x and the pieces still held. The leftmost part of a chain of
-// more than MAXTERMS terms is one term (a chain of its own). P: every term
-// is known to be pure.
-template <bool P, class Last>
-[[gnu::always_inline]] static inline Cell *catinto(Cell *x, size_t have, Node *p, int skip,
-                                                   Last last) {
-    Node *term[MAXTERMS], **t = term + MAXTERMS - 1;
-    for (; p->opcode == CAT && p->nkind == NODEEXPR && t > term; p = p->opnd[0])
-        *t-- = p->opnd[1];
-    *t = p;
+// The chain p evaluated: into a fresh temporary, or handed to out piece
+// by piece (then null).
+static Cell *catpieces(Node *p, void (*out)(const char *, size_t)) {
+    curnode = p;
+    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
+        evalfault(CAT);
+    Node *all[MAXTERMS], **t = chain(p, all);
     Piece pc[MAXTERMS];
-    int n = static_cast<int>(term + MAXTERMS - t), from = skip;
-    for (int k = skip; k < n; k++) {
-        if (!P && k > from && !pure(t[k])) {
-            have = strlength(putpieces(x, have, pc + from, k - from));
-            from = k;
-        }
-        pc[k] = piece(t[k]);
+    int n = static_cast<int>(all + MAXTERMS - t);
+    pieces<false>(t, n, pc);
+    if (out == nullptr)
+        return putpieces(gettemp(), 0, pc, n);
+    for (int k = 0; k < n; k++) {
+        out(pc[k].text, pc[k].len);
+        drop(pc[k]);
     }
-    return last(x, have, pc + from, n - from);
+    return nullptr;
 }
 
-Cell *catchain(Node *p) {
-    curnode = p;
-    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
-        evalfault(CAT);
-    return catinto<false>(gettemp(), 0, p, 0, putpieces);
-}
+Cell *catchain(Node *p) { return catpieces(p, nullptr); }
 
-void catwrite(Node *p, void (*out)(const char *, size_t)) {
-    curnode = p;
-    if (stackposition() < reinterpret_cast<uintptr_t>(evallimit)) [[unlikely]]
-        evalfault(CAT);
-    auto write = [out](Cell *z, size_t have, const Piece *pc, int n) {
-        out(z->strval, have);
-        for (int k = 0; k < n; k++) {
-            out(pc[k].text, pc[k].len);
-            tempfree(pc[k].cell);
-        }
-        return z;
-    };
-    tempfree(catinto<false>(gettemp(), 0, p, 0, write));
-}
+void catwrite(Node *p, void (*out)(const char *, size_t)) { catpieces(p, out); }
 
 // s = t1 t2 ... for a plain variable or parameter s and pure terms: the
 // pieces are written straight into s's buffer, which s keeps and which
@@ -240,7 +249,11 @@ static Cell *build(Node **a) {
                                   : argcell(ptoi(target->opnd[0]));
     if (!plainvar(x) || (keep && (x->flags & (STR | CONVC | CONVO)) != STR))
         return nullptr;
-    return catinto<true>(x, keep ? strlength(x) : 0, a[1], keep, putpieces);
+    Node *all[MAXTERMS], **t = chain(a[1], all) + keep;
+    Piece pc[MAXTERMS];
+    int n = static_cast<int>(all + MAXTERMS - t);
+    pieces<true>(t, n, pc);
+    return putpieces(x, keep ? strlength(x) : 0, pc, n);
 }
 
 // Plain assignment: the value is copied by its flags, so that a numeric
@@ -344,33 +357,13 @@ Cell *boolop(Node **a, int n) {
 }
 
 // ---- concatenation ----
-// The result is one buffer sized from both operands. The left operand's
-// text is used in place unless evaluating the right operand could change
-// it, in which case it is copied first: evaluation is strictly left to
-// right.
+// A chain of two terms (see catchain): the result is one buffer sized from
+// both operands, the left operand's text copied first when evaluating the
+// right operand could change it; evaluation is strictly left to right.
 Cell *cat(Node **a, int) {
-    Cell *x = eval(a[0]);
-    const char *s = str(x);
-    size_t n1 = strlength(x);
-    char *saved = nullptr;
-    if (!istemp(x) && !(x->flags & CON) && !pure(a[1])) {
-        saved = xmalloc(n1 + 1, "cat1");
-        memcpy(saved, s, n1 + 1);
-        s = saved;
-        x = nullptr;   // evaluating the right operand may even remove x
-    }
-    Cell *y = eval(a[1]);
-    const char *t = str(y);
-    size_t n2 = strlength(y);
-    Cell *z = gettemp();   // taken while x and y are held: a cell of its own
-    char *buf = tempstring(z, n1 + n2, "cat2");
-    memcpy(buf, s, n1);
-    memcpy(buf + n1, t, n2 + 1);
-    free(saved);
-    if (x != nullptr)
-        tempfree(x);
-    tempfree(y);
-    return z;
+    Piece pc[2];
+    pieces<false>(a, 2, pc);
+    return putpieces(gettemp(), 0, pc, 2);   // taken while the pieces are held: a cell of its own
 }
 
 // A chosen value that is a variable or parameter is read without dispatch.
