@@ -135,7 +135,8 @@ struct ItemBuf {
         if (len + 51 >= size) {
             if (buf == small) {
                 // The first growth moves the item to the heap, where adjbuf grows it.
-                buf = xmalloc(size, "format3");
+                buf = static_cast<char *>(malloc(size));
+                if (buf == nullptr) FATAL("out of memory in %s", "format3");
                 memcpy(buf, small, len);
             }
             adjbuf(&buf, &size, len + 52, recsize, nullptr, "format3");
