@@ -78,7 +78,6 @@ Cell *whilestat(Node **a, int n);
 Cell *dostat(Node **a, int n);
 Cell *forstat(Node **a, int n);
 Cell *jump(Node **a, int n);
-void setreturn(Cell *y);           // y as the current call's return value (see Frame); y released
 Cell *getnf(Node **a, int n);
 [[noreturn]] void evalfault(int opcode);  // FATAL: illegal statement, or nesting too deep
 // The current stack position, read without making the caller keep a frame
@@ -198,7 +197,7 @@ Cell *walkunresolved(Node *u);   // walk<false>, out of line
 constexpr int CELLCHUNK = 1024;
 struct Cellchunk {
     Cellchunk *next;
-    int top;            // cells in use
+    Cell *top;          // the first cell not in use
     Cell cells[CELLCHUNK];
 };
 // A call's result: on the reference path, in a returncell made for it; in
@@ -215,7 +214,7 @@ struct Frame {
     double retnum;      // the number returned (see above); 0 until then
 };
 extern Frame *frame;    // the frame stack
-extern int nframe;      // its size
+extern Frame *frameend; // its end
 extern Frame *frp;      // the current frame
 // The number d as the current call's return value, for the resolved tree.
 inline void returnnumber(double d) {

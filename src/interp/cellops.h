@@ -151,6 +151,19 @@ inline bool holds(Node *p) {
     return false;
 }
 
+// y as the current call's return value (see Frame); y released. A
+// returncell is made only for a value the caller needs as a Cell.
+void copyreturn(Frame *f, Cell *y, unsigned fl);
+inline void setreturn(Cell *y) {
+    Frame *f = frp;
+    unsigned fl = y->flags & (NUM | STR);
+    if (f->returncell == nullptr && (fl == NUM || (f->wantnum && fl != 0)))
+        returnnumber(num(y));   // the resolved tree (see Frame)
+    else
+        copyreturn(f, y, fl);
+    tempfree(y);
+}
+
 // The if statement, inline for its statement entry.
 inline Cell *ifstat(Node **a, int) {
     if (holds(a[0]))

@@ -8,7 +8,7 @@
 #include "cellops.h"
 
 Frame *frame = nullptr;
-int nframe = 0;
+Frame *frameend = nullptr;
 Frame *frp = nullptr;
 Cellchunk *paramchunk = nullptr;
 // Above every stack position until the first call has set up the frames:
@@ -51,7 +51,7 @@ const char *dbgval(const Cell *c)
         if (paramchunk != nullptr)
             paramchunk->next = c;
     }
-    c->top = 0;
+    c->top = c->cells;
     return c;
 }
 
@@ -78,7 +78,7 @@ inline void cellcopy(Cell *t, const Cell *c)
         frame = static_cast<Frame *>(calloc(100, sizeof(Frame)));
         if (frame == nullptr)
             FATAL("out of space for stack frames calling %s", fcn->name);
-        nframe = 100;
+        frameend = frame + 100;
         frp = frame;
         stacklimit = calllimit;
         frame->chunk = paramchunk = nextchunk(fcn->name);   // so that a call never finds none
@@ -98,14 +98,14 @@ inline void cellcopy(Cell *t, const Cell *c)
 // recursion millions deep does not copy the stack over and over.
 [[gnu::noinline, gnu::cold]] Frame *growframes(Cell *fcn)
 {
-    int depth = static_cast<int>(frp - frame) + 1;
+    int depth = static_cast<int>(frp - frame) + 1, nframe = static_cast<int>(frameend - frame);
     int grow = nframe / 2 > 100 ? nframe / 2 : 100;
     Frame *nf = static_cast<Frame *>(realloc(frame, (size_t(nframe) + grow) * sizeof(Frame)));
     if (nf == nullptr)
         FATAL("out of space for stack frames in %s", fcn->name);
     frame = nf;
     memset(frame + nframe, 0, grow * sizeof(Frame));
-    nframe += grow;
+    frameend = frame + nframe + grow;
     return frame + depth;
 }
 
@@ -206,7 +206,7 @@ template <bool REF>
 static inline void popframe()
 {
     Frame *f = frp;
-    paramchunk->top -= f->nargs;   // the call's Cells lie at its top
+    paramchunk->top = f->argcells;   // the call's Cells lie at its top
     paramchunk = f->chunk;
     frp = f - 1;
 }
@@ -238,10 +238,13 @@ template <bool REF>
     if (!checked && (REF || ncall > ndef || ncall + ndef > MAXARGS)) [[unlikely]]
         checkcall(fcn, ncall, ndef);
     Cellchunk *caller = paramchunk;
-    if (caller->top + ndef > CELLCHUNK) [[unlikely]]
+    Cell *cells = caller->top, *end = cells + ndef;
+    if (end > caller->cells + CELLCHUNK) [[unlikely]] {
         paramchunk = nextchunk(fcn->name);
-    Cell *cells = paramchunk->cells + paramchunk->top;
-    paramchunk->top += ndef;
+        cells = paramchunk->cells;
+        end = cells + ndef;
+    }
+    paramchunk->top = end;
 
     // Arguments that are arithmetic, as the resolving pass marked them
     // (only ones the definition has a parameter for).
@@ -258,11 +261,11 @@ template <bool REF>
         }
         passarg<REF>(x, t, static_cast<int>(t - cells), ndef, fcn);
     }
-    for (Cell *end = cells + ndef; t < end; t++)
+    for (; t < end; t++)
         cellcopy(t, &localcell);
 
     Frame *f = frp + 1;
-    if (f >= frame + nframe) [[unlikely]]
+    if (f >= frameend) [[unlikely]]
         f = growframes(fcn);
     frp = f;
     f->nargs = ndef;
@@ -341,7 +344,7 @@ void dropcalls()
     frp = frame;
     if (frame != nullptr) {
         paramchunk = frame->chunk;   // the first chunk (see stackcheck)
-        paramchunk->top = 0;
+        paramchunk->top = paramchunk->cells;
     }
 }
 

@@ -370,23 +370,13 @@ Cell *forstat(Node **a, int) {
 }
 
 // y into the frame f's returncell, which the resolved tree makes only now.
-[[gnu::noinline]] static void copyreturn(Frame *f, Cell *y, unsigned fl) {
+void copyreturn(Frame *f, Cell *y, unsigned fl) {
     if (f->returncell == nullptr)
         f->returncell = gettemp();
     if (fl == NUM)
         numresult(f->returncell, num(y));   // a fresh cell, as a temporary is
     else if (!copyvalue(f->returncell, y))
         FATAL("bad type variable %d", y->flags);
-}
-
-void setreturn(Cell *y) {
-    Frame *f = frp;
-    unsigned fl = y->flags & (NUM | STR);
-    if (f->returncell == nullptr && (fl == NUM || (f->wantnum && fl != 0)))
-        returnnumber(num(y));   // the resolved tree (see Frame)
-    else
-        copyreturn(f, y, fl);
-    tempfree(y);
 }
 
 Cell *jump(Node **a, int n) {
