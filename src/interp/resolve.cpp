@@ -131,6 +131,20 @@ template <Kind K, unsigned X = 0>
            ((y->flags & (NUM | FLD | REC | X)) == NUM && (K != KNF || donefld));
 }
 
+// setnum for x, the Cell of an operand of kind T: a parameter is never a
+// built-in variable, and an uninitialised one (a fresh local) owns nothing
+// to release.
+template <Kind T>
+[[gnu::always_inline]] inline void storenum(Cell *x, double d)
+{
+    if (T == KARG && x->flags == (NUM | STR | DONTFREE))
+        x->flags = NUM | DONTFREE;
+    if (T == KARG && numonly(x))
+        x->numval = d + 0.0;
+    else
+        setnum(x, d);
+}
+
 // The Cell of the operand q of kind K, as operand() yields it.
 template <Kind K>
 [[gnu::always_inline]] inline Cell *cellof(Node *q)
@@ -607,7 +621,7 @@ Cell *stmtopassign(Node *a)
         x->numval = opassign(op, x, x->numval, yf) + 0.0;
         return True;
     }
-    setnum(x, opassign(op, x, num(x), yf));
+    storenum<T>(x, opassign(op, x, num(x), yf));
     return True;
 }
 
@@ -647,7 +661,7 @@ Cell *stmtassignnum(Node *a)
         x->numval = d;
         return True;
     }
-    setnum(x, d);
+    storenum<T>(x, d);
     return True;
 }
 
@@ -666,7 +680,7 @@ Cell *stmtassigncall(Node *a)
     if (y != nullptr)
         assigncopy(x, y);
     else
-        setnum(x, d);
+        storenum<T>(x, d);
     return T == KOTHER ? x : True;
 }
 
