@@ -32,6 +32,7 @@ Node *op4(int a, Node *b, Node *c, Node *d, Node *e);
 Node *op5(int a, Node *b, Node *c, Node *d, Node *e, Node *f);
 Node *celltonode(Cell *a, int b);  // value leaf; sets the Cell's kind and subkind
 Node *callnode(Cell *f, Node *args); // CALL(leaf of f, args, argument count)
+Node *argnode(int n);              // ARG(n, offset of parameter n's Cell among its call's)
 Node *rectonode();                 // a new INDIRECT(literal0) node for $0
 Node *exptostat(Node *a);          // an expression used as a statement
 Node *notnull(Node *n);            // boolean node, or NE(n, nullnode)

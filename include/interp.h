@@ -233,12 +233,14 @@ Cell *resultcell(Frame *f);        // that result as a Cell (a temporary)
 Cell *callvalue(Node *p);          // the CALL node p, for its value: its value entry
 double callnumber(Node *p);        // the CALL node p, for the number of its result: its number entry
 Cell *arg(Node **a, int n);
-// The Cell of parameter n of the current call, as arg yields it: for an
-// array passed by reference, the caller's Cell. A parameter's node lies in
-// its function's body, which runs only in a frame of that function: n is
-// below nargs, as arg checks on the reference path.
-[[gnu::always_inline]] inline Cell *argcell(int n) {
-    Cell *c = frp->argcells + n;
+// The Cell of the parameter whose ARG node has the operands a, as arg
+// yields it: for an array passed by reference, the caller's Cell. A
+// parameter's node lies in its function's body, which runs only in a frame
+// of that function: its number is below nargs, as arg checks on the
+// reference path.
+[[gnu::always_inline]] inline Cell *argcell(Node *const *a) {
+    auto c = reinterpret_cast<Cell *>(reinterpret_cast<char *>(frp->argcells) +
+                                      reinterpret_cast<intptr_t>(a[1]));
     return c->subkind == SUBREF ? c->next : c;
 }
 

@@ -399,7 +399,7 @@ param_list:
 
 simple_var:
       VAR    { $$ = celltonode($1, SUBVAR); }
-    | ARG    { $$ = op1(ARG, itonp($1)); }
+    | ARG    { $$ = argnode($1); }
     | VARNF  { $$ = op1(VARNF, reinterpret_cast<Node *>($1)); }
     ;
 

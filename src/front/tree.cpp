@@ -102,6 +102,9 @@ Node *callnode(Cell *f, Node *args)
     return op3(CALL, celltonode(f, SUBVAR), args, itonp(n));
 }
 
+// The offset rides along so that finding a parameter needs no multiply.
+Node *argnode(int n) { return op2(ARG, itonp(n), itonp(n * static_cast<int>(sizeof(Cell)))); }
+
 Node *celltonode(Cell *a, int b)
 {
     a->kind = CELLVAL;

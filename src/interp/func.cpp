@@ -356,5 +356,5 @@ Cell *arg(Node **a, int)
     if (n >= frp->nargs)
         FATAL("argument #%d of function %s was not supplied", n + 1,
               frp->callee ? frp->callee->name : "?");
-    return argcell(n);
+    return argcell(a);
 }

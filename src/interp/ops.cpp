@@ -246,7 +246,7 @@ static Cell *build(Node **a) {
     const int keep = ptoi(a[2]) == BUILDAPPEND;
     Node *target = a[0];
     Cell *x = target->opcode == 0 ? reinterpret_cast<Cell *>(target->opnd[0])
-                                  : argcell(ptoi(target->opnd[0]));
+                                  : argcell(target->opnd);
     if (!plainvar(x) || (keep && (x->flags & (STR | CONVC | CONVO)) != STR))
         return nullptr;
     Node *all[MAXTERMS], **t = chain(a[1], all) + keep;

@@ -119,7 +119,7 @@ template <Kind K>
 [[gnu::always_inline]] inline Cell *peek(Node *q)
 {
     curnode = q;
-    return K == KARG ? argcell(ptoi(q->opnd[0])) : leafcell(q);   // NF as it stands
+    return K == KARG ? argcell(q->opnd) : leafcell(q);   // NF as it stands
 }
 
 // Does the cell y of an operand of kind K hold a number readable as it
@@ -154,7 +154,7 @@ template <Kind K>
         return leafcell(q);
     } else if constexpr (K == KARG) {
         curnode = q;   // (no nesting guard: reading a parameter nests nothing)
-        return argcell(ptoi(q->opnd[0]));
+        return argcell(q->opnd);
     } else if constexpr (K == KNF) {
         curnode = q;   // as getnf yields it (nor does splitting the fields nest)
         if (!donefld)
