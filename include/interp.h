@@ -196,7 +196,7 @@ Cell *walkunresolved(Node *u);   // walk<false>, out of line
 // are kept for the calls that follow.
 constexpr int CELLCHUNK = 1024;
 struct Cellchunk {
-    Cellchunk *next;
+    Cellchunk *next, *prev;   // prev: the chunk before, or null for the first
     Cell *top;          // the first cell not in use
     Cell cells[CELLCHUNK];
 };
@@ -204,12 +204,10 @@ struct Cellchunk {
 // the resolved tree, a plain number (or any value, for a caller that reads
 // only its number) is left in retnum, and a Cell made only for the others.
 struct Frame {
-    int nargs;          // parameters the definition declares
     bool hasnum;        // retnum holds the value returned
     bool wantnum;       // the caller reads only the number of the result
     Cell *callee;       // the function's Cell
     Cell *argcells;     // the parameters, contiguous in a Cellchunk
-    Cellchunk *chunk;   // the caller's paramchunk
     Cell *returncell;   // receives the return value, or null (see above)
     double retnum;      // the number returned (see above); 0 until then
 };

@@ -48,6 +48,7 @@ const char *dbgval(const Cell *c)
         if (c == nullptr)
             FATAL("out of space for stack frames in %s", fname);
         c->next = nullptr;
+        c->prev = paramchunk;
         if (paramchunk != nullptr)
             paramchunk->next = c;
     }
@@ -81,7 +82,7 @@ inline void cellcopy(Cell *t, const Cell *c)
         frameend = frame + 100;
         frp = frame;
         stacklimit = calllimit;
-        frame->chunk = paramchunk = nextchunk(fcn->name);   // so that a call never finds none
+        paramchunk = nextchunk(fcn->name);   // so that a call never finds none
     }
     // The nesting guard eval applies to every node, for the call itself:
     // the fast path's only test is the one against stacklimit, which is
@@ -206,8 +207,11 @@ template <bool REF>
 static inline void popframe()
 {
     Frame *f = frp;
-    paramchunk->top = f->argcells;   // the call's Cells lie at its top
-    paramchunk = f->chunk;
+    Cellchunk *c = paramchunk;
+    c->top = f->argcells;   // the call's Cells lie at its top
+    // Only a call whose Cells did not fit in the chunk before starts a chunk.
+    if (f->argcells == c->cells && c->prev != nullptr) [[unlikely]]
+        paramchunk = c->prev;
     frp = f - 1;
 }
 
@@ -237,9 +241,8 @@ template <bool REF>
     int ndef = static_cast<int>(fcn->numval);
     if (!checked && (REF || ncall > ndef || ncall + ndef > MAXARGS)) [[unlikely]]
         checkcall(fcn, ncall, ndef);
-    Cellchunk *caller = paramchunk;
-    Cell *cells = caller->top, *end = cells + ndef;
-    if (end > caller->cells + CELLCHUNK) [[unlikely]] {
+    Cell *cells = paramchunk->top, *end = cells + ndef;
+    if (end > paramchunk->cells + CELLCHUNK) [[unlikely]] {
         paramchunk = nextchunk(fcn->name);
         cells = paramchunk->cells;
         end = cells + ndef;
@@ -268,10 +271,8 @@ template <bool REF>
     if (f >= frameend) [[unlikely]]
         f = growframes(fcn);
     frp = f;
-    f->nargs = ndef;
     f->callee = fcn;
     f->argcells = cells;
-    f->chunk = caller;
     f->returncell = REF ? gettemp() : nullptr;
     f->retnum = 0;
     f->hasnum = false;
@@ -280,14 +281,7 @@ template <bool REF>
     if (trace) [[unlikely]]
         printf("start exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // The body may grow the frame or argument stacks: both are re-read after it.
-    Node *body = fcn->fbody;
-    Cell *y;
-    if (auto f = singleentry(body)) {   // a body of one statement
-        y = f(body);
-        fieldsync(y);
-    } else {
-        y = runlist(body);
-    }
+    Cell *y = runlist(fcn->fbody);
     if (trace) [[unlikely]]
         printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // Decided now: cleaning up may free the Cell y is (an element of a local).
@@ -343,18 +337,18 @@ void dropcalls()
 {
     frp = frame;
     if (frame != nullptr) {
-        paramchunk = frame->chunk;   // the first chunk (see stackcheck)
+        while (paramchunk->prev != nullptr)   // back to the first chunk
+            paramchunk = paramchunk->prev;
         paramchunk->top = paramchunk->cells;
     }
 }
 
 Cell *arg(Node **a, int)
 {
-    int n = ptoi(a[0]);
+    int n = ptoi(a[0]), nargs = static_cast<int>(frp->callee->numval);
     if (dbg)
-        printf("arg(%d), frp->nargs=%d\n", n, frp->nargs);
-    if (n >= frp->nargs)
-        FATAL("argument #%d of function %s was not supplied", n + 1,
-              frp->callee ? frp->callee->name : "?");
+        printf("arg(%d), frp->nargs=%d\n", n, nargs);
+    if (n >= nargs)
+        FATAL("argument #%d of function %s was not supplied", n + 1, frp->callee->name);
     return argcell(a);
 }
