@@ -699,24 +699,28 @@ Cell *stmtreturnnum(Node *a)
     return jret;
 }
 
-// return y for any other y: the branch a conditional chooses as if it
-// stood alone, a number computed without a temporary. No nesting guard of
-// its own: a return runs only inside a body, a bounded number of frames
-// below the test of the stack position its call made, and what it
-// evaluates is guarded by its own entries.
+// return y for y of kind K, a parameter or a variable, or for any other y
+// (KOTHER): the branch a conditional chooses as if it stood alone, a
+// number computed without a temporary. No nesting guard of its own: a
+// return runs only inside a body, a bounded number of frames below the
+// test of the stack position its call made, and what it evaluates is
+// guarded by its own entries.
+template <Kind K>
 Cell *stmtreturn(Node *a)
 {
     curnode = a;
     Node *e = a->opnd[0];
-    if (e == nullptr)
+    if constexpr (K != KOTHER)
+        setreturn(cellof<K>(e));
+    if (K != KOTHER || e == nullptr)
         return jret;
     while (e->nkind == NODEEXPR && e->opcode == CONDEXPR) {
         curnode = e;
         guard(CONDEXPR);
         e = holds(e->opnd[0]) ? e->opnd[1] : e->opnd[2];
     }
-    if (isnumeric(e))
-        returnnumber(numof(e));
+    if (e->valf == valarith)   // arithmetic, by its number entry
+        returnnumber(e->numf(e));
     else
         setreturn(e->opcode == ARG ? cellof<KARG>(e) : operand(e));
     return jret;
@@ -811,7 +815,9 @@ Stmtentry statemententry(Node *a)
             return assignleaf(a->opnd);
         return isnumeric(a->opnd[1]) ? stmtassignnum<KOTHER> : stmtassign;
     case RETURN:
-        return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn;
+        if (t == nullptr || (kindof(t) != KARG && kindof(t) != KVAR))
+            return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn<KOTHER>;
+        return kindof(t) == KARG ? stmtreturn<KARG> : stmtreturn<KVAR>;
     case CALL: return stmtcallonly;
     case PASTAT: return stmtcall<pastat, PASTAT>;
     case IF: return stmtcall<ifstat, IF>;
