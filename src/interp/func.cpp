@@ -1,5 +1,5 @@
 // User-defined functions: call frames, argument passing, parameter access.
-// A return stores its value in the frame through setreturn (run.cpp).
+// A return stores its value in the frame through setreturn (cellops.h).
 
 #include <cstdlib>
 #include <cstring>
@@ -104,8 +104,7 @@ inline void cellcopy(Cell *t, const Cell *c)
     Frame *nf = static_cast<Frame *>(realloc(frame, (size_t(nframe) + grow) * sizeof(Frame)));
     if (nf == nullptr)
         FATAL("out of space for stack frames in %s", fcn->name);
-    frame = nf;
-    memset(frame + nframe, 0, grow * sizeof(Frame));
+    frame = nf;   // (a frame is written whole when it is pushed)
     frameend = frame + nframe + grow;
     return frame + depth;
 }
@@ -138,19 +137,16 @@ inline void cellcopy(Cell *t, const Cell *c)
     }
 }
 
-// The parameters [0, ndef) of a call at its end: what they own is released.
-inline void dropparams(Cell *args, int ndef)
+// The parameters [t, end) of a call at its end: what they own is released.
+inline void dropparams(Cell *t, Cell *end)
 {
-    for (Cell *t = args, *end = args + ndef; t != end; t++) {
-        // (A SUBREF Cell, which argcell never hands out, keeps its ARR.)
-        if (!(t->flags & (ARR | STR))) {
+    for (; t != end; t++) {
+        if (!(t->flags & (ARR | STR)))
             continue;   // a number owns nothing
-        } else if (t->flags & ARR) {
-            if (t->subkind != SUBREF)   // else the caller's array
-                droparray(t, t->next);
-        } else if ((t->flags & (STR | DONTFREE)) == STR) {
+        if ((t->flags & ARR) && t->subkind != SUBREF)   // (else the caller's array)
+            droparray(t, t->next);
+        else if ((t->flags & (ARR | STR | DONTFREE)) == STR)
             dropstring(t);
-        }
     }
 }
 
@@ -286,7 +282,7 @@ template <bool REF>
         printf("finished exec of %s, frp=%d\n", fcn->name, static_cast<int>(frp - frame));
     // Decided now: cleaning up may free the Cell y is (an element of a local).
     bool yfree = istemp(y);
-    dropparams(cells, ndef);
+    dropparams(cells, end);
     if (yfree)
         tfreecell(y);
     if (trace) [[unlikely]]
