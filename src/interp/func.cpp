@@ -39,8 +39,9 @@ const char *dbgval(const Cell *c)
 }
 
 // The chunk after paramchunk, which has no room for a call's parameters (at
-// most MAXARGS, far fewer than a chunk holds).
-[[gnu::noinline, gnu::cold]] Cellchunk *nextchunk(const char *fname)
+// most MAXARGS, far fewer than a chunk holds), made paramchunk; returns its
+// first Cell.
+[[gnu::noinline, gnu::cold]] Cell *nextchunk(const char *fname)
 {
     Cellchunk *c = paramchunk != nullptr ? paramchunk->next : nullptr;
     if (c == nullptr) {
@@ -53,7 +54,8 @@ const char *dbgval(const Cell *c)
             paramchunk->next = c;
     }
     c->top = c->cells;
-    return c;
+    paramchunk = c;
+    return c->cells;
 }
 
 // What a parameter without an argument starts as: an uninitialised local,
@@ -82,7 +84,7 @@ inline void cellcopy(Cell *t, const Cell *c)
         frameend = frame + 100;
         frp = frame;
         stacklimit = calllimit;
-        paramchunk = nextchunk(fcn->name);   // so that a call never finds none
+        nextchunk(fcn->name);   // so that a call never finds none
     }
     // The nesting guard eval applies to every node, for the call itself:
     // the fast path's only test is the one against stacklimit, which is
@@ -202,13 +204,12 @@ template <bool REF>
 // Pops the current frame and its parameter Cells.
 static inline void popframe()
 {
-    Frame *f = frp;
     Cellchunk *c = paramchunk;
-    c->top = f->argcells;   // the call's Cells lie at its top
+    c->top = frp->argcells;   // the call's Cells lie at its top
     // Only a call whose Cells did not fit in the chunk before starts a chunk.
-    if (f->argcells == c->cells && c->prev != nullptr) [[unlikely]]
+    if (c->top == c->cells && c->prev != nullptr) [[unlikely]]
         paramchunk = c->prev;
-    frp = f - 1;
+    frp--;
 }
 
 // The call itself, made twice over: by the reference path (REF), which
@@ -237,12 +238,10 @@ template <bool REF>
     int ndef = static_cast<int>(fcn->numval);
     if (!checked && (REF || ncall > ndef || ncall + ndef > MAXARGS)) [[unlikely]]
         checkcall(fcn, ncall, ndef);
-    Cell *cells = paramchunk->top, *end = cells + ndef;
-    if (end > paramchunk->cells + CELLCHUNK) [[unlikely]] {
-        paramchunk = nextchunk(fcn->name);
-        cells = paramchunk->cells;
-        end = cells + ndef;
-    }
+    Cell *cells = paramchunk->top;
+    if (cells + ndef > paramchunk->cells + CELLCHUNK) [[unlikely]]
+        cells = nextchunk(fcn->name);
+    Cell *end = cells + ndef;
     paramchunk->top = end;
 
     // Arguments that are arithmetic, as the resolving pass marked them
@@ -327,16 +326,12 @@ double callnumber(Node *p)
     return invoke<false>(p->opnd, true)->retnum;
 }
 
-// No call is in progress once exit has abandoned them, not even one whose
-// arguments were being evaluated.
+// No call is in progress once exit has abandoned them (the Cells of one
+// whose arguments were being evaluated are only left in place).
 void dropcalls()
 {
-    frp = frame;
-    if (frame != nullptr) {
-        while (paramchunk->prev != nullptr)   // back to the first chunk
-            paramchunk = paramchunk->prev;
-        paramchunk->top = paramchunk->cells;
-    }
+    while (frp != frame)   // (both null before the first call)
+        popframe();
 }
 
 Cell *arg(Node **a, int)
