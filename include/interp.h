@@ -228,7 +228,6 @@ void dropcalls();                  // the calls exit abandoned are popped
 // which holds the result until the next call.
 Frame *callframe(Node *p);
 Cell *resultcell(Frame *f);        // that result as a Cell (a temporary)
-Cell *callvalue(Node *p);          // the CALL node p, for its value: its value entry
 double callnumber(Node *p);        // the CALL node p, for the number of its result: its number entry
 Cell *arg(Node **a, int n);
 // The Cell of the parameter whose ARG node has the operands a, as arg

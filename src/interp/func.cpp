@@ -70,11 +70,10 @@ inline void cellcopy(Cell *t, const Cell *c)
     t->slot = 0;
 }
 
-// The rare steps of a call, kept out of its path so that the common case
-// stays small.
-
-// A call whose stack position is below stacklimit: the first call, which
-// sets up the frames and the real limit, or one nested too deep.
+// The rare steps of a call are kept out of its path, so that the common
+// case stays small. First, a call whose stack position is below
+// stacklimit: the first call, which sets up the frames and the real limit,
+// or one nested too deep.
 [[gnu::noinline, gnu::cold]] void stackcheck(Cell *fcn)
 {
     if (frame == nullptr) {
@@ -313,11 +312,6 @@ Frame *callframe(Node *p)
 {
     curnode = p;   // as eval visits the call
     return invoke<false>(p->opnd, false);
-}
-
-Cell *callvalue(Node *p)
-{
-    return resultcell(callframe(p));
 }
 
 double callnumber(Node *p)

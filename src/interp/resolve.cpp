@@ -131,20 +131,6 @@ template <Kind K, unsigned X = 0>
            ((y->flags & (NUM | FLD | REC | X)) == NUM && (K != KNF || donefld));
 }
 
-// setnum for x, the Cell of an operand of kind T: a parameter is never a
-// built-in variable, and an uninitialised one (a fresh local) owns nothing
-// to release.
-template <Kind T>
-[[gnu::always_inline]] inline void storenum(Cell *x, double d)
-{
-    if (T == KARG && x->flags == (NUM | STR | DONTFREE))
-        x->flags = NUM | DONTFREE;
-    if (T == KARG && numonly(x))
-        x->numval = d + 0.0;
-    else
-        setnum(x, d);
-}
-
 // The Cell of the operand q of kind K, as operand() yields it.
 template <Kind K>
 [[gnu::always_inline]] inline Cell *cellof(Node *q)
@@ -381,7 +367,7 @@ Valentry valueentry(Node *p)
     if (p->nkind != NODEEXPR)
         return valgeneral;
     if (p->opcode == CALL)
-        return callvalue;
+        return [](Node *q) { return resultcell(callframe(q)); };
     if (isnumeric(p))   // arithmetic or length, by its number entry
         return valarith;
     if (p->opcode == ARRAY)
@@ -621,7 +607,7 @@ Cell *stmtopassign(Node *a)
         x->numval = opassign(op, x, x->numval, yf) + 0.0;
         return True;
     }
-    storenum<T>(x, opassign(op, x, num(x), yf));
+    setnum(x, opassign(op, x, num(x), yf));
     return True;
 }
 
@@ -661,7 +647,7 @@ Cell *stmtassignnum(Node *a)
         x->numval = d;
         return True;
     }
-    storenum<T>(x, d);
+    setnum(x, d);
     return True;
 }
 
@@ -677,10 +663,16 @@ Cell *stmtassigncall(Node *a)
     Cell *y = f->hasnum ? nullptr : resultcell(f);
     double d = f->retnum;   // read now: finding x may make calls
     Cell *x = cellof<T>(a->opnd[0]);
-    if (y != nullptr)
+    if (y != nullptr) {
         assigncopy(x, y);
-    else
-        storenum<T>(x, d);
+    } else if (T == KARG && (x->flags == (NUM | STR | DONTFREE) || numonly(x))) {
+        // A parameter is never a built-in variable, and an uninitialised
+        // one (a fresh local) owns nothing to release.
+        setflags(x, x->flags & ~STR);
+        x->numval = d + 0.0;
+    } else {
+        setnum(x, d);
+    }
     return T == KOTHER ? x : True;
 }
 
