@@ -144,7 +144,6 @@ char *xmalloc(size_t n, const char *who);   // n bytes; FATAL "out of memory in 
 Cell *catstr(Cell *a, Cell *b);             // a and b joined: a constant of its own, extended in place when a is the last result
 char *qstring(const char *s, int delim);    // escapes processed; caller frees
 int escletter(int c);                       // what \c stands for: \a \b \f \n \r \t \v, else c
-const char *flags2str(int flags);           // "NUM|STR|..." (static buffer)
 // The decimal digits of v, at least min of them (with leading zeros),
 // written backwards to end at t; returns where they start.
 template <typename Unsigned> inline char *digits(char *t, Unsigned v, int min = 1) {

@@ -640,24 +640,6 @@ char *qstring(const char *is, int delim) {
     return buf;
 }
 
-const char *flags2str(int flags) {
-    static const struct {
-        int value;
-        const char *name;
-    } flagtab[] = {{NUM, "NUM"}, {STR, "STR"}, {DONTFREE, "DONTFREE"}, {CON, "CON"},
-                   {ARR, "ARR"}, {FCN, "FCN"}, {FLD, "FLD"},           {REC, "REC"},
-                   {CONVC, "CONVC"}, {CONVO, "CONVO"}};
-    static char buf[100];
-    char *p = buf;
-    for (const auto &f : flagtab) {
-        if (!(flags & f.value)) continue;
-        if (p > buf) *p++ = '|';
-        p = stpcpy(p, f.name);
-    }
-    *p = '\0';
-    return buf;
-}
-
 char *tempstring(Cell *r, size_t n, const char *who) {
     if (n < TEMPAREA && r->slot) {
         char *area = reinterpret_cast<TempSlot *>(r)->area;
