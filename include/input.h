@@ -75,18 +75,19 @@ int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *n
 // out one after another, each ended by a NUL (out needs n + 1 bytes and
 // may be rec itself). Returns the number of fields, 0 for an empty record.
 int csvsplit(const char *rec, size_t n, char *out);
-// Warn, once per stream, that its record number nr (read from the input
-// named name) held a NUL byte: the string ends there, and the loss must
-// not be silent.
+// Warn, once per stream, that its record number nr (read from the input named
+// name) held a NUL byte: the string ends there, and the loss must not be silent.
 void nulwarning(Instream *s, long nr, const char *name);
 char *getargv(int n);                        // ARGV[n]'s string, or null
 bool isclvar(const char *arg);               // arg has the form name=value
 void setclvar(char *arg);                    // perform name=value
 void savefs();                               // inputFS = FS
 extern unsigned long fsseen;  // sepchanges when inputFS was last made FS
-// savefs, when FS may have changed since: the one test of "is FS
-// unchanged?" (the reference path saves it every time, for -d's traces).
-inline void keepfs() {
+// $0 is replaced: the fields are split anew when needed, with FS saved if it
+// changed: the one test of "is FS unchanged?" (-d saves it every time).
+inline void newrecord() {
+    donefld = false;
+    donerec = true;
     if (fsseen != sepchanges || inputFS == nullptr || !fastpaths())
         savefs();
 }

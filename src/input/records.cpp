@@ -327,9 +327,7 @@ inline void setrecord(char *buf, size_t len) {
         }
     }
     if (isrecord) {
-        donefld = false;
-        donerec = true;
-        keepfs();
+        newrecord();
         setrecord(*pbuf, len);
     }
     bump(nrloc);
@@ -387,9 +385,7 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
     if (dbg)
         printf("RS=<%s>, FS=<%s>, ARGC=%g, FILENAME=%s\n", *RS, *FS, argc(), *FILENAME);
     if (isrecord) {
-        donefld = false;
-        donerec = true;
-        keepfs();
+        newrecord();
     }
     char saveb0 = **pbuf;
     **pbuf = '\0';

@@ -718,9 +718,7 @@ void settarget(Cell *x, Workbuf &w) {
         setsval(x, w.buf);
         return;
     }
-    donefld = false;
-    donerec = true;
-    keepfs();
+    newrecord();
     dropstr(x);
     std::swap(record, w.buf);
     std::swap(recsize, w.size);
