@@ -672,16 +672,6 @@ inline void eachtext(const char *s, const char *end, const char *lit, size_t len
     }
 }
 
-// The leftmost occurrence of lit (len bytes, len > 0) in [s, end), or null.
-const char *findtext(const char *s, const char *end, const char *lit, size_t len) {
-    const char *r = nullptr;
-    eachtext(s, end, lit, len, [&](const char *at) {
-        r = at;
-        return false;
-    });
-    return r;
-}
-
 // Evaluating a value leaf cannot run program code; anything else (a call,
 // an assignment, getline) might change the target and free its string.
 bool pure(Node *n) { return n != nullptr && n->nkind == NODEVAL; }
@@ -783,48 +773,10 @@ void scanmatches(Workbuf &w, Dfa *pfa, const char *t, F onmatch) {
     pfa->initstate = savestate;
 }
 
-} // namespace
-
-Cell *sub(Node **a, int) {
-    Cell *x = target(a[3]);
-    bool safe_target = a[0] == nullptr || pure(a[1]);
-    safe_target = safe_target && pure(a[2]);
-    char *copy = safe_target ? nullptr : tostring(getsval(x));
-    Regex re(a, !pure(a[2]));
-    Cell *y = eval(a[2]);
-    Dfa *pfa = re.get();
-    const char *t = copy ? copy : textof(x);
-    Repl r = makerepl(textof(y));
-    Cell *result = False;
-    size_t litlen = 0;
-    const char *lit = plainliteral(pfa, &litlen);
-    const char *end = nullptr;
-    const char *mbeg = nullptr;
-    int mlen = 0;
-    if (litlen > 0) {
-        end = t + strlen(t);
-        mbeg = findtext(t, end, lit, litlen);
-        mlen = static_cast<int>(litlen);
-    } else if (pmatch(pfa, t)) {
-        mbeg = patbeg;
-        mlen = patlen;
-    }
-    if (mbeg != nullptr) {
-        Workbuf w("sub");
-        w.put(t, static_cast<size_t>(mbeg - t));
-        putrepl(w, r, mbeg, mlen);
-        const char *rest = mbeg + mlen;
-        w.put(rest, end != nullptr ? static_cast<size_t>(end - rest) : strlen(rest));
-        settarget(x, w);
-        result = True;
-    }
-    free(copy);
-    tempfree(x);
-    tempfree(y);
-    return result;
-}
-
-Cell *gsub(Node **a, int) {
+// sub (all false) and gsub: the first or every match in the target
+// replaced; returns how many were.
+template <bool all>
+Cell *substitute(Node **a) {
     Cell *x = target(a[3]);
     bool safe_target = (a[0] == nullptr || pure(a[1])) && pure(a[2]);
     char *copy = safe_target ? nullptr : tostring(getsval(x));
@@ -833,13 +785,14 @@ Cell *gsub(Node **a, int) {
     Dfa *pfa = re.get();
     const char *t = copy ? copy : textof(x);
     Repl r = makerepl(textof(y));
+    const char *who = all ? "gsub" : "sub";
     int count = 0;
     size_t litlen = 0;
     if (const char *lit = plainliteral(pfa, &litlen)) {
         // Successive occurrences of the text, each search starting after
         // the previous occurrence.
         const char *end = t + strlen(t);
-        Workbuf w("gsub");
+        Workbuf w(who);
         if (r.plain && r.len == litlen) {
             // A replacement as long as the text: the result is the target
             // copied whole, with each occurrence overwritten in place.
@@ -848,7 +801,7 @@ Cell *gsub(Node **a, int) {
                 if (count++ == 0)
                     w.put(t, n);
                 copyshort(w.buf + (at - t), r.s, litlen);
-                return true;
+                return all;
             });
         } else {
             const char *s = t;
@@ -857,7 +810,7 @@ Cell *gsub(Node **a, int) {
                 putrepl(w, r, at, static_cast<int>(litlen));
                 s = at + litlen;
                 count++;
-                return true;
+                return all;
             });
             if (count > 0)
                 w.put(s, static_cast<size_t>(end - s));
@@ -865,19 +818,25 @@ Cell *gsub(Node **a, int) {
         if (count > 0)
             settarget(x, w);
     } else if (pmatch(pfa, t)) {
-        Workbuf w("gsub");
+        Workbuf w(who);
         scanmatches(w, pfa, t, [&](const char *mbeg, int mlen) {
             putrepl(w, r, mbeg, mlen);
             count++;
-            return true;
+            return all;
         });
         settarget(x, w);
     }
     free(copy);
     tempfree(x);
     tempfree(y);
-    return numtemp(count);
+    return all ? numtemp(count) : count > 0 ? True : False;
 }
+
+} // namespace
+
+Cell *sub(Node **a, int) { return substitute<false>(a); }
+
+Cell *gsub(Node **a, int) { return substitute<true>(a); }
 
 Cell *gensub(Node **a, int) {
     Cell *x = execute(a[4]);
