@@ -840,7 +840,7 @@ void resolveoperands(Node *p)
     if (Node *s = p->opcode == ASSIGN ? a[1] : p; p->nkind == NODESTAT && s->opcode == SPLIT)
         s->opnd[4] = itonp(1);
     switch (p->opcode) {
-    case PROGRAM: case IF: case CONDEXPR: case SUBSTR:
+    case PROGRAM: case IF: case CONDEXPR: case SUBSTR: case PASTAT2: case IN:
         resolvelist(a[0]);
         resolvelist(a[1]);
         resolvelist(a[2]);
@@ -855,11 +855,6 @@ void resolveoperands(Node *p)
     case AND: case BOR: case CAT: case ARRAY: case INTEST: case DELETE: case INDEX:
         resolvelist(a[0]);
         resolvelist(a[1]);
-        break;
-    case PASTAT2: case IN:
-        resolvelist(a[0]);
-        resolvelist(a[1]);
-        resolvelist(a[2]);
         break;
     case FOR:
         resolvelist(a[0]);
