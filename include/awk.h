@@ -75,6 +75,8 @@ struct Array {
                          // noted (see numelem); null until one is
     unsigned nints;      // entries of ints
     Cell *last;          // the cell reached last, tried first (see symtab.cpp)
+    int split;           // elements 1 to split, entered by split, are all the
+                         // table holds; 0 once a cell enters or leaves
 };
 
 // ---- Parse-tree node ----

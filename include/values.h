@@ -195,13 +195,12 @@ unsigned hash(const char *s, unsigned hsize);
 void rehash(Array *tp);
 void freesymtab(Cell *ap);                  // release an array's contents and table
 void freeelem(Cell *ap, const char *s);     // remove one element
-// The table split filled last, while it still holds just what split
-// entered (entering or removing any cell, or freeing the table, forgets
-// it): split may then give its cells new values instead of new cells.
-extern Array *splitkept;
-// Give the table cell p the value (s of len bytes, f, flags t) that
-// setsymtab gives a new cell; its owned string, if any, is released.
-void refillcell(Cell *p, const char *s, size_t len, Awkfloat f, unsigned t);
+// split's stores: element k (1, 2, ... in order) of tp gets the value (s
+// of len bytes, f, flags t) setsymtab gives a new cell, in the cell it has
+// when tp holds just what the last split left (tp->split); splitdone then
+// removes the elements that split left beyond the new count n.
+void splitput(Array *tp, int k, const char *s, size_t len, Awkfloat f, unsigned t);
+void splitdone(Cell *ap, int n);
 
 void syminit();
 void arginit(int ac, char **av);

@@ -107,56 +107,14 @@ Cell *sindex(Node **a, int) {
 
 namespace {
 
-// The key of element n ("%d" of a positive int), written at the end of buf.
-char *keyof(char (&buf)[50], int n) {
-    char *p = buf + sizeof buf;
-    *--p = '\0';
-    do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    return p;
-}
-
-// Refilling. A split that leaves at most KEEPCELLS elements notes its
-// table (splitkept) and the cells of its elements. The next split into
-// that table, when nothing has entered or removed a cell since, gives
-// those cells their new values instead of freeing them and making new
-// ones. The table it leaves is the one a fresh table would be after the
-// same keys were entered in the same order: a table of that size never
-// grows, new keys go to the heads of their chains as they would, and
-// removing the keys beyond the new count leaves the other chains in order.
-// Only a split that runs first in its statement (the statement itself, or
-// the value an assignment statement stores), outside any function call,
-// refills: no evaluation can then be holding an element, which would see
-// the new value where a fresh table leaves it the empty value of a freed
-// cell. The resolving pass marks such a split (a[4]).
-constexpr int KEEPCELLS = 2 * NSYMTAB;
-Cell *keptcells[KEEPCELLS];
-int nkept;      // the elements of splitkept, whose cells keptcells holds
-int nrefill;    // elements 1 to nrefill of the split in progress refill kept cells
-
-// Store element n with the value (t, of len bytes, v, flags) as setsymtab
-// would.
-void storeelem(Array *tp, int n, const char *t, size_t len, double v, unsigned flags) {
-    if (n <= nrefill) {
-        refillcell(keptcells[n - 1], t, len, v, flags);
-        return;
-    }
-    char num[50];
-    Cell *c = setsymtab(keyof(num, n), t, v, flags, tp);
-    if (n <= KEEPCELLS)
-        keptcells[n - 1] = c;
-}
-
 // Store one piece as element n: a numeric string when its whole text is a
 // number, a plain string otherwise.
 void storepiece(Array *tp, int n, const char *t, size_t len) {
     double v;
     if (numtext(t, &v))
-        storeelem(tp, n, t, len, v, STR | NUM);
+        splitput(tp, n, t, len, v, STR | NUM);
     else
-        storeelem(tp, n, t, len, 0.0, STR);
+        splitput(tp, n, t, len, 0.0, STR);
 }
 
 void storepiece(Array *tp, int n, const char *t) {
@@ -230,9 +188,9 @@ int charsplit(Array *tp, const char *s) {
     for (; *s != '\0'; s++) {
         char buf[2] = {*s, '\0'};
         if (isdigit(static_cast<uschar>(*s)))
-            storeelem(tp, ++n, buf, 1, *s - '0', STR | NUM);
+            splitput(tp, ++n, buf, 1, *s - '0', STR | NUM);
         else
-            storeelem(tp, ++n, buf, 1, 0.0, STR);
+            splitput(tp, ++n, buf, 1, 0.0, STR);
     }
     return n;
 }
@@ -358,15 +316,17 @@ Cell *split(Node **a, int) {
     // would free cells the program tree still points to.
     if (ap == symtabloc)
         FATAL("cannot split into SYMTAB");
+    // Only a split that runs first in its statement (the statement itself,
+    // or the value an assignment statement stores), outside any function
+    // call, refills the table (a[4]): no evaluation can then be holding an
+    // element, which would see the new value where a fresh table leaves it
+    // the empty value of a freed cell.
     Array *table;
-    if (statement && fastpaths() && frp == frame && (ap->flags & ARR) && splitkept != nullptr &&
-        ap->arr == splitkept) {
+    if (statement && fastpaths() && frp == frame && (ap->flags & ARR) && ap->arr->split > 0) {
         // For-in loops over the table stop, as they do when it is freed.
         walkdrop(ap->arr);
-        nrefill = nkept;
         table = ap->arr;
     } else {
-        splitkept = nullptr;    // keptcells is about to change
         if (ap->flags & ARR)
             freesymtab(ap);
         table = makesymtab(NSYMTAB);
@@ -391,19 +351,7 @@ Cell *split(Node **a, int) {
         n = charsplit(tp, origs);
     else
         n = sepsplit(tp, origs, *sep);
-    if (nrefill > n) {
-        // The kept elements beyond the new count go.
-        char num[50];
-        for (int k = nrefill; k > n; k--)
-            freeelem(ap, keyof(num, k));
-    }
-    nrefill = 0;
-    if (fastpaths() && n <= KEEPCELLS) {
-        splitkept = tp;
-        nkept = n;
-    } else {
-        splitkept = nullptr;
-    }
+    splitdone(ap, n);
 
     tempfree(ap);
     if (sepcell)

@@ -265,14 +265,6 @@ void freecell(Cell *c) {
 
 unsigned hash(const char *s, unsigned hsize) { return hsize ? keyhash(s) % hsize : 0; }
 
-Array *splitkept;
-
-void refillcell(Cell *p, const char *s, size_t len, Awkfloat f, unsigned t) {
-    if ((p->flags & (STR | DONTFREE)) == STR) free(p->strval);
-    size_t cap = 0;
-    char *area = inlinearea(p, &cap);
-    fillcell(p, area, cap, s, len, f, t);
-}
 
 static_assert(sizeof(unsigned) == 4, "32-bit hash arithmetic");
 
@@ -290,7 +282,7 @@ Array *makesymtab(int n) {
     Cell **tp = static_cast<Cell **>(calloc(static_cast<size_t>(n), sizeof(Cell *)));
     if (ap == nullptr || tp == nullptr) FATAL("out of space in makesymtab");
     *ap = Array{.count = 0, .size = n, .buckets = tp, .recent = nullptr, .ints = nullptr,
-                .nints = 0, .last = nullptr};
+                .nints = 0, .last = nullptr, .split = 0};
     return ap;
 }
 
@@ -310,7 +302,7 @@ Array *makesymtab(int n) {
     if (s == nullptr) s = "";
     fillcell(p, p->name + namelen + 1, size - sizeof(Cell) - HASHSLOT - namelen - 1, s, keylen(s),
              f, t);
-    if (tp == splitkept) splitkept = nullptr;
+    tp->split = 0;
     if (tp->count++ >= 2 * tp->size) rehash(tp);
     Cell **head = &tp->buckets[bucketof(h, static_cast<unsigned>(tp->size))];
     p->next = *head;
@@ -365,14 +357,18 @@ Cell *elemcell(const char *n, size_t len, Array *tp) {
     return reach(n, len, tp, [n, len] { return hashbytes(n, len); }, true);
 }
 
-// numelem (make set) and numlookup: the element keyed by the text of k
-// ("%.30g" of a whole number is its digits).
+// The key that is the text of k ("%.30g" of a whole number is its
+// digits), written at the end of buf.
+static char *intkey(char (&buf)[12], unsigned k) {
+    buf[11] = '\0';
+    return digits(buf + 11, k);
+}
+
+// numelem (make set) and numlookup: the element keyed by the text of k.
 [[gnu::always_inline]] static inline Cell *numcell(Array *tp, unsigned k, bool make) {
     if (k < tp->nints && tp->ints[k] != nullptr) return tp->ints[k];
-    char buf[12], *key = buf + sizeof buf;
-    *--key = '\0';
-    key = digits(key, k);
-    size_t len = static_cast<size_t>(buf + sizeof buf - 1 - key);
+    char buf[12], *key = intkey(buf, k);
+    size_t len = static_cast<size_t>(buf + 11 - key);
     Cell *p = reach(key, len, tp, [key, len] { return hashbytes(key, len); }, make);
     if (p != nullptr) noteint(tp, k, p);
     return p;
@@ -380,6 +376,44 @@ Cell *elemcell(const char *n, size_t len, Array *tp) {
 
 Cell *numelem(Array *tp, unsigned k) { return numcell(tp, k, true); }
 Cell *numlookup(Array *tp, unsigned k) { return numcell(tp, k, false); }
+
+// Refilling. A split gives a table its elements 1, 2, ... in order (noted
+// by number where the whole-number index has room) and leaves split set to
+// their count while the table holds nothing else; entering or removing a
+// cell, or freeing the table, clears it. The next split into that table
+// gives those cells their new values instead of freeing them and making new
+// ones. The table it leaves is the one a fresh table would be after the
+// same keys were entered in the same order: up to 2 * NSYMTAB elements a
+// table of that size never grows, new keys go to the heads of their chains
+// as they would, and removing the keys beyond the new count leaves the
+// other chains in order.
+void splitput(Array *tp, int k, const char *s, size_t len, Awkfloat f, unsigned t) {
+    auto u = static_cast<unsigned>(k);
+    if (k <= tp->split) {
+        Cell *p = numlookup(tp, u);
+        if ((p->flags & (STR | DONTFREE)) == STR) free(p->strval);
+        size_t cap = 0;
+        char *area = inlinearea(p, &cap);
+        fillcell(p, area, cap, s, len, f, t);
+        return;
+    }
+    char buf[12];
+    Cell *p = setsymtab(intkey(buf, u), s, f, t, tp);
+    if (u < tp->nints) tp->ints[u] = p;
+}
+
+// Out of line, so that a split that leaves at least as many elements as
+// the one before costs splitdone no saved registers.
+[[gnu::noinline]] static void dropbeyond(Cell *ap, int n) {
+    char buf[12];
+    for (int k = ap->arr->split; k > n; k--)
+        freeelem(ap, intkey(buf, static_cast<unsigned>(k)));
+}
+
+void splitdone(Cell *ap, int n) {
+    if (ap->arr->split > n) dropbeyond(ap, n);
+    ap->arr->split = n <= 2 * NSYMTAB ? n : 0;
+}
 
 unsigned keyhash(const char *s) { return hashbytes(s, strlen(s)); }
 
@@ -408,7 +442,6 @@ void freesymtab(Cell *ap) {
     if (!(ap->flags & ARR) || ap->arr == nullptr) return;
     Array *tp = ap->arr;
     walkdrop(tp);   // for-in loops over this table stop instead of reading freed cells
-    if (tp == splitkept) splitkept = nullptr;
     // Once count reaches 0 every cell is gone and the buckets not yet
     // visited are empty: a small array in a large table stops early. Empty
     // buckets are passed over four at a time.
@@ -433,6 +466,7 @@ void freesymtab(Cell *ap) {
     tp->ints = nullptr;
     tp->nints = 0;
     tp->last = nullptr;
+    tp->split = 0;
     if (tp->count != 0)
         WARNING("can't happen: inconsistent element count freeing %s", nn(ap->name));
     if (tp->size == NSYMTAB && nspare < NSPARE) {
@@ -454,7 +488,7 @@ void freeelem(Cell *ap, const char *s) {
         if (Cell *p = *link; keyhash(p) == full && samekey(keyarea(p), s, len)) {
             *link = p->next;
             walkskip(p);    // for-in loops about to visit p go on with its successor
-            if (tp == splitkept) splitkept = nullptr;
+            tp->split = 0;
             forget(p, tp);
             freecell(p);
             tp->count--;

@@ -487,6 +487,30 @@ af 2: 2=in2 1=in1
 2: 2=x 1=z  1 k
 .
 
+=== split refills every array it filled, not only the last: two in turn, one deleted whole, one split through a parameter, one changed between
+args: -f p.awk
+file p.awk:
+function fill(a) { split("m n o", a) }
+function show(a,   i, o) { for (i = 1; i <= 6; i++) if (i in a) o = o " " i "=" a[i]; return length(a) ":" o }
+BEGIN {
+    split("a b c", t); split("1 2 3 4", u); split("d e", t); split("5", u); print show(t), show(u)
+    delete t; split("f g", t); print show(t)
+    fill(u); print show(u); split("x y z", u); print show(u)
+    t[3]; split("h i", t); print show(t)
+    delete u[1]; u[1] = "w"; split("p q r s", u); print show(u)
+    for (k in u) { split("v", u); n++ } print n, show(u)
+}
+.
+stdout:
+2: 1=d 2=e 1: 1=5
+2: 1=f 2=g
+3: 1=m 2=n 3=o
+3: 1=x 2=y 3=z
+2: 1=h 2=i
+4: 1=p 2=q 3=r 4=s
+1 1: 1=v
+.
+
 === split refilling a table near its growth point gives the for-in order of a fresh table
 args: -f q.awk
 file q.awk:
