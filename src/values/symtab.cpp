@@ -397,8 +397,12 @@ void splitput(Array *tp, int k, const char *s, size_t len, Awkfloat f, unsigned 
         fillcell(p, area, cap, s, len, f, t);
         return;
     }
-    char buf[12];
-    Cell *p = setsymtab(intkey(buf, u), s, f, t, tp);
+    // Element k is not in the table yet: it is entered without the search
+    // of setsymtab (which the reference path and its traces keep).
+    char buf[12], *key = intkey(buf, u);
+    size_t n = static_cast<size_t>(buf + 11 - key);
+    Cell *p = fastpaths() ? enter(key, n, hashbytes(key, n), s, f, t, tp)
+                          : setsymtab(key, s, f, t, tp);
     if (u < tp->nints) tp->ints[u] = p;
 }
 
