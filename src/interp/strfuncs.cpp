@@ -240,40 +240,24 @@ int sepsplit(Array *tp, char *s, char sep) {
 
 // The copy of the string being split (the original may be an element of
 // the array that is cleared), in a buffer kept between calls so that a
-// split per record does not allocate one. A nested split (from a function
-// called while the separator is evaluated) finds the buffer taken and
-// allocates its own; a buffer grown beyond KEEPSPLIT is not kept.
-char *splitspare;
-size_t splitsparesize;
-constexpr size_t KEEPSPLIT = 1 << 16;
+// split per record does not allocate one; a nested split (from a function
+// called while the separator is evaluated) finds it taken and takes its own.
+SpareBuf splitspare;
 
-struct SplitText {
-    char *s;
-    size_t size;
-    explicit SplitText(const char *from) {
-        size_t len = strlen(from);
-        if (splitspare != nullptr && len + SPLITPAD < splitsparesize) {
-            s = splitspare;
-            size = splitsparesize;
-            splitspare = nullptr;
-        } else {
-            size = len + SPLITPAD < 256 ? 256 : len + 1 + SPLITPAD;
-            s = xmalloc(size, "split");
+struct SplitText : SpareUse {
+    explicit SplitText(const char *from) : SpareUse(splitspare, 256, "split") {
+        size_t len = strlen(from), need = len + 1 + SPLITPAD;
+        if (need > static_cast<size_t>(size)) {
+            if (need > INT_MAX)
+                FATAL("out of memory in split");
+            free(buf);
+            buf = nullptr;
+            buf = xmalloc(need, "split");
+            size = static_cast<int>(need);
         }
-        memcpy(s, from, len + 1);
-        memset(s + len + 1, 0, SPLITPAD);
+        memcpy(buf, from, len + 1);
+        memset(buf + len + 1, 0, SPLITPAD);
     }
-    ~SplitText() {
-        if (size <= KEEPSPLIT && (splitspare == nullptr || splitsparesize < size)) {
-            free(splitspare);
-            splitspare = s;
-            splitsparesize = size;
-        } else {
-            free(s);
-        }
-    }
-    SplitText(const SplitText &) = delete;
-    SplitText &operator=(const SplitText &) = delete;
 };
 
 } // namespace
@@ -282,7 +266,7 @@ Cell *split(Node **a, int) {
     const bool statement = a[4] != nullptr;
     Cell *y = execute(a[0]);
     SplitText text(getsvalfast(y));
-    char *origs = text.s;
+    char *origs = text.buf;
     tempfree(y);
 
     int sepkind = ptoi(a[3]);
