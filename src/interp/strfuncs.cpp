@@ -251,7 +251,6 @@ struct SplitText : SpareUse {
             if (need > INT_MAX)
                 FATAL("out of memory in split");
             free(buf);
-            buf = nullptr;
             buf = xmalloc(need, "split");
             size = static_cast<int>(need);
         }

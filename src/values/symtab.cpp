@@ -265,7 +265,6 @@ void freecell(Cell *c) {
 
 unsigned hash(const char *s, unsigned hsize) { return hsize ? keyhash(s) % hsize : 0; }
 
-
 static_assert(sizeof(unsigned) == 4, "32-bit hash arithmetic");
 
 // Emptied tables of the usual size are kept for reuse, so that a program
