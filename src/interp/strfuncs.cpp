@@ -836,19 +836,16 @@ const Casetab &bytetab(int how) {
     return how == FTOUPPER ? up : low;
 }
 
-// Does the single-byte locale map exactly the ASCII letters, as the C
-// locale does? Then a branch-free loop the compiler can vectorise serves.
-bool plainascii() {
-    static const bool plain = [] {
-        const Casetab &up = bytetab(FTOUPPER), &low = bytetab(FTOLOWER);
-        for (int c = 0; c < 256; c++) {
-            bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
-            if (up[c] != (lower ? c - 32 : c) || low[c] != (upper ? c + 32 : c))
-                return false;
-        }
-        return true;
-    }();
-    return plain;
+// Do the tables map exactly the ASCII letters among the bytes below n, as
+// the C locale does? Then a branch-free loop the compiler can vectorise
+// serves.
+bool plainascii(const Casetab &up, const Casetab &low, int n) {
+    for (int c = 0; c < n; c++) {
+        bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+        if (up[c] != (lower ? c - 32 : c) || low[c] != (upper ? c + 32 : c))
+            return false;
+    }
+    return true;
 }
 
 // Sixteen bytes at a time with the compiler's vector extension (dst and src
@@ -893,6 +890,20 @@ void asciicase(char *dst, const char *src, size_t len, int how) {
     }
 }
 
+// The end of the run of ASCII bytes that begins at p.
+const char *asciirun(const char *p, const char *end) {
+#ifdef __SSE2__
+    for (; end - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(v)))
+            return p + __builtin_ctz(m);
+    }
+#endif
+    while (p < end && static_cast<uschar>(*p) < 128)
+        p++;
+    return p;
+}
+
 size_t mbmax() {
     static const size_t n = MB_CUR_MAX;
     return n;
@@ -917,7 +928,8 @@ char *mapcase(const char *s, int how) {
     size_t maxlen = mbmax();
     if (maxlen == 1) {
         char *buf = xmalloc(len + 1, "mapcase");
-        if (plainascii()) {
+        static const bool plain = plainascii(bytetab(FTOUPPER), bytetab(FTOLOWER), 256);
+        if (plain) {
             asciicase(buf, s, len, how);
         } else {
             const Casetab &tab = bytetab(how);
@@ -932,14 +944,23 @@ char *mapcase(const char *s, int how) {
         FATAL("out of memory in mapcase");
     char *buf = xmalloc(len * maxlen + 1, "mapcase");
     const Casetab &fast = asciitab(how);
+    static const bool plain = plainascii(asciitab(FTOUPPER), asciitab(FTOLOWER), 128);
     mbstate_t ins{}, outs{};
     const char *p = s, *end = s + len;
     char *q = buf;
     while (p < end) {
         uschar c = static_cast<uschar>(*p);
+        // A run of such bytes leaves both states as they are: they are
+        // tested once for the run.
         if (c < 128 && fast[c] != 0 && mbsinit(&ins) && mbsinit(&outs)) {
-            *q++ = static_cast<char>(fast[c]);
-            p++;
+            if (plain) {
+                const char *r = asciirun(p, end);
+                asciicase(q, p, static_cast<size_t>(r - p), how);
+                q += r - p;
+                p = r;
+            }
+            for (; p < end && (c = static_cast<uschar>(*p)) < 128 && fast[c] != 0; p++)
+                *q++ = static_cast<char>(fast[c]);
             continue;
         }
         // Bytes that are no character of the locale (a Latin-1 name in
