@@ -325,6 +325,14 @@ stdout:
 DÉJÀ VU àéî ok 2
 .
 
+=== toupper and tolower in a UTF-8 locale across ASCII runs longer than a block
+env LC_ALL=C.UTF-8
+args: 'BEGIN { s = "the quick brown fox jumps é over the lazy dog ÀB c"; print toupper(s); print tolower(toupper(s)) }'
+stdout:
+THE QUICK BROWN FOX JUMPS É OVER THE LAZY DOG ÀB C
+the quick brown fox jumps é over the lazy dog àb c
+.
+
 === toupper and tolower copy bytes that are no character of a UTF-8 locale and go on
 env LC_ALL=C.UTF-8
 cmd: printf 'caf\351 na\303\257ve \377\303\nNext\n' | $AWK '{ print toupper($0); print tolower($0) }' | LC_ALL=C od -An -c
