@@ -94,8 +94,8 @@ struct Node {
     // null when the tree runs by execute and proctab alone.
     double (*numf)(Node *);  // the node's value as a number
     bool (*condf)(Node *);   // whether the node holds, as a condition
-    Cell *(*valf)(Node *);   // its value, as execute yields it; for an
-                             // assignable node the Cell to assign
+    Cell *(*valf)(Node *);   // its value, as execute yields it (a list's, in its
+                             // first statement); for an assignable node the Cell to assign
     Cell *(*stmtf)(Node *);  // run as a statement of a list
 };
 

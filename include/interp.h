@@ -156,7 +156,7 @@ inline Cell *statement(Node *a) {
 // Statement lists are walked in a loop, not by recursion along nlink, so a
 // long list of statements does not deepen the machine stack. The resolving
 // pass takes a list whole or not at all: R tells a list whose statements
-// all run by their entries.
+// all run by their entries, one by one.
 template <bool R>
 [[gnu::always_inline]] inline Cell *walk(Node *u) {
     for (Node *a = u;; a = a->nlink) {
@@ -185,8 +185,11 @@ Cell *walkunresolved(Node *u);   // walk<false>, out of line
 [[gnu::always_inline]] inline Cell *runlist(Node *u) {
     if (u == nullptr)
         return True;
-    if (u->stmtf != nullptr)
-        return walk<true>(u);
+    if (u->valf != nullptr) {   // a resolved list from its first statement
+        Cell *x = u->valf(u);
+        fieldsync(x);
+        return x;
+    }
     return u->nkind != NODESTAT ? eval(u) : walkunresolved(u);   // execute of an expression
 }
 

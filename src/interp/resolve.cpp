@@ -718,6 +718,43 @@ Cell *stmtreturn(Node *a)
     return jret;
 }
 
+// A statement with more after it in its list runs the rest as well, as
+// the list walk would: it goes on to the next statement's entry by a jump,
+// not a return to a walk, so the first statement's entry runs the list
+// whole, each statement costing its own work and little more.
+[[gnu::noinline, gnu::cold]] Cell *thenrest(Node *a, Cell *x)
+{
+    if (x->kind == CELLJUMP)   // (a jump needs no field update)
+        return x;
+    fieldsync(x);
+    tempfree(x);
+    Node *n = a->nlink;
+    return n->stmtf(n);
+}
+
+template <Stmtentry F>
+[[gnu::flatten]] Cell *chained(Node *a)
+{
+    Cell *x = F(a);
+    if (x != True && !settled(x)) [[unlikely]]
+        return thenrest(a, x);
+    Node *n = a->nlink;
+    return n->stmtf(n);
+}
+
+// F, or chained<F> for a statement that runs the rest of its list.
+template <Stmtentry F>
+Stmtentry listed(bool chain)
+{
+    return chain ? chained<F> : F;
+}
+
+// A list of more statements than that runs by the walk instead, so that
+// where the compiler makes no such jumps the machine stack stays shallow.
+constexpr int CHAINMAX = 64;
+
+Cell *walkresolved(Node *u) { return walk<true>(u); }
+
 // For y a + - * of a variable and a variable or constant: the statement
 // entry make gives for y's arithplain; else nullptr.
 template <class Make>
@@ -743,91 +780,101 @@ Stmtentry witharith(Node *y, Make make)
 }
 
 // x op= y for a plain leaf x; OP as for stmtopassign.
-Stmtentry opassignleaf(int op, Node *y)
+Stmtentry opassignleaf(int op, Node *y, bool at)
 {
     return byop<ADDEQ, SUBEQ, MULTEQ>(op, [&]<int OP>() {
         return bykind(kindof(y), [&]<Kind R>() -> Stmtentry {
             if constexpr (R != KOTHER)
-                return stmtopassign<KVAR, KOTHER, OP, leafnum<R>>;
-            auto make = []<Arithplain A>() { return stmtopassign<KVAR, KOTHER, OP, A>; };
+                return listed<stmtopassign<KVAR, KOTHER, OP, leafnum<R>>>(at);
+            auto make = [at]<Arithplain A>() {
+                return listed<stmtopassign<KVAR, KOTHER, OP, A>>(at);
+            };
             if (Stmtentry f = witharith(y, make))
                 return f;
-            return stmtopassign<KVAR, KOTHER, OP>;
+            return listed<stmtopassign<KVAR, KOTHER, OP>>(at);
         });
     });
 }
 
 // x = y for a plain leaf x.
-Stmtentry assignleaf(Node **a)
+Stmtentry assignleaf(Node **a, bool at)
 {
     Node *y = a[1];
     if (isnumeric(y)) {
-        if (Stmtentry f = witharith(y, []<Arithplain A>() { return stmtassignnum<KVAR, A>; }))
+        auto make = [at]<Arithplain A>() { return listed<stmtassignnum<KVAR, A>>(at); };
+        if (Stmtentry f = witharith(y, make))
             return f;
-        return stmtassignnum<KVAR>;
+        return listed<stmtassignnum<KVAR>>(at);
     }
-    return bykind(kindof(y), [a]<Kind R>() -> Stmtentry {
+    return bykind(kindof(y), [a, at]<Kind R>() -> Stmtentry {
         if constexpr (R == KOTHER)
-            return concatshape(a) != 0 ? stmtassign : stmtcopy;
-        return stmtassignnum<KVAR, leafnum<R, true>, true>;
+            return concatshape(a) != 0 ? listed<stmtassign>(at) : listed<stmtcopy>(at);
+        return listed<stmtassignnum<KVAR, leafnum<R, true>, true>>(at);
     });
 }
 
-Stmtentry statemententry(Node *a)
+// The statement entry of a; at: it runs the rest of its list.
+Stmtentry statemententry(Node *a, bool at)
 {
     int op = a->opcode;
     if (op == 0)   // a value alone as a statement (such as "x;"): no effect
-        return valpure<KVAR>;
+        return listed<valpure<KVAR>>(at);
     Node *t = a->opnd[0];
     switch (op) {
     case PREINCR: case POSTINCR: case PREDECR: case POSTDECR: {
         bool up = op == PREINCR || op == POSTINCR;
         if (plainleaf(t))
-            return up ? stmtincr<KVAR, 1> : stmtincr<KVAR, -1>;
-        return up ? stmtincr<KOTHER, 1> : stmtincr<KOTHER, -1>;
+            return up ? listed<stmtincr<KVAR, 1>>(at) : listed<stmtincr<KVAR, -1>>(at);
+        return up ? listed<stmtincr<KOTHER, 1>>(at) : listed<stmtincr<KOTHER, -1>>(at);
     }
     case ADDEQ: case SUBEQ: case MULTEQ: case DIVEQ: case MODEQ: case POWEQ: {
         Node *y = a->opnd[1];
         if (plainleaf(t))
-            return opassignleaf(op, y);
+            return opassignleaf(op, y, at);
         if (kindof(y) == KCONST)
-            return stmtopassign<KOTHER, KCONST>;
+            return listed<stmtopassign<KOTHER, KCONST>>(at);
         if (isnumeric(y) || (y->nkind == NODEEXPR && y->opcode == CALL))
-            return stmtopassign<KOTHER, KOTHER>;
-        return stmtassign;
+            return listed<stmtopassign<KOTHER, KOTHER>>(at);
+        return listed<stmtassign>(at);
     }
     case ASSIGN:
         if (a->opnd[1]->nkind == NODEEXPR && a->opnd[1]->opcode == CALL) {
             Kind k = kindof(t);
-            return k == KVAR   ? stmtassigncall<KVAR>
-                   : k == KARG ? stmtassigncall<KARG>
-                               : stmtassigncall<KOTHER>;
+            return k == KVAR   ? listed<stmtassigncall<KVAR>>(at)
+                   : k == KARG ? listed<stmtassigncall<KARG>>(at)
+                               : listed<stmtassigncall<KOTHER>>(at);
         }
         if (plainleaf(t))
-            return assignleaf(a->opnd);
-        return isnumeric(a->opnd[1]) ? stmtassignnum<KOTHER> : stmtassign;
-    case RETURN:
+            return assignleaf(a->opnd, at);
+        return isnumeric(a->opnd[1]) ? listed<stmtassignnum<KOTHER>>(at) : listed<stmtassign>(at);
+    case RETURN:   // (nothing after a return runs)
         if (t == nullptr || (kindof(t) != KARG && kindof(t) != KVAR))
             return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn<KOTHER>;
         return kindof(t) == KARG ? stmtreturn<KARG> : stmtreturn<KVAR>;
-    case CALL: return stmtcallonly;
-    case PASTAT: return stmtcall<pastat, PASTAT>;
-    case IF: return stmtcall<ifstat, IF>;
-    case WHILE: return stmtcall<whilestat, WHILE>;
-    case DO: return stmtcall<dostat, DO>;
-    case FOR: return stmtcall<forstat, FOR>;
+    case CALL: return listed<stmtcallonly>(at);
+    case PASTAT: return listed<stmtcall<pastat, PASTAT>>(at);
+    case IF: return listed<stmtcall<ifstat, IF>>(at);
+    case WHILE: return listed<stmtcall<whilestat, WHILE>>(at);
+    case DO: return listed<stmtcall<dostat, DO>>(at);
+    case FOR: return listed<stmtcall<forstat, FOR>>(at);
     default:
-        return stmtgeneral;
+        return listed<stmtgeneral>(at);
     }
 }
 
 // ---- the pass ----
-void resolvenode(Node *p);
+void resolvenode(Node *p, bool at = false);
 
+// A list's first statement runs it by its value entry (as execute would).
 void resolvelist(Node *p)
 {
-    for (; p != nullptr; p = p->nlink)
-        resolvenode(p);
+    int n = 0;
+    for (Node *q = p; q != nullptr && n <= CHAINMAX; q = q->nlink)
+        n++;
+    for (Node *q = p; q != nullptr; q = q->nlink)
+        resolvenode(q, q->nlink != nullptr && n <= CHAINMAX);
+    if (p != nullptr && p->nkind == NODESTAT && p->stmtf != nullptr)
+        p->valf = n <= CHAINMAX ? p->stmtf : walkresolved;
 }
 
 // The operands of p that are nodes, by operation. Operations not listed
@@ -918,7 +965,7 @@ void resolveoperands(Node *p)
     }
 }
 
-void resolvenode(Node *p)
+void resolvenode(Node *p, bool at)
 {
     if (p == nullptr || p->valf != nullptr || p->stmtf != nullptr)
         return;
@@ -927,7 +974,7 @@ void resolvenode(Node *p)
     if (stackposition() < reinterpret_cast<uintptr_t>(evallimit))
         return;
     if (p->nkind == NODESTAT) {
-        p->stmtf = statemententry(p);
+        p->stmtf = statemententry(p, at);
     } else {
         p->valf = valueentry(p);
         p->numf = numberentry(p);
@@ -940,7 +987,7 @@ void resolvenode(Node *p)
 
 void resolve(Node *root)
 {
-    resolvenode(root);
+    resolvelist(root);
     for (int i = 0; i < symtab->size; i++)
         for (Cell *c = symtab->buckets[i]; c != nullptr; c = c->next)
             if (c->flags & FCN)

@@ -287,17 +287,11 @@ Cell *dopa2(Node **a, int) {
 }
 
 // A loop runs its parts again and again through entries picked once: a
-// single resolved statement by its own entry, a resolved list by the walk
-// (the body's inline), anything else by execute; the condition by its
-// entry, or else by holds (none at all holds). A round tests nothing else.
-[[gnu::noinline]] static Cell *walkresolved(Node *u) {
-    return walk<true>(u);
-}
-
+// resolved statement or list by its first statement's value entry,
+// anything else by execute; the condition by its entry, or else by holds
+// (none at all holds). A round tests nothing else.
 static Stmtentry partentry(Node *u) {
-    if (u == nullptr || u->stmtf == nullptr)
-        return execute;
-    return u->nlink == nullptr ? u->stmtf : walkresolved;
+    return u == nullptr || u->valf == nullptr ? execute : u->valf;
 }
 
 static bool holdsentry(Node *p) {
@@ -313,7 +307,7 @@ static Condentry testentry(Node *p) {
 // cell: True after break, or the next, nextfile or return signal, which
 // travels on outward.
 [[gnu::always_inline]] static inline Cell *loopbody(Node *body, Stmtentry f) {
-    Cell *x = f == walkresolved ? walk<true>(body) : f(body);   // a list walked inline
+    Cell *x = f(body);
     if (settled(x)) [[likely]]
         return nullptr;
     if (x->kind == CELLJUMP) {

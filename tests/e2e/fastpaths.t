@@ -970,6 +970,18 @@ ce
 134
 .
 
+=== lists of more than 64 statements: break, continue, next and return after the first 64, a fault's line there
+cmd: $AWK 'BEGIN { s = "n++; "; for (k = 0; k < 7; k++) s = s s; printf "function f(  i) { %s if (n > 0) return n; m++ }\n{ for (i = 0; i < 3; i++) { %s if (i == 1) break; if (i == 0) continue; m++ } %s if (NR == 1) next; print f(), n, m, i }\nEND { %s\n z = 1 / (n - n) }\n", s, s, s, s }' > p.awk; printf 'a\nb\n' | $AWK -f p.awk
+status: 2
+stdout:
+896 896  1
+.
+stderr:
+awk: division by zero
+ input record number 2, file 
+ source line number 4
+.
+
 === length of variables, parameters and the record, by kind
 args: 'function f(p, q) { q[1]; q[2]; return length(p) "," length(q) } { x = 3.14159265; CONVFMT = "%.2g"; y = x ""; n = length(x); a[1]; a[2]; z = $3; z++; print length(u), n, length(x), length(a), f(a), f($2), length(z), length(FS), length(NF); x = 1e6; print length(x), length($0), length() }' in
 file in:
