@@ -155,18 +155,12 @@ inline Cell *statement(Node *a) {
 }
 // Statement lists are walked in a loop, not by recursion along nlink, so a
 // long list of statements does not deepen the machine stack. The resolving
-// pass takes a list whole or not at all: R tells a list whose statements
-// all run by their entries, one by one.
-template <bool R>
+// pass takes a list whole or not at all.
 [[gnu::always_inline]] inline Cell *walk(Node *u) {
     for (Node *a = u;; a = a->nlink) {
-        Cell *x;
-        if constexpr (R)
-            x = a->stmtf(a);
-        else if (a->nkind != NODESTAT)
+        if (a->nkind != NODESTAT)
             return eval(a);
-        else
-            x = statement(a);
+        Cell *x = a->stmtf != nullptr ? a->stmtf(a) : statement(a);
         if (settled(x)) [[likely]] {
             if (a->nlink == nullptr)
                 return x;
@@ -180,7 +174,7 @@ template <bool R>
         tempfree(x);
     }
 }
-Cell *walkunresolved(Node *u);   // walk<false>, out of line
+Cell *walklist(Node *u);   // walk, out of line
 // execute, inline for the walks of actions, bodies and function bodies.
 [[gnu::always_inline]] inline Cell *runlist(Node *u) {
     if (u == nullptr)
@@ -190,7 +184,7 @@ Cell *walkunresolved(Node *u);   // walk<false>, out of line
         fieldsync(x);
         return x;
     }
-    return u->nkind != NODESTAT ? eval(u) : walkunresolved(u);   // execute of an expression
+    return u->nkind != NODESTAT ? eval(u) : walklist(u);   // execute of an expression
 }
 
 // ---- user-defined functions ----

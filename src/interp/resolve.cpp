@@ -456,25 +456,16 @@ bool condnumber(Node *p)
     return numrelation(NE, d, 0.0);
 }
 
-bool condand(Node *p)
+// &&, || or ! (OP), by the condition entries of its operands.
+template <int OP>
+bool condlogic(Node *p)
 {
     curnode = p;
-    guard(AND);
-    return holds(p->opnd[0]) && holds(p->opnd[1]);
-}
-
-bool condor(Node *p)
-{
-    curnode = p;
-    guard(BOR);
-    return holds(p->opnd[0]) || holds(p->opnd[1]);
-}
-
-bool condnot(Node *p)
-{
-    curnode = p;
-    guard(NOT);
-    return !holds(p->opnd[0]);
+    guard(OP);
+    bool l = holds(p->opnd[0]);
+    if (OP == NOT)
+        return !l;
+    return OP == AND ? l && holds(p->opnd[1]) : l || holds(p->opnd[1]);
 }
 
 bool condgeneral(Node *p)
@@ -491,9 +482,9 @@ Condentry conditionentry(Node *p)
     if (p->nkind != NODEEXPR)
         return condgeneral;
     switch (p->opcode) {
-    case AND: return condand;
-    case BOR: return condor;
-    case NOT: return condnot;
+    case AND: return condlogic<AND>;
+    case BOR: return condlogic<BOR>;
+    case NOT: return condlogic<NOT>;
     default: break;
     }
     if (static_cast<unsigned>(p->opcode - EQ) > NE - EQ)
@@ -724,12 +715,9 @@ Cell *stmtreturn(Node *a)
 // whole, each statement costing its own work and little more.
 [[gnu::noinline, gnu::cold]] Cell *thenrest(Node *a, Cell *x)
 {
-    if (x->kind == CELLJUMP)   // (a jump needs no field update)
-        return x;
     fieldsync(x);
     tempfree(x);
-    Node *n = a->nlink;
-    return n->stmtf(n);
+    return a->nlink->stmtf(a->nlink);
 }
 
 template <Stmtentry F>
@@ -737,9 +725,8 @@ template <Stmtentry F>
 {
     Cell *x = F(a);
     if (x != True && !settled(x)) [[unlikely]]
-        return thenrest(a, x);
-    Node *n = a->nlink;
-    return n->stmtf(n);
+        return x->kind == CELLJUMP ? x : thenrest(a, x);   // (a jump needs no field update)
+    return a->nlink->stmtf(a->nlink);
 }
 
 // F, or chained<F> for a statement that runs the rest of its list.
@@ -752,8 +739,6 @@ Stmtentry listed(bool chain)
 // A list of more statements than that runs by the walk instead, so that
 // where the compiler makes no such jumps the machine stack stays shallow.
 constexpr int CHAINMAX = 64;
-
-Cell *walkresolved(Node *u) { return walk<true>(u); }
 
 // For y a + - * of a variable and a variable or constant: the statement
 // entry make gives for y's arithplain; else nullptr.
@@ -874,7 +859,7 @@ void resolvelist(Node *p)
     for (Node *q = p; q != nullptr; q = q->nlink)
         resolvenode(q, q->nlink != nullptr && n <= CHAINMAX);
     if (p != nullptr && p->nkind == NODESTAT && p->stmtf != nullptr)
-        p->valf = n <= CHAINMAX ? p->stmtf : walkresolved;
+        p->valf = n <= CHAINMAX ? p->stmtf : walklist;
 }
 
 // The operands of p that are nodes, by operation. Operations not listed

@@ -136,13 +136,9 @@ void evalfault(int opcode) {
 }
 
 // ---- the evaluator ----
-Cell *execute(Node *u) {
-    return runlist(u);
-}
+Cell *execute(Node *u) { return runlist(u); }
 
-Cell *walkunresolved(Node *u) {
-    return walk<false>(u);
-}
+Cell *walklist(Node *u) { return walk(u); }
 
 // ---- temporaries ----
 // Intermediate values live in cells recycled through the free list tmps.
@@ -231,10 +227,6 @@ void run(Node *a) {
     closeall();
 }
 
-static inline bool isjump(const Cell *x) {
-    return x->kind == CELLJUMP;
-}
-
 // exit unwinds every evaluation in progress, user-function calls included,
 // by the AwkExit exception, which program catches; the calls it abandons
 // pop their frames as they are unwound and are never resumed.
@@ -242,7 +234,7 @@ Cell *program(Node **a, int) {
     try {
         if (a[0] != nullptr) {
             Cell *x = execute(a[0]);
-            if (isjump(x))
+            if (x->kind == CELLJUMP)
                 FATAL("illegal break, continue, next or nextfile from BEGIN");
             tempfree(x);
         }
@@ -256,7 +248,7 @@ Cell *program(Node **a, int) {
     try {
         if (a[2] != nullptr) {
             Cell *x = execute(a[2]);
-            if (isjump(x))
+            if (x->kind == CELLJUMP)
                 FATAL("illegal break, continue, next or nextfile from END");
             tempfree(x);
         }
@@ -294,9 +286,7 @@ static Stmtentry partentry(Node *u) {
     return u == nullptr || u->valf == nullptr ? execute : u->valf;
 }
 
-static bool holdsentry(Node *p) {
-    return p == nullptr || holds(p);
-}
+static bool holdsentry(Node *p) { return p == nullptr || holds(p); }
 
 static Condentry testentry(Node *p) {
     return p != nullptr && p->condf != nullptr ? p->condf : holdsentry;
@@ -310,58 +300,40 @@ static Condentry testentry(Node *p) {
     Cell *x = f(body);
     if (settled(x)) [[likely]]
         return nullptr;
-    if (x->kind == CELLJUMP) {
-        if (x == jbreak)
-            return True;
-        if (x != jcont)
-            return x;
-        return nullptr;
-    }
+    if (x->kind == CELLJUMP)
+        return x == jbreak ? True : x == jcont ? nullptr : x;
     fieldsync(x);
     tempfree(x);
     return nullptr;
 }
 
-Cell *whilestat(Node **a, int) {
-    Node *cond = a[0], *body = a[1];
-    Condentry test = testentry(cond);
-    Stmtentry run = partentry(body);
-    for (;;) {
-        if (!test(cond))
-            return False;
-        if (Cell *r = loopbody(body, run))
-            return r;
-    }
-}
-
-Cell *dostat(Node **a, int) {
-    Node *body = a[0], *cond = a[1];
-    Condentry test = testentry(cond);
-    Stmtentry run = partentry(body);
-    for (;;) {
-        if (Cell *r = loopbody(body, run))
-            return r;
-        if (!test(cond))
-            return False;
-    }
-}
-
-Cell *forstat(Node **a, int) {
-    Node *cond = a[1], *incr = a[2], *body = a[3];
-    tempfree(execute(a[0]));
+// while (cond) body; do body while (cond), D: the body runs before the
+// first test; for (init; cond; incr) body, F: with init and incr.
+template <bool D, bool F>
+static Cell *loop(Node *init, Node *cond, Node *incr, Node *body) {
+    if (F)
+        tempfree(execute(init));
     Condentry test = testentry(cond);
     Stmtentry run = partentry(body), step = partentry(incr);
+    if (Cell *r = D ? loopbody(body, run) : nullptr)
+        return r;
     for (;;) {
         if (!test(cond))
             return False;
         if (Cell *r = loopbody(body, run))
             return r;
+        if (!F)
+            continue;
         if (Cell *x = step(incr); !settled(x)) {
             fieldsync(x);
             tempfree(x);
         }
     }
 }
+
+Cell *whilestat(Node **a, int) { return loop<false, false>(nullptr, a[0], nullptr, a[1]); }
+Cell *dostat(Node **a, int) { return loop<true, false>(nullptr, a[1], nullptr, a[0]); }
+Cell *forstat(Node **a, int) { return loop<false, true>(a[0], a[1], a[2], a[3]); }
 
 // y into the frame f's returncell, which the resolved tree makes only now.
 void copyreturn(Frame *f, Cell *y, unsigned fl) {
