@@ -105,11 +105,6 @@ inline void fieldsync(Cell *x) {
 }
 typedef Cell *(*Stmtentry)(Node *);   // Node::stmtf
 typedef bool (*Condentry)(Node *);    // Node::condf
-// The entry by which a list of one resolved statement runs (its statement
-// entry, as the list walk of execute would call it), or null.
-inline Stmtentry singleentry(Node *u) {
-    return u != nullptr && u->nkind == NODESTAT && u->nlink == nullptr ? u->stmtf : nullptr;
-}
 // The routine of p's operation called as execute calls it, up to the field
 // consistency step: FATAL for an operation with none, or nested too deep.
 inline Cell *dispatch(Node *p) {
@@ -179,7 +174,7 @@ Cell *walklist(Node *u);   // walk, out of line
 [[gnu::always_inline]] inline Cell *runlist(Node *u) {
     if (u == nullptr)
         return True;
-    if (u->valf != nullptr) {   // a resolved list from its first statement
+    if (u->valf != nullptr) {   // resolved: a list runs by its first statement's entry
         Cell *x = u->valf(u);
         fieldsync(x);
         return x;

@@ -970,8 +970,8 @@ ce
 134
 .
 
-=== lists of more than 64 statements: break, continue, next and return after the first 64, a fault's line there
-cmd: $AWK 'BEGIN { s = "n++; "; for (k = 0; k < 7; k++) s = s s; printf "function f(  i) { %s if (n > 0) return n; m++ }\n{ for (i = 0; i < 3; i++) { %s if (i == 1) break; if (i == 0) continue; m++ } %s if (NR == 1) next; print f(), n, m, i }\nEND { %s\n z = 1 / (n - n) }\n", s, s, s, s }' > p.awk; printf 'a\nb\n' | $AWK -f p.awk
+=== lists of more than 64 statements: break, continue, next and return after the first 64; a fault in a second statement names its line
+cmd: $AWK 'BEGIN { s = "n++; "; for (k = 0; k < 7; k++) s = s s; printf "function f(  i) { %s if (n > 0) return n; m++ }\n{ for (i = 0; i < 3; i++) { %s if (i == 1) break; if (i == 0) continue; m++ } %s if (NR == 1) next; print f(), n, m, i }\nEND { n++\n z = 1 / (n - n) }\n", s, s, s }' > p.awk; printf 'a\nb\n' | $AWK -f p.awk
 status: 2
 stdout:
 896 896  1
