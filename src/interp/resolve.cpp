@@ -240,12 +240,13 @@ double numlength(Node *p)
     return lengthof(p->opnd);
 }
 
-// condexpr, for its number.
-double numcond(Node *p)
+// condexpr, for its number (G numof) or its value (G operand).
+template <auto G>
+auto condpick(Node *p)
 {
     curnode = p;
     guard(CONDEXPR);
-    return holds(p->opnd[0]) ? numof(p->opnd[1]) : numof(p->opnd[2]);
+    return holds(p->opnd[0]) ? G(p->opnd[1]) : G(p->opnd[2]);
 }
 
 // $e for e of kind K, as indirect yields it.
@@ -288,7 +289,7 @@ Numentry numberentry(Node *p)
     if (p->opcode == CALL)
         return callnumber;
     if (p->opcode == CONDEXPR)
-        return numcond;
+        return condpick<numof>;
     if (islength(p))
         return isrecordref(p->opnd[1])
                    ? numlength<KOTHER, true>
@@ -311,14 +312,6 @@ Cell *valrecord(Node *p)
     Cell *x = fieldadr(0);   // the record's number test, when it is pending
     recordcell(p);
     return x;
-}
-
-// condexpr, for its value.
-Cell *valcond(Node *p)
-{
-    curnode = p;
-    guard(CONDEXPR);
-    return holds(p->opnd[0]) ? operand(p->opnd[1]) : operand(p->opnd[2]);
 }
 
 // The operation's routine, as eval calls it.
@@ -373,7 +366,7 @@ Valentry valueentry(Node *p)
     if (p->opcode == ARRAY)
         return arrayentry(p);
     if (p->opcode == CONDEXPR)
-        return valcond;
+        return condpick<operand>;
     if (isrecordref(p))
         return valrecord;
     if (p->opcode == CAT)
@@ -712,7 +705,8 @@ Cell *stmtreturn(Node *a)
 // A statement with more after it in its list runs the rest as well, as
 // the list walk would: it goes on to the next statement's entry by a jump,
 // not a return to a walk, so the first statement's entry runs the list
-// whole, each statement costing its own work and little more.
+// whole, each statement costing its own work and little more. A field or
+// the record it yields is brought up to date out of line.
 [[gnu::noinline, gnu::cold]] Cell *thenrest(Node *a, Cell *x)
 {
     fieldsync(x);
@@ -724,20 +718,22 @@ template <Stmtentry F>
 [[gnu::flatten]] Cell *chained(Node *a)
 {
     Cell *x = F(a);
-    if (x != True && !settled(x)) [[unlikely]]
-        return x->kind == CELLJUMP ? x : thenrest(a, x);   // (a jump needs no field update)
+    if (x != True && !settled(x)) [[unlikely]] {
+        if (x->kind == CELLJUMP)   // (a jump needs no field update)
+            return x;
+        if (x->flags & (FLD | REC))
+            return thenrest(a, x);
+        tempfree(x);
+    }
     return a->nlink->stmtf(a->nlink);
 }
 
 // F, or chained<F> for a statement that runs the rest of its list.
 template <Stmtentry F>
-Stmtentry listed(bool chain)
-{
-    return chain ? chained<F> : F;
-}
+Stmtentry listed(bool chain) { return chain ? chained<F> : F; }
 
-// A list of more statements than that runs by the walk instead, so that
-// where the compiler makes no such jumps the machine stack stays shallow.
+// Lists of more statements than this run by the walk instead, so that the
+// machine stack stays shallow where the compiler makes no such jumps.
 constexpr int CHAINMAX = 64;
 
 // For y a + - * of a variable and a variable or constant: the statement
