@@ -16,7 +16,7 @@ struct Instream {
     bool eof;           // read(2) returned 0 (or failed)
     int err;            // errno of a failed read(2), else 0
     bool sawnul;        // a NUL byte has been read into buf
-    bool nulrec;        // the record readrec just read held a NUL byte
+    bool nulrec;        // the record readrec just read held a NUL byte (nulwarning clears it)
     bool nulwarned;     // nulwarning has reported this stream
     long nrec;          // records readrec has read from the stream
     long csvrecs;       // records read by readcsv since the stream began
@@ -66,11 +66,12 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord);
 // read, 0 at end of file, -1 when reading failed (what was read of the
 // record is dropped). name is the stream's name for messages.
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name);
-// Read one CSV record from s into *pbuf as readrec does; at the end of the
-// file with nothing read, returns 0 and leaves *pbuf untouched. A quoted
-// field still open at the end of the file ends there, with a WARNING that
-// names the record's number in the stream and name.
-int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name);
+// Read one CSV record from s into *pbuf as readrec does, its length to
+// *plen; at the end of the file with nothing read, returns 0 and leaves
+// *pbuf untouched. A quoted field still open at the end of the file ends
+// there, with a WARNING that names the record's number in the stream and
+// name.
+int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name, size_t *plen);
 // Split the CSV record rec[0, n) into the values of its fields, written to
 // out one after another, each ended by a NUL (out needs n + 1 bytes and
 // may be rec itself). Returns the number of fields, 0 for an empty record.

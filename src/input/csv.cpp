@@ -91,7 +91,7 @@ inline size_t scanplain(const char *p, size_t n, char *dst) {
 
 } // namespace
 
-int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name) {
+int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name, size_t *plen) {
     if (newflag)
         s->csvrecs = 0;
     size_t len = 0;
@@ -151,7 +151,7 @@ int readcsv(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *n
     if (ended && len > 0 && (*pbuf)[len - 1] == '\r')
         len--;
     (*pbuf)[len] = '\0';
-    s->nulrec = s->sawnul && memchr(*pbuf, '\0', len) != nullptr;
+    *plen = len;
     s->csvrecs++;
     // A field left open by a failed read is not the input's fault; the
     // caller reports the read error.

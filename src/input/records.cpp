@@ -66,41 +66,15 @@ inline void bump(Cell *c) {
         setfval(c, getfval(c) + 1);
 }
 
-// Append bytes of s up to the separator sep (consumed, not stored) or the
-// end of the stream. Returns true when the separator was found. *got is
-// set when any byte (or the separator) was read.
-[[gnu::always_inline]] inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
+// readupto beyond its first look: refilling the stream, records that
+// reach past the buffer or past 128 bytes.
+[[gnu::noinline]] bool readmore(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
     for (;;) {
         if (s->pos == s->end && instream_fill(s) == 0)
             return false;
         *got = true;
         char *start = s->buf + s->pos;
         size_t avail = s->end - s->pos;
-#ifdef __SSE2__
-        // Most records are short: look for the separator and copy in the
-        // same pass, 16 bytes at a time, for the first 128 bytes.
-        growrec(pbuf, psize, *plen + 128 + 1, "readrec 1");
-        {
-            const __m128i vs = _mm_set1_epi8(static_cast<char>(sep));
-            char *dst = *pbuf + *plen;
-            size_t k = 0;
-            for (; k < 128 && k + 16 <= avail; k += 16) {
-                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + k));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
-                unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vs)));
-                if (m != 0) {
-                    size_t take = k + static_cast<size_t>(__builtin_ctz(m));
-                    *plen += take;
-                    s->pos += take + 1;
-                    return true;
-                }
-            }
-            *plen += k;
-            s->pos += k;
-            start += k;
-            avail -= k;
-        }
-#endif
         char *q = static_cast<char *>(memchr(start, sep, avail));
         size_t take = q != nullptr ? static_cast<size_t>(q - start) : avail;
         growrec(pbuf, psize, *plen + take + 1, "readrec 1");
@@ -114,9 +88,40 @@ inline void bump(Cell *c) {
     }
 }
 
+// Append bytes of s up to the separator sep (consumed, not stored) or the
+// end of the stream. Returns true when the separator was found; else *got
+// is set when any byte was read.
+[[gnu::always_inline]] inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
+#ifdef __SSE2__
+    // Most records are short and lie in the buffer: look for the separator
+    // and copy in the same pass, 16 bytes at a time, for the first 128.
+    const char *start = s->buf + s->pos;
+    if (s->end - s->pos >= 128 && static_cast<size_t>(*psize) > *plen + 128) {
+        const __m128i vs = _mm_set1_epi8(static_cast<char>(sep));
+        char *dst = *pbuf + *plen;
+        for (size_t k = 0; k < 128; k += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + k));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
+            unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vs)));
+            if (m != 0) {
+                size_t take = k + static_cast<size_t>(__builtin_ctz(m));
+                *plen += take;
+                s->pos += take + 1;
+                return true;
+            }
+        }
+        *plen += 128;
+        s->pos += 128;
+        *got = true;
+    }
+#endif
+    return readmore(s, sep, pbuf, psize, plen, got);
+}
+
 // Paragraph mode: blank lines separate records, and newlines before the
-// first paragraph are skipped. The arguments are readupto's.
-inline void readpara(Instream *s, char **pbuf, int *psize, size_t *plen, bool *got) {
+// first paragraph are skipped. The arguments are readupto's; returns
+// whether any byte of a record was read.
+inline bool readpara(Instream *s, char **pbuf, int *psize, size_t *plen) {
     for (;;) {
         if (s->pos == s->end && instream_fill(s) == 0)
             break;
@@ -124,7 +129,9 @@ inline void readpara(Instream *s, char **pbuf, int *psize, size_t *plen, bool *g
             break;
         s->pos++;
     }
-    while (readupto(s, '\n', pbuf, psize, plen, got)) {
+    bool got = false;
+    while (readupto(s, '\n', pbuf, psize, plen, &got)) {
+        got = true;
         int c = instream_getc(s);
         if (c == EOF || c == '\n')
             break;
@@ -132,6 +139,7 @@ inline void readpara(Instream *s, char **pbuf, int *psize, size_t *plen, bool *g
         (*pbuf)[(*plen)++] = '\n';
         (*pbuf)[(*plen)++] = static_cast<char>(c);
     }
+    return got;
 }
 
 // The automaton of a regular-expression RS, kept between records with its
@@ -285,32 +293,40 @@ inline void setrecord(char *buf, size_t len) {
 
 [[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
 
-// readrec with RS's value rs, inline in getrec's short path too.
+// readrec with RS's value rs, inline in getrec's short path too. *plen
+// gets the record's string length, SIZE_MAX when not known (a regex RS)
+// or when a NUL byte ends the string sooner; the record is then marked
+// for nulwarning. At the end of the file (0) *pbuf is left as it was.
 [[gnu::always_inline]] inline int readrecord(char **pbuf, int *pbufsize, Instream *s, bool newflag,
-                                             const char *name, const char *rs) {
-    int r;
-    s->nulrec = false;
+                                             const char *name, const char *rs, size_t *plen) {
+    size_t len = 0;
+    int r = 1;
     if (csvinput) {
-        r = readcsv(pbuf, pbufsize, s, newflag, name);
-        if (r == 0)
-            **pbuf = '\0';
+        r = readcsv(pbuf, pbufsize, s, newflag, name, &len);
     } else if (rs[0] != '\0' && rs[1] != '\0') {
+        char b0 = **pbuf;   // fnematch empties the buffer at the end
         r = fnematch(rsautomaton(rs), s, pbuf, pbufsize, newflag);
+        if (r == 0)
+            **pbuf = b0;
+        len = SIZE_MAX;
     } else {
-        size_t len = 0;
         bool got = false;
-        if (rs[0] != '\0')
-            readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got);
-        else
-            readpara(s, pbuf, pbufsize, &len, &got);
-        growrec(pbuf, pbufsize, len + 1, "readrec 3");
-        (*pbuf)[len] = '\0';
-        r = got ? 1 : 0;
-        s->nulrec = s->sawnul && memchr(*pbuf, '\0', len) != nullptr;
+        if (rs[0] != '\0' ? !readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got) && !got
+                           : !readpara(s, pbuf, pbufsize, &len))
+            r = 0;
+        else {
+            growrec(pbuf, pbufsize, len + 1, "readrec 3");
+            (*pbuf)[len] = '\0';
+        }
     }
     s->nrec += r;
     if (s->err != 0)
-        r = -1;
+        return -1;
+    if (s->sawnul && len != SIZE_MAX && memchr(*pbuf, '\0', len) != nullptr) {
+        s->nulrec = true;
+        len = SIZE_MAX;
+    }
+    *plen = len;
     return r;
 }
 
@@ -319,20 +335,15 @@ inline void setrecord(char *buf, size_t len) {
 // NR and FNR.
 [[gnu::noinline]] int getrec_read(char **pbuf, int *pbufsize, bool isrecord, Instream *s,
                                   size_t len) {
-    if (len == SIZE_MAX) {
-        char b0 = **pbuf;
-        if (readrecord(pbuf, pbufsize, s, false, file, rsloc->strval) <= 0) {
-            **pbuf = b0;
-            return getrec_general(pbuf, pbufsize, isrecord);
-        }
-    }
+    if (len == SIZE_MAX && readrecord(pbuf, pbufsize, s, false, file, rsloc->strval, &len) <= 0)
+        return getrec_general(pbuf, pbufsize, isrecord);
     if (isrecord) {
         newrecord();
         setrecord(*pbuf, len);
     }
     bump(nrloc);
     bump(fnrloc);
-    if (len == SIZE_MAX && s->nulrec)
+    if (s->nulrec)
         nulwarning(s, toint(getfval(fnrloc)), file);
     return 1;
 }
@@ -447,13 +458,16 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
 } // namespace
 
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name) {
-    int r = readrecord(pbuf, pbufsize, s, newflag, name, strof(rsloc));
+    size_t len;
+    **pbuf = '\0';   // what reads no record leaves the buffer empty
+    int r = readrecord(pbuf, pbufsize, s, newflag, name, strof(rsloc), &len);
     if (dbg)
         printf("readrec saw <%s>, returns %d\n", *pbuf, r);
     return r;
 }
 
 void nulwarning(Instream *s, long nr, const char *name) {
+    s->nulrec = false;
     if (s->nulwarned)
         return;
     s->nulwarned = true;
