@@ -16,8 +16,6 @@
 // no say: readrec reads with readcsv (csv.cpp) instead.
 #include "awk.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #ifdef __SSE2__
@@ -57,10 +55,10 @@ void setfilename(const char *s) {
         setsval(c, s);
 }
 
-// NR and FNR advance by one per record; on getrec's short path a plain
-// number is bumped in place, anything else goes through the assignment.
+// NR and FNR advance by one per record; with shortcuts on a plain number
+// is bumped in place, anything else goes through the assignment.
 inline void bump(Cell *c) {
-    if ((c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
+    if (fastpaths() && (c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
         c->numval += 1;
     else
         setfval(c, getfval(c) + 1);
@@ -122,13 +120,8 @@ inline void bump(Cell *c) {
 // first paragraph are skipped. The arguments are readupto's; returns
 // whether any byte of a record was read.
 inline bool readpara(Instream *s, char **pbuf, int *psize, size_t *plen) {
-    for (;;) {
-        if (s->pos == s->end && instream_fill(s) == 0)
-            break;
-        if (s->buf[s->pos] != '\n')
-            break;
+    while ((s->pos < s->end || instream_fill(s) != 0) && s->buf[s->pos] == '\n')
         s->pos++;
-    }
     bool got = false;
     while (readupto(s, '\n', pbuf, psize, plen, &got)) {
         got = true;
@@ -142,28 +135,41 @@ inline bool readpara(Instream *s, char **pbuf, int *psize, size_t *plen) {
     return got;
 }
 
-// The automaton of a regular-expression RS, kept between records with its
-// scan tables: valid while RS has not been assigned since (sepchanges) and
-// the cache of makedfa has freed nothing (dfaevictions). With shortcuts
-// off every record asks makedfa, so that its traces come as they always did.
-struct RsAuto {
-    Dfa *f;                  // null until the first record
-    Rsscan scan;             // f's scan tables, copied: getrec's short path for a run
-                             // RS uses them without asking whether f is still alive
-    unsigned long seen;      // sepchanges when f was made
-    unsigned long evictions; // dfaevictions then
-} rsauto;
+// What reading a record needs of RS: its kind, and its byte or its
+// automaton with the automaton's scan tables. Kept while RS is the plain
+// string it was (sepchanges counts assignments; the text of a number
+// depends on CONVFMT), made anew for every record otherwise and with
+// shortcuts off, so that makedfa's traces come as they always did. The
+// automaton is asked for again once the cache of makedfa has freed
+// anything (dfaevictions).
+enum Rskind : uint8_t { RSBYTE, RSPARA, RSCSV, RSREGEX, RSRUN };
+struct Rsnow {
+    unsigned long seen = ~0UL; // sepchanges when made, another number when not kept
+    Rskind kind;               // RSRUN: a regular expression whose scan isrun
+    uschar sep;                // RSBYTE: the separator
+    Dfa *f;                    // RSREGEX, RSRUN: the automaton
+    Rsscan scan;               // f's scan tables, copied: getrec's short path for a run
+                               // RS uses them without asking whether f is still alive
+    unsigned long evictions;   // dfaevictions when f was made
+} rsnow;
 
-inline Dfa *rsautomaton(const char *rs) {
-    RsAuto *a = &rsauto;
-    if (a->f == nullptr || a->seen != sepchanges || a->evictions != dfaevictions || !fastpaths()) {
+[[gnu::noinline]] const Rsnow *rsmake() {
+    Rsnow *a = &rsnow;
+    const char *rs = strof(rsloc);
+    a->seen = fastpaths() && (rsloc->flags & (STR | NUM)) == STR ? sepchanges : sepchanges - 1;
+    a->sep = static_cast<uschar>(rs[0]);
+    a->kind = csvinput ? RSCSV : rs[0] == '\0' ? RSPARA : rs[1] == '\0' ? RSBYTE : RSREGEX;
+    if (a->kind == RSREGEX) {
         a->f = makedfa(rs, true);
         a->scan = *streamscan(a->f);
-        a->seen = sepchanges;
         a->evictions = dfaevictions;
+        if (a->scan.isrun)
+            a->kind = RSRUN;
     }
-    return a->f;
+    return a;
 }
+
+inline const Rsnow *currs() { return rsnow.seen == sepchanges ? &rsnow : rsmake(); }
 
 // A run RS (see Rsscan::isrun), not at a stream's start: when the record
 // and its separator lie in the first 16 bytes of the buffer, as they mostly
@@ -286,33 +292,45 @@ void initgetrec() {
 inline void setrecord(char *buf, size_t len) {
     Cell *r = fldtab[0];
     dropstr(r);
-    putstrflags(r, buf, len == SIZE_MAX ? NOLEN : len, REC | STR | DONTFREE);
+    putstrflags(r, buf, len, REC | STR | DONTFREE);
     r->cvtfmt = nullptr;
     recnumtest = buf;
 }
 
 [[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
 
-// readrec with RS's value rs, inline in getrec's short path too. *plen
+// $0, when isrecord, becomes the record just read from s into buf, of
+// string length len (SIZE_MAX: not known); NR and FNR advance. Returns 1.
+inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s) {
+    if (isrecord)
+        setrecord(buf, len);
+    bump(nrloc);
+    bump(fnrloc);
+    if (s->nulrec)
+        nulwarning(s, toint(getfval(fnrloc)), file);
+    return 1;
+}
+
+// readrec with RS as rs has it, inline in getrec's short path too. *plen
 // gets the record's string length, SIZE_MAX when not known (a regex RS)
 // or when a NUL byte ends the string sooner; the record is then marked
 // for nulwarning. At the end of the file (0) *pbuf is left as it was.
 [[gnu::always_inline]] inline int readrecord(char **pbuf, int *pbufsize, Instream *s, bool newflag,
-                                             const char *name, const char *rs, size_t *plen) {
+                                             const char *name, const Rsnow *rs, size_t *plen) {
     size_t len = 0;
     int r = 1;
-    if (csvinput) {
+    if (rs->kind == RSCSV) {
         r = readcsv(pbuf, pbufsize, s, newflag, name, &len);
-    } else if (rs[0] != '\0' && rs[1] != '\0') {
+    } else if (rs->kind >= RSREGEX) {
         char b0 = **pbuf;   // fnematch empties the buffer at the end
-        r = fnematch(rsautomaton(rs), s, pbuf, pbufsize, newflag);
+        r = fnematch(rs->evictions == dfaevictions ? rs->f : rsmake()->f, s, pbuf, pbufsize, newflag);
         if (r == 0)
             **pbuf = b0;
         len = SIZE_MAX;
     } else {
         bool got = false;
-        if (rs[0] != '\0' ? !readupto(s, static_cast<uschar>(rs[0]), pbuf, pbufsize, &len, &got) && !got
-                           : !readpara(s, pbuf, pbufsize, &len))
+        if (rs->kind == RSBYTE ? !readupto(s, rs->sep, pbuf, pbufsize, &len, &got) && !got
+                               : !readpara(s, pbuf, pbufsize, &len))
             r = 0;
         else {
             growrec(pbuf, pbufsize, len + 1, "readrec 3");
@@ -335,17 +353,11 @@ inline void setrecord(char *buf, size_t len) {
 // NR and FNR.
 [[gnu::noinline]] int getrec_read(char **pbuf, int *pbufsize, bool isrecord, Instream *s,
                                   size_t len) {
-    if (len == SIZE_MAX && readrecord(pbuf, pbufsize, s, false, file, rsloc->strval, &len) <= 0)
+    if (len == SIZE_MAX && readrecord(pbuf, pbufsize, s, false, file, &rsnow, &len) <= 0)
         return getrec_general(pbuf, pbufsize, isrecord);
-    if (isrecord) {
+    if (isrecord)
         newrecord();
-        setrecord(*pbuf, len);
-    }
-    bump(nrloc);
-    bump(fnrloc);
-    if (s->nulrec)
-        nulwarning(s, toint(getfval(fnrloc)), file);
-    return 1;
+    return tookrecord(*pbuf, len, isrecord, s);
 }
 
 } // namespace
@@ -360,17 +372,16 @@ inline void setrecord(char *buf, size_t len) {
 int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     Instream *s = infile;
     // ARGC read as argc() does, an ARGC that is not a plain number leaving
-    // the decision to the general way.
+    // the decision to the general way, as does an RS not kept (which it
+    // never is with shortcuts off).
     Cell *ac = argcloc;
-    if (s == nullptr || innew || !fastpaths() || ac == nullptr || !(ac->flags & NUM) ||
+    const Rsnow *rs = &rsnow;
+    if (s == nullptr || innew || rs->seen != sepchanges || ac == nullptr || !(ac->flags & NUM) ||
         !(argno < ac->numval || s == stdinstream))
         return getrec_general(pbuf, pbufsize, isrecord);
-    if ((rsloc->flags & (STR | NUM)) != STR)
-        return getrec_general(pbuf, pbufsize, isrecord);
     size_t len = SIZE_MAX;
-    const RsAuto *rsa = &rsauto;
-    if (!csvinput && rsa->f != nullptr && rsa->seen == sepchanges && rsa->scan.isrun) {
-        len = runblock(&rsa->scan, pbuf, pbufsize, s);
+    if (rs->kind == RSRUN) {
+        len = runblock(&rs->scan, pbuf, pbufsize, s);
         Cell *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
         constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
         if (len != SIZE_MAX && isrecord && fsseen == sepchanges && inputFS != nullptr &&
@@ -395,11 +406,9 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
     }
     if (dbg)
         printf("RS=<%s>, FS=<%s>, ARGC=%g, FILENAME=%s\n", *RS, *FS, argc(), *FILENAME);
-    if (isrecord) {
+    if (isrecord)
         newrecord();
-    }
-    char saveb0 = **pbuf;
-    **pbuf = '\0';
+    char saveb0 = **pbuf;   // readrec empties the buffer
     Instream *const sin = stdinstream;
     while (argno < argc() || infile == sin) {
         if (dbg)
@@ -437,15 +446,8 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
         innew = false;
         if (c < 0)
             FATAL("read error on %s", instream_name(infile, file));
-        if (c != 0 || **pbuf != '\0') {
-            if (isrecord)
-                setrecord(*pbuf, SIZE_MAX);
-            setfval(nrloc, getfval(nrloc) + 1);
-            setfval(fnrloc, getfval(fnrloc) + 1);
-            if (infile->nulrec)
-                nulwarning(infile, toint(getfval(fnrloc)), file);
-            return 1;
-        }
+        if (c != 0 || **pbuf != '\0')
+            return tookrecord(*pbuf, SIZE_MAX, isrecord, infile);
         if (infile != sin)
             instream_close(infile);
         infile = nullptr;
@@ -460,7 +462,7 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name) {
     size_t len;
     **pbuf = '\0';   // what reads no record leaves the buffer empty
-    int r = readrecord(pbuf, pbufsize, s, newflag, name, strof(rsloc), &len);
+    int r = readrecord(pbuf, pbufsize, s, newflag, name, currs(), &len);
     if (dbg)
         printf("readrec saw <%s>, returns %d\n", *pbuf, r);
     return r;
