@@ -83,13 +83,15 @@ char *getargv(int n);                        // ARGV[n]'s string, or null
 bool isclvar(const char *arg);               // arg has the form name=value
 void setclvar(char *arg);                    // perform name=value
 void savefs();                               // inputFS = FS
-extern unsigned long fsseen;  // sepchanges when inputFS was last made FS
+// sepchanges when inputFS was last made FS, another number when FS is not
+// a plain string or shortcuts are off (inputFS is then saved every time).
+extern unsigned long fsseen;
 // $0 is replaced: the fields are split anew when needed, with FS saved if it
-// changed: the one test of "is FS unchanged?" (-d saves it every time).
+// changed: the one test of "is FS unchanged?".
 inline void newrecord() {
     donefld = false;
     donerec = true;
-    if (fsseen != sepchanges || inputFS == nullptr || !fastpaths())
+    if (fsseen != sepchanges)
         savefs();
 }
 void nextfile();                             // close the current input operand

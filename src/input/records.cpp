@@ -55,17 +55,17 @@ void setfilename(const char *s) {
         setsval(c, s);
 }
 
-// NR and FNR advance by one per record; with shortcuts on a plain number
-// is bumped in place, anything else goes through the assignment.
-inline void bump(Cell *c) {
-    if (fastpaths() && (c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
+// NR and FNR advance by one per record; on a short path (fast) a plain
+// number is bumped in place, anything else goes through the assignment.
+inline void bump(Cell *c, bool fast) {
+    if (fast && (c->flags & (NUM | STR | CONVC | CONVO)) == NUM)
         c->numval += 1;
     else
         setfval(c, getfval(c) + 1);
 }
 
 // readupto beyond its first look: refilling the stream, records that
-// reach past the buffer or past 128 bytes.
+// reach past the buffer or past 256 bytes.
 [[gnu::noinline]] bool readmore(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
     for (;;) {
         if (s->pos == s->end && instream_fill(s) == 0)
@@ -92,12 +92,12 @@ inline void bump(Cell *c) {
 [[gnu::always_inline]] inline bool readupto(Instream *s, int sep, char **pbuf, int *psize, size_t *plen, bool *got) {
 #ifdef __SSE2__
     // Most records are short and lie in the buffer: look for the separator
-    // and copy in the same pass, 16 bytes at a time, for the first 128.
+    // and copy in the same pass, 16 bytes at a time, for the first 256.
     const char *start = s->buf + s->pos;
-    if (s->end - s->pos >= 128 && static_cast<size_t>(*psize) > *plen + 128) {
+    if (s->end - s->pos >= 256 && static_cast<size_t>(*psize) > *plen + 256) {
         const __m128i vs = _mm_set1_epi8(static_cast<char>(sep));
         char *dst = *pbuf + *plen;
-        for (size_t k = 0; k < 128; k += 16) {
+        for (size_t k = 0; k < 256; k += 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + k));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
             unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vs)));
@@ -108,8 +108,8 @@ inline void bump(Cell *c) {
                 return true;
             }
         }
-        *plen += 128;
-        s->pos += 128;
+        *plen += 256;
+        s->pos += 256;
         *got = true;
     }
 #endif
@@ -251,7 +251,7 @@ char *getargv(int n) {
 
 void savefs() {
     const char *fs = strof(fsloc);
-    fsseen = sepchanges;
+    fsseen = fastpaths() && (fsloc->flags & (STR | NUM)) == STR ? sepchanges : sepchanges - 1;
     if (inputFS != nullptr && strcmp(fs, inputFS) == 0)
         return;   // FS is what it was when last saved
     size_t len = strlen(fs);
@@ -300,12 +300,13 @@ inline void setrecord(char *buf, size_t len) {
 [[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
 
 // $0, when isrecord, becomes the record just read from s into buf, of
-// string length len (SIZE_MAX: not known); NR and FNR advance. Returns 1.
-inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s) {
+// string length len (SIZE_MAX: not known); NR and FNR advance (see bump
+// for fast). Returns 1.
+inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s, bool fast) {
     if (isrecord)
         setrecord(buf, len);
-    bump(nrloc);
-    bump(fnrloc);
+    bump(nrloc, fast);
+    bump(fnrloc, fast);
     if (s->nulrec)
         nulwarning(s, toint(getfval(fnrloc)), file);
     return 1;
@@ -357,7 +358,7 @@ inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s) {
         return getrec_general(pbuf, pbufsize, isrecord);
     if (isrecord)
         newrecord();
-    return tookrecord(*pbuf, len, isrecord, s);
+    return tookrecord(*pbuf, len, isrecord, s, true);
 }
 
 } // namespace
@@ -384,7 +385,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         len = runblock(&rs->scan, pbuf, pbufsize, s);
         Cell *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
         constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
-        if (len != SIZE_MAX && isrecord && fsseen == sepchanges && inputFS != nullptr &&
+        if (len != SIZE_MAX && isrecord && fsseen == sepchanges &&
             !ownsstr(r) && (nr->flags & kinds) == NUM && (fnr->flags & kinds) == NUM) {
             donefld = false;
             donerec = true;
@@ -447,7 +448,7 @@ int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
         if (c < 0)
             FATAL("read error on %s", instream_name(infile, file));
         if (c != 0 || **pbuf != '\0')
-            return tookrecord(*pbuf, SIZE_MAX, isrecord, infile);
+            return tookrecord(*pbuf, SIZE_MAX, isrecord, infile, fastpaths());
         if (infile != sin)
             instream_close(infile);
         infile = nullptr;
