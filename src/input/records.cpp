@@ -169,8 +169,6 @@ struct Rsnow {
     return a;
 }
 
-inline const Rsnow *currs() { return rsnow.seen == sepchanges ? &rsnow : rsmake(); }
-
 // A run RS (see Rsscan::isrun), not at a stream's start: when the record
 // and its separator lie in the first 16 bytes of the buffer, as they mostly
 // do, both ends come from the masks of one block, without a further look
@@ -181,9 +179,8 @@ inline const Rsnow *currs() { return rsnow.seen == sepchanges ? &rsnow : rsmake(
                                               [[maybe_unused]] int *pbufsize,
                                               [[maybe_unused]] Instream *s) {
 #ifdef __SSE2__
-    const char *p = s->buf + s->pos;
     if (a->nlive <= 4 && s->end - s->pos >= 16 && *pbufsize >= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s->buf + s->pos));
         __m128i e = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(v, a->vlive[0]), _mm_cmpeq_epi8(v, a->vlive[1])),
             _mm_or_si128(_mm_cmpeq_epi8(v, a->vlive[2]), _mm_cmpeq_epi8(v, a->vlive[3])));
@@ -297,8 +294,6 @@ inline void setrecord(char *buf, size_t len) {
     recnumtest = buf;
 }
 
-[[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord);
-
 // $0, when isrecord, becomes the record just read from s into buf, of
 // string length len (SIZE_MAX: not known); NR and FNR advance (see bump
 // for fast). Returns 1.
@@ -310,6 +305,64 @@ inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s, bool fa
     if (s->nulrec)
         nulwarning(s, toint(getfval(fnrloc)), file);
     return 1;
+}
+
+[[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
+    if (!initdone) {
+        initdone = true;
+        initgetrec();
+    }
+    if (dbg)
+        printf("RS=<%s>, FS=<%s>, ARGC=%g, FILENAME=%s\n", *RS, *FS, argc(), *FILENAME);
+    if (isrecord)
+        newrecord();
+    char saveb0 = **pbuf;   // readrec empties the buffer
+    Instream *const sin = stdinstream;
+    while (argno < argc() || infile == sin) {
+        if (dbg)
+            printf("argno=%d, file=|%s|\n", argno, file);
+        if (infile == nullptr) {
+            char *name = getargv(argno);
+            if (name == nullptr || *name == '\0') {
+                argno++;
+                continue;
+            }
+            if (isclvar(name)) {
+                setclvar(name);
+                argno++;
+                // The assignment comes before the next file's first record,
+                // so an FS set here splits that record.
+                if (isrecord)
+                    savefs();
+                continue;
+            }
+            char *t = tostring(name);
+            free(filecopy);
+            filecopy = t;
+            file = t;
+            setfilename(file);
+            if (dbg)
+                printf("opening file %s\n", file);
+            if (file[0] == '-' && file[1] == '\0')
+                infile = instream_stdin();
+            else if ((infile = instream_open(file)) == nullptr)
+                FATAL("can't open file %s", file);
+            innew = true;
+            setfval(fnrloc, 0.0);
+        }
+        int c = readrec(pbuf, pbufsize, infile, innew, file);
+        innew = false;
+        if (c < 0)
+            FATAL("read error on %s", instream_name(infile, file));
+        if (c != 0 || **pbuf != '\0')
+            return tookrecord(*pbuf, SIZE_MAX, isrecord, infile, fastpaths());
+        if (infile != sin)
+            instream_close(infile);
+        infile = nullptr;
+        argno++;
+    }
+    **pbuf = saveb0;
+    return 0;
 }
 
 // readrec with RS as rs has it, inline in getrec's short path too. *plen
@@ -387,8 +440,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
         if (len != SIZE_MAX && isrecord && fsseen == sepchanges &&
             !ownsstr(r) && (nr->flags & kinds) == NUM && (fnr->flags & kinds) == NUM) {
-            donefld = false;
-            donerec = true;
+            newrecord();
             setrecord(*pbuf, len);
             nr->numval += 1;
             fnr->numval += 1;
@@ -398,72 +450,10 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
     return getrec_read(pbuf, pbufsize, isrecord, s, len);
 }
 
-namespace {
-
-int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
-    if (!initdone) {
-        initdone = true;
-        initgetrec();
-    }
-    if (dbg)
-        printf("RS=<%s>, FS=<%s>, ARGC=%g, FILENAME=%s\n", *RS, *FS, argc(), *FILENAME);
-    if (isrecord)
-        newrecord();
-    char saveb0 = **pbuf;   // readrec empties the buffer
-    Instream *const sin = stdinstream;
-    while (argno < argc() || infile == sin) {
-        if (dbg)
-            printf("argno=%d, file=|%s|\n", argno, file);
-        if (infile == nullptr) {
-            char *name = getargv(argno);
-            if (name == nullptr || *name == '\0') {
-                argno++;
-                continue;
-            }
-            if (isclvar(name)) {
-                setclvar(name);
-                argno++;
-                // The assignment comes before the next file's first record,
-                // so an FS set here splits that record.
-                if (isrecord)
-                    savefs();
-                continue;
-            }
-            char *t = tostring(name);
-            free(filecopy);
-            filecopy = t;
-            file = t;
-            setfilename(file);
-            if (dbg)
-                printf("opening file %s\n", file);
-            if (file[0] == '-' && file[1] == '\0')
-                infile = instream_stdin();
-            else if ((infile = instream_open(file)) == nullptr)
-                FATAL("can't open file %s", file);
-            innew = true;
-            setfval(fnrloc, 0.0);
-        }
-        int c = readrec(pbuf, pbufsize, infile, innew, file);
-        innew = false;
-        if (c < 0)
-            FATAL("read error on %s", instream_name(infile, file));
-        if (c != 0 || **pbuf != '\0')
-            return tookrecord(*pbuf, SIZE_MAX, isrecord, infile, fastpaths());
-        if (infile != sin)
-            instream_close(infile);
-        infile = nullptr;
-        argno++;
-    }
-    **pbuf = saveb0;
-    return 0;
-}
-
-} // namespace
-
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name) {
     size_t len;
     **pbuf = '\0';   // what reads no record leaves the buffer empty
-    int r = readrecord(pbuf, pbufsize, s, newflag, name, currs(), &len);
+    int r = readrecord(pbuf, pbufsize, s, newflag, name, rsnow.seen == sepchanges ? &rsnow : rsmake(), &len);
     if (dbg)
         printf("readrec saw <%s>, returns %d\n", *pbuf, r);
     return r;
@@ -471,11 +461,10 @@ int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *n
 
 void nulwarning(Instream *s, long nr, const char *name) {
     s->nulrec = false;
-    if (s->nulwarned)
-        return;
-    s->nulwarned = true;
-    WARNING("input record %ld of %s holds a NUL byte; text after it is ignored", nr,
+    if (!s->nulwarned)
+        WARNING("input record %ld of %s holds a NUL byte; text after it is ignored", nr,
             instream_name(s, name));
+    s->nulwarned = true;
 }
 
 void nextfile() {
