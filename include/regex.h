@@ -89,5 +89,6 @@ const Rsscan *streamscan(Dfa *f);           // kept with f, made when first aske
 // separator, consumed, not stored) or the end of the input, into *pbuf
 // with its NUL (grown as growrec does); atstart: s is at its first byte,
 // where "^" matches. A NUL byte in the data ends the record and is dropped.
-// Returns 1 when a record was read, 0 at the end of the input.
+// Returns 1 when a record was read, 0 at the end of the input (*pbuf is
+// then left as it was).
 int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart);

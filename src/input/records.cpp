@@ -135,19 +135,18 @@ inline bool readpara(Instream *s, char **pbuf, int *psize, size_t *plen) {
     return got;
 }
 
-// What reading a record needs of RS: its kind, and its byte or its
-// automaton with the automaton's scan tables. Kept while RS is the plain
-// string it was (sepchanges counts assignments; the text of a number
-// depends on CONVFMT), made anew for every record otherwise and with
-// shortcuts off, so that makedfa's traces come as they always did. The
-// automaton is asked for again once the cache of makedfa has freed
-// anything (dfaevictions).
-enum Rskind : uint8_t { RSBYTE, RSPARA, RSCSV, RSREGEX, RSRUN };
+// What reading a record needs of RS: its kind, its byte or its automaton
+// with the automaton's scan tables. Kept while RS is the plain string it
+// was (sepchanges counts assignments; a number's text depends on CONVFMT),
+// made anew for every record otherwise and with shortcuts off (makedfa's
+// traces then come as they always did); the automaton is asked for again
+// once the cache of makedfa has freed anything (dfaevictions).
+enum Rskind : uint8_t { RSBYTE, RSPARA, RSCSV, RSREGEX };
 struct Rsnow {
     unsigned long seen = ~0UL; // sepchanges when made, another number when not kept
-    Rskind kind;               // RSRUN: a regular expression whose scan isrun
+    Rskind kind;
     uschar sep;                // RSBYTE: the separator
-    Dfa *f;                    // RSREGEX, RSRUN: the automaton
+    Dfa *f;                    // RSREGEX: the automaton
     Rsscan scan;               // f's scan tables, copied: getrec's short path for a run
                                // RS uses them without asking whether f is still alive
     unsigned long evictions;   // dfaevictions when f was made
@@ -163,8 +162,6 @@ struct Rsnow {
         a->f = makedfa(rs, true);
         a->scan = *streamscan(a->f);
         a->evictions = dfaevictions;
-        if (a->scan.isrun)
-            a->kind = RSRUN;
     }
     return a;
 }
@@ -294,9 +291,8 @@ inline void setrecord(char *buf, size_t len) {
     recnumtest = buf;
 }
 
-// $0, when isrecord, becomes the record just read from s into buf, of
-// string length len (SIZE_MAX: not known); NR and FNR advance (see bump
-// for fast). Returns 1.
+// $0 (if isrecord) becomes buf, just read from s, of string length len
+// (SIZE_MAX: not known); NR and FNR advance as bump says. Returns 1.
 inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s, bool fast) {
     if (isrecord)
         setrecord(buf, len);
@@ -317,8 +313,7 @@ inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s, bool fa
     if (isrecord)
         newrecord();
     char saveb0 = **pbuf;   // readrec empties the buffer
-    Instream *const sin = stdinstream;
-    while (argno < argc() || infile == sin) {
+    while (argno < argc() || infile == stdinstream) {
         if (dbg)
             printf("argno=%d, file=|%s|\n", argno, file);
         if (infile == nullptr) {
@@ -356,7 +351,7 @@ inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s, bool fa
             FATAL("read error on %s", instream_name(infile, file));
         if (c != 0 || **pbuf != '\0')
             return tookrecord(*pbuf, SIZE_MAX, isrecord, infile, fastpaths());
-        if (infile != sin)
+        if (infile != stdinstream)
             instream_close(infile);
         infile = nullptr;
         argno++;
@@ -375,11 +370,8 @@ inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s, bool fa
     int r = 1;
     if (rs->kind == RSCSV) {
         r = readcsv(pbuf, pbufsize, s, newflag, name, &len);
-    } else if (rs->kind >= RSREGEX) {
-        char b0 = **pbuf;   // fnematch empties the buffer at the end
+    } else if (rs->kind == RSREGEX) {
         r = fnematch(rs->evictions == dfaevictions ? rs->f : rsmake()->f, s, pbuf, pbufsize, newflag);
-        if (r == 0)
-            **pbuf = b0;
         len = SIZE_MAX;
     } else {
         bool got = false;
@@ -434,7 +426,7 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         !(argno < ac->numval || s == stdinstream))
         return getrec_general(pbuf, pbufsize, isrecord);
     size_t len = SIZE_MAX;
-    if (rs->kind == RSRUN) {
+    if (rs->kind == RSREGEX && rs->scan.isrun) {
         len = runblock(&rs->scan, pbuf, pbufsize, s);
         Cell *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
         constexpr unsigned kinds = NUM | STR | CONVC | CONVO;

@@ -1854,6 +1854,8 @@ int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart) {
         atstart = false;
         i = skipdead(rsa, s->buf + s->pos, i, s->end - s->pos);
     }
+    if (len + i == 0 && plen == 0 && nulat != 0)
+        return 0;   // the end of the input: *pbuf is left as it was
     growrec(&buf, &bufsize, len + i + 1, "readrec 1");
     memcpy(buf + len, s->buf + s->pos, i);
     len += i;
@@ -1876,5 +1878,5 @@ int fnematch(Dfa *f, Instream *s, char **pbuf, int *pbufsize, bool atstart) {
         return 1;   // a NUL ends this record, not the rest of the file
     }
     s->pos += i;
-    return len > 0 ? 1 : 0;
+    return 1;
 }
