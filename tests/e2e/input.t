@@ -215,6 +215,16 @@ j
 l m
 .
 
+=== a number in FS or RS separates by its text under the CONVFMT of each record
+cmd: printf 'a12.5b12xc' | $AWK 'BEGIN { RS = 12.5 } NR == 1 { CONVFMT = "%.0f" } { print NR ": " $0 }'; printf 'a12.5b12c\nd12e\n' | $AWK 'BEGIN { FS = 12.5 } NR == 1 { CONVFMT = "%.0f" } { print $1 "|" $2 }'
+stdout:
+1: a
+2: b
+3: xc
+a|b12c
+d|e
+.
+
 === records read between getline calls, for a single-byte and a regex RS
 cmd: printf 'a b c d e\n' | $AWK 'BEGIN { RS = "[ \n]+" } { getline x; print NR, FNR, $0, x; getline; print NR, $0 }'; printf 'a\nb\nc\n' | $AWK '{ getline x; print NR, $0, x }'
 stdout:
