@@ -147,8 +147,7 @@ struct Rsnow {
     Rskind kind;
     uschar sep;                // RSBYTE: the separator
     Dfa *f;                    // RSREGEX: the automaton
-    Rsscan scan;               // f's scan tables, copied: getrec's short path for a run
-                               // RS uses them without asking whether f is still alive
+    Rsscan scan;               // f's scan tables, copied: runblock reads them with f gone
     unsigned long evictions;   // dfaevictions when f was made
 } rsnow;
 
@@ -262,6 +261,7 @@ void savefs() {
 namespace {
 
 void initgetrec() {
+    initdone = true;
     argcloc = lookup("ARGC", symtab);
     stdinstream = instream_stdin();
     for (int i = 1; i < argc(); i++) {
@@ -304,10 +304,8 @@ inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s, bool fa
 }
 
 [[gnu::noinline]] int getrec_general(char **pbuf, int *pbufsize, bool isrecord) {
-    if (!initdone) {
-        initdone = true;
+    if (!initdone)
         initgetrec();
-    }
     if (dbg)
         printf("RS=<%s>, FS=<%s>, ARGC=%g, FILENAME=%s\n", *RS, *FS, argc(), *FILENAME);
     if (isrecord)
@@ -371,7 +369,8 @@ inline int tookrecord(char *buf, size_t len, bool isrecord, Instream *s, bool fa
     if (rs->kind == RSCSV) {
         r = readcsv(pbuf, pbufsize, s, newflag, name, &len);
     } else if (rs->kind == RSREGEX) {
-        r = fnematch(rs->evictions == dfaevictions ? rs->f : rsmake()->f, s, pbuf, pbufsize, newflag);
+        r = fnematch(rs->evictions == dfaevictions ? rs->f : rsmake()->f, s, pbuf, pbufsize,
+                     newflag);
         len = SIZE_MAX;
     } else {
         bool got = false;
@@ -430,8 +429,8 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
         len = runblock(&rs->scan, pbuf, pbufsize, s);
         Cell *r = fldtab[0], *nr = nrloc, *fnr = fnrloc;
         constexpr unsigned kinds = NUM | STR | CONVC | CONVO;
-        if (len != SIZE_MAX && isrecord && fsseen == sepchanges &&
-            !ownsstr(r) && (nr->flags & kinds) == NUM && (fnr->flags & kinds) == NUM) {
+        if (len != SIZE_MAX && isrecord && fsseen == sepchanges && !ownsstr(r) &&
+            (nr->flags & kinds) == NUM && (fnr->flags & kinds) == NUM) {
             newrecord();
             setrecord(*pbuf, len);
             nr->numval += 1;
@@ -445,7 +444,8 @@ int getrec(char **pbuf, int *pbufsize, bool isrecord) {
 int readrec(char **pbuf, int *pbufsize, Instream *s, bool newflag, const char *name) {
     size_t len;
     **pbuf = '\0';   // what reads no record leaves the buffer empty
-    int r = readrecord(pbuf, pbufsize, s, newflag, name, rsnow.seen == sepchanges ? &rsnow : rsmake(), &len);
+    const Rsnow *rs = rsnow.seen == sepchanges ? &rsnow : rsmake();
+    int r = readrecord(pbuf, pbufsize, s, newflag, name, rs, &len);
     if (dbg)
         printf("readrec saw <%s>, returns %d\n", *pbuf, r);
     return r;
