@@ -13,9 +13,12 @@
 // them once.
 inline uint32_t lenslot(size_t n) { return n < NOLEN ? static_cast<uint32_t>(n) : NOLEN; }
 // Point c at the string s of n bytes (NOLEN: not known); flags unchanged.
-inline void putstr(Cell *c, char *s, size_t n) {
+// room: the bytes of a buffer that is c's own or its area, else 0; a
+// string then stored that fits is written in place with no other test.
+inline void putstr(Cell *c, char *s, size_t n, size_t room = 0) {
     c->sbuf = s;
     c->slen = lenslot(n);
+    c->cap = room < NOLEN ? static_cast<uint32_t>(room) : 0;
 }
 // The string s of n bytes and the flags fl, at once.
 inline void putstrflags(Cell *c, char *s, size_t n, unsigned fl) {
@@ -27,15 +30,14 @@ inline bool ownsstr(const Cell *c) { return (c->flags & (STR | DONTFREE)) == STR
 // its flags must be set next.
 inline void dropstr(Cell *c) {
     if (ownsstr(c)) free(c->strval);
-    c->sbuf = nullptr;
-    c->slen = NOLEN;
+    putstr(c, nullptr, NOLEN);
 }
 // c becomes an array holding tp: a string it owns is released, the flags
 // in drop are cleared and ARR is set.
 inline void holdarray(Cell *c, Array *tp, unsigned drop) {
     if (!(c->flags & ARR) && ownsstr(c)) free(c->strval);
+    putstr(c, nullptr, NOLEN);
     c->arr = tp;
-    c->slen = NOLEN;
     c->flags = (c->flags & ~drop) | ARR;
 }
 inline void setflags(Cell *c, unsigned fl) { c->flags = fl; }

@@ -190,6 +190,7 @@ void defn(Cell *v, Node *vl, Node *st)
         SYNTAX("`%s' is both function name and argument name", v->name);
         return;
     }
+    dropstr(v);   // (its room must not describe the body)
     setflags(v, FCN);
     v->fbody = st;
     int n = 0;

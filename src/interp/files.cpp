@@ -283,9 +283,9 @@ inline void numtest(Cell *x, const char *s) {
 // getline loop takes and releases no temporary per line. Other results,
 // and every result with -d (for the traces), are temporaries.
 Cell readresults[3] = {
-    {CELLVAL, SUBCONST, 0, nullptr, {EMPTY}, -1.0, NUM | DONTFREE, 0, nullptr, nullptr},
-    {CELLVAL, SUBCONST, 0, nullptr, {EMPTY}, 0.0, NUM | DONTFREE, 0, nullptr, nullptr},
-    {CELLVAL, SUBCONST, 0, nullptr, {EMPTY}, 1.0, NUM | DONTFREE, 0, nullptr, nullptr},
+    {CELLVAL, SUBCONST, 0, 0, nullptr, {EMPTY}, -1.0, NUM | DONTFREE, 0, nullptr, nullptr},
+    {CELLVAL, SUBCONST, 0, 0, nullptr, {EMPTY}, 0.0, NUM | DONTFREE, 0, nullptr, nullptr},
+    {CELLVAL, SUBCONST, 0, 0, nullptr, {EMPTY}, 1.0, NUM | DONTFREE, 0, nullptr, nullptr},
 };
 
 // What getline does; its result as a plain number.

@@ -60,7 +60,7 @@ const char *dbgval(const Cell *c)
 
 // What a parameter without an argument starts as: an uninitialised local,
 // which the body may make a scalar or an array.
-constexpr Cell localcell = {CELLVAL, SUBCOPY, 0, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE,
+constexpr Cell localcell = {CELLVAL, SUBCOPY, 0, 0, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE,
                             0, nullptr, nullptr};
 
 // t made a copy of the Cell c (not a temporaries' block cell).
@@ -68,6 +68,7 @@ inline void cellcopy(Cell *t, const Cell *c)
 {
     memcpy(static_cast<void *>(t), c, sizeof(Cell));
     t->slot = 0;
+    t->cap = 0;   // (an area stays with its temporary)
 }
 
 // The rare steps of a call are kept out of its path, so that the common
@@ -129,10 +130,7 @@ inline void cellcopy(Cell *t, const Cell *c)
     if (src != nullptr && !(src->flags & ARR) && !isbuiltin(src)) {
         // A variable passed uninitialised (or as a scalar) becomes, in the
         // caller, the array the function filled.
-        if ((src->flags & STR) && !(src->flags & DONTFREE))
-            free(src->strval);
-        src->flags = t->flags & ~(NUM | STR | DONTFREE);
-        src->arr = t->arr;
+        holdarray(src, t->arr, ~0u);
     } else {
         freesymtab(t);
     }

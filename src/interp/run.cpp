@@ -14,13 +14,13 @@
 // ---- static cells ----
 // Tests yield True or False and control flow travels as one of the jump
 // cells, so neither a comparison nor a break ever allocates.
-static Cell truecell = {CELLBOOL, SUBTRUE, 0, nullptr, {nullptr}, 1.0, NUM, 0, nullptr, nullptr};
-static Cell falsecell = {CELLBOOL, SUBFALSE, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell breakcell = {CELLJUMP, JUMPBREAK, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell contcell = {CELLJUMP, JUMPCONT, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell nextcell = {CELLJUMP, JUMPNEXT, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell nextfilecell = {CELLJUMP, JUMPNEXTFILE, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
-static Cell retcell = {CELLJUMP, JUMPRET, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell truecell = {CELLBOOL, SUBTRUE, 0, 0, nullptr, {nullptr}, 1.0, NUM, 0, nullptr, nullptr};
+static Cell falsecell = {CELLBOOL, SUBFALSE, 0, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell breakcell = {CELLJUMP, JUMPBREAK, 0, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell contcell = {CELLJUMP, JUMPCONT, 0, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell nextcell = {CELLJUMP, JUMPNEXT, 0, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell nextfilecell = {CELLJUMP, JUMPNEXTFILE, 0, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
+static Cell retcell = {CELLJUMP, JUMPRET, 0, 0, nullptr, {nullptr}, 0.0, NUM, 0, nullptr, nullptr};
 
 Cell *True = &truecell;
 Cell *False = &falsecell;
@@ -145,7 +145,7 @@ Cell *walklist(Node *u) { return walk(u); }
 // Cells come in blocks of 100 that are never given back; a cell handed out
 // is reset to the template, an empty string that is also the number 0.
 static constexpr int TEMPBLOCK = 100;
-const Cell tempcell = {CELLVAL, SUBTEMP, 1, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE, 0,
+const Cell tempcell = {CELLVAL, SUBTEMP, 1, 0, nullptr, {EMPTY}, 0.0, NUM | STR | DONTFREE, 0,
                               nullptr, nullptr};
 
 Cell *moretemps() {

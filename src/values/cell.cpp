@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 
 char EMPTY[] = "";
 
@@ -43,12 +42,9 @@ inline char *ownarea(Cell *vp, size_t *cap) {
     return inlinearea(vp, cap);
 }
 
-// The string is kept in the cell's own inline area.
-inline bool isinline(Cell *vp) {
-    size_t cap;
-    const char *area = ownarea(vp, &cap);
-    return area != nullptr && vp->strval == area;
-}
+// The string is kept in the cell's own inline area: every routine that
+// puts a string there gives its room.
+inline bool isinline(Cell *vp) { return (vp->flags & DONTFREE) && vp->cap != 0; }
 
 // The field number that a field cell's name spells.
 int fldnum(const char *s) {
@@ -108,28 +104,28 @@ const char *wholetext(char *end, Awkfloat f) {
 } // namespace
 const char *curfmt[2];
 
-// The string goes where the least work is: a donor's buffer, taken whole,
-// else the room the cell has grown to, its area or a new buffer. s may
-// point into the cell's current string, which is released only afterwards.
+// The string goes where the least work is: where the cell's string lives
+// when it fits there, else a donor's buffer, taken whole, else the cell's
+// area or a new buffer. s may point into the cell's current string, which
+// is released only afterwards.
 unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
-    char *old = ownsstr(vp) ? vp->sbuf : nullptr;
-    size_t have = old != nullptr && donor == nullptr ? malloc_usable_size(old) : 0;
-    if (have > len) {
-        memmove(old, s, len);
-        old[len] = '\0';
+    if (len < vp->cap) {
+        memmove(vp->sbuf, s, len);
+        vp->sbuf[len] = '\0';
         setstrlen(vp, len);
-        return 0;
+        return vp->flags & DONTFREE;   // (set exactly for the area)
     }
-    size_t cap;
+    char *old = ownsstr(vp) ? vp->sbuf : nullptr;
+    size_t have = vp->cap, cap;
     char *area;
     unsigned dontfree = 0;
     if (donor != nullptr) {
-        putstr(vp, donor->sbuf, len);
+        putstr(vp, donor->sbuf, len, donor->cap);
         putstrflags(donor, EMPTY, 0, donor->flags | DONTFREE);
     } else if ((area = ownarea(vp, &cap)) != nullptr && len < cap) {
         memmove(area, s, len);
         area[len] = '\0';
-        putstr(vp, area, len);
+        putstr(vp, area, len, cap);
         dontfree = DONTFREE;
     } else {
         // A cell assigned again and again (a getline variable, a growing
@@ -141,7 +137,7 @@ unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
         if (p == nullptr) FATAL("out of space in tostring on %s", s);
         memcpy(p, s, len);
         p[len] = '\0';
-        putstr(vp, p, len);
+        putstr(vp, p, len, size);
     }
     if (old != nullptr) free(old);
     return dontfree;
@@ -643,11 +639,13 @@ char *qstring(const char *is, int delim) {
 char *tempstring(Cell *r, size_t n, const char *who) {
     if (n < TEMPAREA && r->slot) {
         char *area = reinterpret_cast<TempSlot *>(r)->area;
-        putstrflags(r, area, n, STR | DONTFREE);
+        putstr(r, area, n, TEMPAREA);
+        setflags(r, STR | DONTFREE);
         return area;
     }
     char *p = xmalloc(n + 1, who);
-    putstrflags(r, p, n, STR);
+    putstr(r, p, n, n + 1);
+    setflags(r, STR);
     return p;
 }
 
@@ -658,32 +656,32 @@ char *xmalloc(size_t n, const char *who) {
 }
 
 char *reservestr(Cell *c, size_t n, bool keep) {
-    size_t len = keep ? strlength(c) : 0;
-    char *old = ownsstr(c) ? c->sbuf : nullptr;
-    size_t have = old != nullptr ? malloc_usable_size(old) : 0;
-    char *p = old, *area = nullptr;
+    size_t len = keep ? strlength(c) : 0, have = c->cap, cap = have;
+    char *p = c->sbuf;
+    unsigned dontfree = c->flags & DONTFREE;   // (set exactly for the area, as room is known)
     if (have <= n) {
-        size_t cap;
-        area = ownarea(c, &cap);
-        if (area != nullptr && n < cap) {
+        char *old = ownsstr(c) ? c->sbuf : nullptr;
+        char *area = ownarea(c, &cap);
+        dontfree = area != nullptr && n < cap ? DONTFREE : 0u;
+        if (dontfree) {
             if (len > 0 && c->strval != area) memmove(area, c->strval, len);
             p = area;
         } else {
-            size_t size = n + 1 > 2 * have + 16 ? n + 1 : 2 * have + 16;
+            cap = n + 1 > 2 * have + 16 ? n + 1 : 2 * have + 16;
             if (keep && old != nullptr) {
-                p = static_cast<char *>(realloc(old, size));
+                p = static_cast<char *>(realloc(old, cap));
                 old = nullptr;   // released by realloc
             } else {
-                p = static_cast<char *>(malloc(size));
+                p = static_cast<char *>(malloc(cap));
                 if (p != nullptr && len > 0) memcpy(p, c->strval, len);
             }
             if (p == nullptr) FATAL("out of space in tostring on %.30s", keep ? c->strval : "");
         }
         if (old != nullptr) free(old);
     }
-    putstr(c, p, len);
+    putstr(c, p, len, cap);
     p[len] = '\0';
-    c->flags = (c->flags & ~(NUM | DONTFREE | CONVC | CONVO)) | STR | (p == area ? DONTFREE : 0u);
+    c->flags = (c->flags & ~(NUM | DONTFREE | CONVC | CONVO)) | STR | dontfree;
     c->cvtfmt = nullptr;
     return p;
 }
