@@ -97,11 +97,19 @@ inline char *getsvalfast(Cell *vp) {
     return getsval(vp);
 }
 extern uintptr_t speciallo, specialspan; // cells of NF, OFS, FS, RS, formats: [lo, lo + span]
+unsigned storerest(Cell *x, const char *s, size_t n, Cell *donor); // storestring's other cases
 // Make the n bytes at s x's string, as setsval stores it, for an x whose
 // assignment has no side effects; donor: a temporary that owns s, whose
 // buffer may be taken (null if none). Returns DONTFREE for a string kept
-// in x's own area, else 0; x's flags are the caller's to set.
-unsigned storestring(Cell *x, const char *s, size_t n, Cell *donor);
+// in x's own area, else 0; x's flags are the caller's to set. Inline for
+// a string that fits where x's string lives (s may point into it).
+[[gnu::always_inline]] inline unsigned storestring(Cell *x, const char *s, size_t n, Cell *donor) {
+    if (n >= x->cap) return storerest(x, s, n, donor);
+    memmove(x->sbuf, s, n);
+    x->sbuf[n] = '\0';
+    setstrlen(x, n);
+    return x->flags & DONTFREE;   // (set exactly for the area)
+}
 bool copyrest(Cell *x, Cell *y);            // copyvalue beyond its common case
 // Copy the value of y into x by its flags, as assignment and return do, so
 // that a numeric string stays one; the string of a temporary y may be
@@ -109,7 +117,7 @@ bool copyrest(Cell *x, Cell *y);            // copyvalue beyond its common case
 // nothing done, when y holds neither a number nor a string. Inline for
 // the common case: a string (or a text that is a number) as it stands
 // into a variable whose assignment has no side effects (see setnum).
-inline bool copyvalue(Cell *x, Cell *y) {
+[[gnu::always_inline]] inline bool copyvalue(Cell *x, Cell *y) {
     unsigned fy = y->flags, fx = x->flags;
     if ((fy & (STR | CONVC | CONVO)) == STR && (!(fy & REC) || donerec) &&
         (!(fy & FLD) || donefld) && (fx & (NUM | STR)) && !(fx & (FLD | REC | ARR | FCN)) &&

@@ -597,20 +597,28 @@ Cell *stmtopassign(Node *a)
 
 // x = y for a plain leaf x and a y that builds nothing into x (a field, a
 // string a built-in yields, a leaf): y's value copied by its flags, as
-// assign copies it, without its test for a concatenation.
+// assign copies it, without its test for a concatenation. V: y's value
+// entry when it is a leaf or a field, which yield no temporary and guard
+// what they nest themselves; else y runs by eval.
+template <Valentry V = nullptr>
 Cell *stmtcopy(Node *a)
 {
     curnode = a;
-    guard(ASSIGN);
-    Cell *y = eval(a->opnd[1]), *x = leafcell(a->opnd[0]);
-    if (y != x)   // x = x changes nothing, as in assign
+    if constexpr (V == nullptr)
+        guard(ASSIGN);
+    Cell *y = V != nullptr ? V(a->opnd[1]) : eval(a->opnd[1]), *x = leafcell(a->opnd[0]);
+    if (y == x)   // x = x changes nothing, as in assign
+        return True;
+    if constexpr (V == nullptr)
         assigncopy(x, y);
+    else if (!copyvalue(x, y)) [[unlikely]]
+        funnyvar(y, "read value of");
     return True;
 }
 
-// x = y for arithmetic y, or for pure y given A; A as above. C: y is a
-// leaf stmtcopy copies when it is not a plain number.
-template <Kind T, Arithplain A = nullptr, bool C = false>
+// x = y for arithmetic y, or for pure y given A; A as above. C: the entry
+// copying a leaf y that holds anything but a plain number.
+template <Kind T, Arithplain A = nullptr, Stmtentry C = nullptr>
 Cell *stmtassignnum(Node *a)
 {
     double d;
@@ -618,7 +626,7 @@ Cell *stmtassignnum(Node *a)
     if constexpr (A != nullptr) {
         x = leafcell(a->opnd[0]);
         if (!A(a->opnd[1], &d) || !numonly(x)) [[unlikely]]
-            return C ? stmtcopy(a) : stmtgeneral(a);
+            return C != nullptr ? C(a) : stmtgeneral(a);
         curnode = a->opnd[0];
         x->numval = d;
         return True;
@@ -787,10 +795,19 @@ Stmtentry assignleaf(Node **a, bool at)
             return f;
         return listed<stmtassignnum<KVAR>>(at);
     }
-    return bykind(kindof(y), [a, at]<Kind R>() -> Stmtentry {
-        if constexpr (R == KOTHER)
-            return concatshape(a) != 0 ? listed<stmtassign>(at) : listed<stmtcopy>(at);
-        return listed<stmtassignnum<KVAR, leafnum<R, true>, true>>(at);
+    return bykind(kindof(y), [a, y, at]<Kind R>() -> Stmtentry {
+        if constexpr (R == KOTHER) {
+            if (concatshape(a) != 0)
+                return listed<stmtassign>(at);
+            if (y->nkind != NODEEXPR || y->opcode != INDIRECT)
+                return listed<stmtcopy<>>(at);
+            if (isrecordref(y))
+                return listed<stmtcopy<valrecord>>(at);
+            return bykind(kindof(y->opnd[0]), [at]<Kind K>() -> Stmtentry {
+                return listed<stmtcopy<valfield<K>>>(at);
+            });
+        }
+        return listed<stmtassignnum<KVAR, leafnum<R, true>, stmtcopy<valpure<R>>>>(at);
     });
 }
 

@@ -104,17 +104,11 @@ const char *wholetext(char *end, Awkfloat f) {
 } // namespace
 const char *curfmt[2];
 
-// The string goes where the least work is: where the cell's string lives
-// when it fits there, else a donor's buffer, taken whole, else the cell's
-// area or a new buffer. s may point into the cell's current string, which
-// is released only afterwards.
-unsigned storestring(Cell *vp, const char *s, size_t len, Cell *donor) {
-    if (len < vp->cap) {
-        memmove(vp->sbuf, s, len);
-        vp->sbuf[len] = '\0';
-        setstrlen(vp, len);
-        return vp->flags & DONTFREE;   // (set exactly for the area)
-    }
+// A string that does not fit where the cell's string lives goes where the
+// least work is: a donor's buffer, taken whole, else the cell's area or a
+// new buffer. s may point into the cell's current string, which is
+// released only afterwards.
+unsigned storerest(Cell *vp, const char *s, size_t len, Cell *donor) {
     char *old = ownsstr(vp) ? vp->sbuf : nullptr;
     size_t have = vp->cap, cap;
     char *area;
