@@ -242,7 +242,12 @@ inline bool isarith(int op) {
 }
 double ipow(double x, int n);
 Cell *assign(Node **a, int n);
-void assigncopy(Cell *x, Cell *y);   // x = y by y's flags, as assign copies; y released
+// x = y by y's flags, as assign copies; y released.
+[[gnu::always_inline]] inline void assigncopy(Cell *x, Cell *y) {
+    if (!copyvalue(x, y))
+        funnyvar(y, "read value of");
+    tempfree(y);
+}
 // How the assignment with operands a builds its value in the target's
 // buffer (0: it cannot); the resolving pass notes it in a[2].
 int concatshape(Node **a);

@@ -12,17 +12,16 @@
 // bytes twice: NOLEN (or a length of 4 GB or more) makes strlength count
 // them once.
 inline uint32_t lenslot(size_t n) { return n < NOLEN ? static_cast<uint32_t>(n) : NOLEN; }
-// Point c at the string s of n bytes (NOLEN: not known); flags unchanged.
-// room: the bytes of a buffer that is c's own or its area, else 0; a
-// string then stored that fits is written in place with no other test.
+// Point c at the string s of n bytes (NOLEN: not known) with room bytes
+// as Cell::cap has them (0 for a buffer not c's own); flags unchanged.
 inline void putstr(Cell *c, char *s, size_t n, size_t room = 0) {
     c->sbuf = s;
     c->slen = lenslot(n);
     c->cap = room < NOLEN ? static_cast<uint32_t>(room) : 0;
 }
 // The string s of n bytes and the flags fl, at once.
-inline void putstrflags(Cell *c, char *s, size_t n, unsigned fl) {
-    putstr(c, s, n);
+inline void putstrflags(Cell *c, char *s, size_t n, unsigned fl, size_t room = 0) {
+    putstr(c, s, n, room);
     c->flags = fl;
 }
 inline bool ownsstr(const Cell *c) { return (c->flags & (STR | DONTFREE)) == STR; }

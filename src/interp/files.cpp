@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 #include <fcntl.h>
-#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -248,10 +247,11 @@ inline void numtest(Cell *x, const char *s) {
 // text, not by the data.
 [[gnu::always_inline]] inline void takeline(Cell *y, GetlineBuf &gb) {
     char *old = (y->flags & (STR | DONTFREE)) == STR ? y->strval : nullptr;
-    putstrflags(y, gb.buf, NOLEN, (y->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR);
+    size_t have = old != nullptr ? y->cap : 0;
+    unsigned fl = (y->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR;
+    putstrflags(y, gb.buf, NOLEN, fl, static_cast<size_t>(gb.size));
     y->cvtfmt = nullptr;
     numtest(y, y->strval);
-    size_t have = old != nullptr ? malloc_usable_size(old) : 0;
     if (have < 2) {
         free(old);
         old = nullptr;

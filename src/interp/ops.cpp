@@ -1,7 +1,6 @@
 // The operators of the expression language: arithmetic, assignment,
 // increment and decrement, comparison, the boolean operators,
 // concatenation, the conditional expression, $ and the match operators.
-#include <malloc.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -268,12 +267,6 @@ static Cell *assignvalue(Node **a) {
         return x;   // x = x on a plain variable changes nothing
     assigncopy(x, y);
     return x;
-}
-
-void assigncopy(Cell *x, Cell *y) {
-    if (!copyvalue(x, y))
-        funnyvar(y, "read value of");
-    tempfree(y);
 }
 
 double opassignrest(int n, const Cell *x, double xf, double yf) {

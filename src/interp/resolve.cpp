@@ -607,12 +607,8 @@ Cell *stmtcopy(Node *a)
     if constexpr (V == nullptr)
         guard(ASSIGN);
     Cell *y = V != nullptr ? V(a->opnd[1]) : eval(a->opnd[1]), *x = leafcell(a->opnd[0]);
-    if (y == x)   // x = x changes nothing, as in assign
-        return True;
-    if constexpr (V == nullptr)
+    if (y != x)   // x = x changes nothing, as in assign
         assigncopy(x, y);
-    else if (!copyvalue(x, y)) [[unlikely]]
-        funnyvar(y, "read value of");
     return True;
 }
 

@@ -42,9 +42,6 @@ inline char *ownarea(Cell *vp, size_t *cap) {
     return inlinearea(vp, cap);
 }
 
-// The string is kept in the cell's own inline area: every routine that
-// puts a string there gives its room.
-inline bool isinline(Cell *vp) { return (vp->flags & DONTFREE) && vp->cap != 0; }
 
 // The field number that a field cell's name spells.
 int fldnum(const char *s) {
@@ -188,7 +185,7 @@ char *getstrval(Cell *vp, char *const *handle) {
     const bool output = handle == OFMT;
     const char *fmt = fmtof(handle, output);
     bool convert = (fl & STR) == 0;
-    if (!convert && (!(fl & DONTFREE) || isinline(vp))) {
+    if (!convert && (!(fl & DONTFREE) || vp->cap != 0)) {   // (its own, or its area)
         if (output)
             convert = (fl & CONVC) || ((fl & CONVO) && vp->cvtfmt != fmt);
         else
