@@ -595,18 +595,19 @@ Cell *stmtopassign(Node *a)
     return True;
 }
 
-// x = y for a plain leaf x and a y that builds nothing into x (a field, a
-// string a built-in yields, a leaf): y's value copied by its flags, as
-// assign copies it, without its test for a concatenation. V: y's value
-// entry when it is a leaf or a field, which yield no temporary and guard
-// what they nest themselves; else y runs by eval.
-template <Valentry V = nullptr>
+// x = y for x of kind T, a plain leaf or a parameter, and a y that builds
+// nothing into x (a field, a string a built-in yields, a leaf): y's value
+// copied by its flags, as assign copies it, without its test for a
+// concatenation. V: y's value entry when it is a leaf or a field, which
+// yield no temporary and guard what they nest themselves; else y runs by
+// eval.
+template <Kind T, Valentry V = nullptr>
 Cell *stmtcopy(Node *a)
 {
     curnode = a;
     if constexpr (V == nullptr)
         guard(ASSIGN);
-    Cell *y = V != nullptr ? V(a->opnd[1]) : eval(a->opnd[1]), *x = leafcell(a->opnd[0]);
+    Cell *y = V != nullptr ? V(a->opnd[1]) : eval(a->opnd[1]), *x = cellof<T>(a->opnd[0]);
     if (y != x)   // x = x changes nothing, as in assign
         assigncopy(x, y);
     return True;
@@ -781,6 +782,25 @@ Stmtentry opassignleaf(int op, Node *y, bool at)
     });
 }
 
+// x = y by a copy, for x of kind T (as for stmtcopy); at as for listed.
+template <Kind T>
+Stmtentry copyentry(Node *y, bool at)
+{
+    if (isrecordref(y))
+        return listed<stmtcopy<T, valrecord>>(at);
+    if (y->nkind == NODEEXPR && y->opcode == INDIRECT)
+        return bykind(kindof(y->opnd[0]), [at]<Kind K>() -> Stmtentry {
+            return listed<stmtcopy<T, valfield<K>>>(at);
+        });
+    return bykind(kindof(y), [at]<Kind R>() -> Stmtentry {
+        if constexpr (R == KOTHER)
+            return listed<stmtcopy<T>>(at);
+        else if constexpr (T == KVAR)
+            return listed<stmtassignnum<KVAR, leafnum<R, true>, stmtcopy<KVAR, valpure<R>>>>(at);
+        return listed<stmtcopy<T, valpure<R>>>(at);
+    });
+}
+
 // x = y for a plain leaf x.
 Stmtentry assignleaf(Node **a, bool at)
 {
@@ -791,20 +811,7 @@ Stmtentry assignleaf(Node **a, bool at)
             return f;
         return listed<stmtassignnum<KVAR>>(at);
     }
-    return bykind(kindof(y), [a, y, at]<Kind R>() -> Stmtentry {
-        if constexpr (R == KOTHER) {
-            if (concatshape(a) != 0)
-                return listed<stmtassign>(at);
-            if (y->nkind != NODEEXPR || y->opcode != INDIRECT)
-                return listed<stmtcopy<>>(at);
-            if (isrecordref(y))
-                return listed<stmtcopy<valrecord>>(at);
-            return bykind(kindof(y->opnd[0]), [at]<Kind K>() -> Stmtentry {
-                return listed<stmtcopy<valfield<K>>>(at);
-            });
-        }
-        return listed<stmtassignnum<KVAR, leafnum<R, true>, stmtcopy<valpure<R>>>>(at);
-    });
+    return concatshape(a) != 0 ? listed<stmtassign>(at) : copyentry<KVAR>(y, at);
 }
 
 // The statement entry of a; at: it runs the rest of its list.
@@ -840,6 +847,8 @@ Stmtentry statemententry(Node *a, bool at)
         }
         if (plainleaf(t))
             return assignleaf(a->opnd, at);
+        if (kindof(t) == KARG && !isnumeric(a->opnd[1]) && concatshape(a->opnd) == 0)
+            return copyentry<KARG>(a->opnd[1], at);
         return isnumeric(a->opnd[1]) ? listed<stmtassignnum<KOTHER>>(at) : listed<stmtassign>(at);
     case RETURN:   // (nothing after a return runs)
         if (t == nullptr || (kindof(t) != KARG && kindof(t) != KVAR))
