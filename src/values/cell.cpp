@@ -103,8 +103,7 @@ const char *curfmt[2];
 
 // A string that does not fit where the cell's string lives goes where the
 // least work is: a donor's buffer, taken whole, else the cell's area or a
-// new buffer. s may point into the cell's current string, which is
-// released only afterwards.
+// new buffer. s may point into the cell's string, released afterwards.
 unsigned storerest(Cell *vp, const char *s, size_t len, Cell *donor) {
     char *old = ownsstr(vp) ? vp->sbuf : nullptr;
     size_t have = vp->cap, cap;
@@ -122,8 +121,7 @@ unsigned storerest(Cell *vp, const char *s, size_t len, Cell *donor) {
         // A cell assigned again and again (a getline variable, a growing
         // text) gets room to spare, so that longer values do not each
         // need a new buffer; a first string is stored in exactly its size.
-        size_t size = len + 1;
-        if (have != 0 && size < have + have / 2) size = have + have / 2;
+        size_t size = std::max(len + 1, have + have / 2);
         char *p = static_cast<char *>(malloc(size));
         if (p == nullptr) FATAL("out of space in tostring on %s", s);
         memcpy(p, s, len);
@@ -630,13 +628,11 @@ char *qstring(const char *is, int delim) {
 char *tempstring(Cell *r, size_t n, const char *who) {
     if (n < TEMPAREA && r->slot) {
         char *area = reinterpret_cast<TempSlot *>(r)->area;
-        putstr(r, area, n, TEMPAREA);
-        setflags(r, STR | DONTFREE);
+        putstrflags(r, area, n, STR | DONTFREE, TEMPAREA);
         return area;
     }
     char *p = xmalloc(n + 1, who);
-    putstr(r, p, n, n + 1);
-    setflags(r, STR);
+    putstrflags(r, p, n, STR, n + 1);
     return p;
 }
 
