@@ -195,7 +195,7 @@ inline int fieldnum(const char *s, const char *e, double *v) {
 // c becomes a number as well when the whole of its text is one.
 inline void numcheck(Cell *c) {
     double v;
-    if (numtext(c->strval, &v)) {
+    if (numstart.t[static_cast<uschar>(*c->strval)] && numtext(c->strval, &v)) {
         c->numval = v;
         addflags(c, NUM);
     }
