@@ -106,7 +106,7 @@ const char *curfmt[2];
 // new buffer. s may point into the cell's string, released afterwards.
 unsigned storerest(Cell *vp, const char *s, size_t len, Cell *donor) {
     char *old = ownsstr(vp) ? vp->sbuf : nullptr;
-    size_t have = vp->cap, cap;
+    size_t have = old != nullptr ? vp->cap : 0, cap;   // (an area is no room to grow from)
     char *area;
     unsigned dontfree = 0;
     if (donor != nullptr) {
