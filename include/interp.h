@@ -334,9 +334,9 @@ int64_t toint64(double d);
 
 // ---- string built-ins ----
 Cell *substr(Node **a, int n);
-// substr's piece of x's string without a copy (see strfuncs.cpp); null
-// when that string is empty.
-const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen);
+// substr's piece of its string, the operands a evaluated, without a copy
+// (see strfuncs.cpp); the string's cell goes to *px.
+const char *substrpiece(Node **a, Cell **px, size_t *plen);
 Cell *sindex(Node **a, int n);
 Cell *split(Node **a, int n);
 Cell *sub(Node **a, int n);

@@ -76,7 +76,8 @@ char *tempstring(Cell *r, size_t n, const char *who);
 char *reservestr(Cell *c, size_t n, bool keep);
 
 Awkfloat setfval(Cell *vp, Awkfloat f);     // returns the value stored
-char *setsval(Cell *vp, const char *s);     // null means ""; returns the new strval
+// s (null means ""), of n bytes (NOLEN: counted); returns the new strval
+char *setsval(Cell *vp, const char *s, size_t n = NOLEN);
 Awkfloat getfval(Cell *vp);
 char *getsval(Cell *vp);                    // converts numbers with CONVFMT
 char *getpssval(Cell *vp);                  // converts numbers with OFMT (output)

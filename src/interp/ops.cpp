@@ -132,12 +132,8 @@ struct Piece {
 [[gnu::always_inline]] static inline Piece piece(Node *q) {
     if (q->opcode == SUBSTR && fastpaths()) {
         curnode = q;
-        Node **b = q->opnd;
-        Cell *v = operand(b[0]);
-        Cell *m = operand(b[1]);
-        Cell *w = b[2] ? operand(b[2]) : nullptr;
-        Piece r{v, nullptr, 0};
-        r.text = substrpiece(v, m, w, &r.len);
+        Piece r;
+        r.text = substrpiece(q->opnd, &r.cell, &r.len);
         return r;
     }
     Cell *y = eval(q);

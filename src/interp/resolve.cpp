@@ -598,9 +598,8 @@ Cell *stmtopassign(Node *a)
 // x = y for x of kind T, a plain leaf or a parameter, and a y that builds
 // nothing into x (a field, a string a built-in yields, a leaf): y's value
 // copied by its flags, as assign copies it, without its test for a
-// concatenation. V: y's value entry when it is a leaf or a field, which
-// yield no temporary and guard what they nest themselves; else y runs by
-// eval.
+// concatenation. V: y's entry when it is a leaf or a field, which yield no
+// temporary and guard what they nest themselves; else y runs by eval.
 template <Kind T, Valentry V = nullptr>
 Cell *stmtcopy(Node *a)
 {
@@ -782,10 +781,26 @@ Stmtentry opassignleaf(int op, Node *y, bool at)
     });
 }
 
+// x = substr(s, m[, n]) for x of kind T (as for stmtcopy): the piece is
+// stored in x as assign stores substr's string, without a temporary.
+template <Kind T>
+Cell *stmtcopysubstr(Node *a)
+{
+    curnode = a->opnd[1];   // (no guard: the operands' entries have theirs)
+    Cell *v;
+    size_t n;
+    const char *t = substrpiece(a->opnd[1]->opnd, &v, &n);
+    setsval(cellof<T>(a->opnd[0]), t, n);
+    tempfree(v);
+    return True;
+}
+
 // x = y by a copy, for x of kind T (as for stmtcopy); at as for listed.
 template <Kind T>
 Stmtentry copyentry(Node *y, bool at)
 {
+    if (y->nkind == NODEEXPR && y->opcode == SUBSTR)
+        return listed<stmtcopysubstr<T>>(at);
     if (isrecordref(y))
         return listed<stmtcopy<T, valrecord>>(at);
     if (y->nkind == NODEEXPR && y->opcode == INDIRECT)

@@ -32,13 +32,14 @@ Cell *numtemp(Awkfloat f) {
 
 // ---- substr, index ----
 
-// The piece of x's string that substr takes, from the start y and the
-// length z (null when left out): its first byte and its length. The
-// string of x is read first; when it is empty, y and z are released
-// unread and the piece is empty. Otherwise each of y and z is released
-// once its number is read. x is left to the caller, which must keep it
-// while it uses the piece.
-const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
+// The piece of the string x that substr with the operands a takes, from
+// the start y and the length z (null when left out): its first byte and
+// its length. The operands are evaluated in order, then the string of x is
+// read; when it is empty, y and z are released unread and the piece is
+// empty. Otherwise each of y and z is released once its number is read.
+// x goes to *px: the caller must keep it while it uses the piece.
+const char *substrpiece(Node **a, Cell **px, size_t *plen) {
+    Cell *x = *px = operand(a[0]), *y = operand(a[1]), *z = a[2] ? operand(a[2]) : nullptr;
     const char *s = getsvalfast(x);
     if (*s == '\0') {
         tempfree(y);
@@ -72,11 +73,9 @@ const char *substrpiece(Cell *x, Cell *y, Cell *z, size_t *plen) {
 }
 
 Cell *substr(Node **a, int) {
-    Cell *x = operand(a[0]);
-    Cell *y = operand(a[1]);
-    Cell *z = a[2] ? operand(a[2]) : nullptr;
+    Cell *x;
     size_t n;
-    const char *p = substrpiece(x, y, z, &n);
+    const char *p = substrpiece(a, &x, &n);
     Cell *r = gettemp();
     char *q = tempstring(r, n, "substr");
     memcpy(q, p, n);

@@ -38,9 +38,13 @@ inline size_t keylen(const char *name) {
     return static_cast<size_t>(p - name);
 }
 
-// The inline area of a table cell and its capacity in *cap; null for any
-// other cell.
-inline char *inlinearea(Cell *c, size_t *cap) {
+// Where c may keep a short string of its own, and its room in *cap: a
+// temporary's area, a table cell's inline area; null for any other cell.
+inline char *ownarea(Cell *c, size_t *cap) {
+    if (c->slot) {
+        *cap = TEMPAREA;
+        return reinterpret_cast<TempSlot *>(c)->area;
+    }
     if (c->name != keyarea(c)) return nullptr;
     size_t n = keylen(c->name);
     *cap = blocksize(n) - sizeof(Cell) - HASHSLOT - n - 1;

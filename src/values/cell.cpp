@@ -32,16 +32,6 @@ inline void update(Cell *vp) {
     }
 }
 
-// Where a cell may keep a short string of its own, and its capacity in
-// *cap: a table cell's inline area, a temporary's area; null for others.
-inline char *ownarea(Cell *vp, size_t *cap) {
-    if (vp->slot) {
-        *cap = TEMPAREA;
-        return reinterpret_cast<TempSlot *>(vp)->area;
-    }
-    return inlinearea(vp, cap);
-}
-
 
 // The field number that a field cell's name spells.
 int fldnum(const char *s) {
@@ -106,30 +96,28 @@ const char *curfmt[2];
 // new buffer. s may point into the cell's string, released afterwards.
 unsigned storerest(Cell *vp, const char *s, size_t len, Cell *donor) {
     char *old = ownsstr(vp) ? vp->sbuf : nullptr;
-    size_t have = old != nullptr ? vp->cap : 0, cap;   // (an area is no room to grow from)
-    char *area;
-    unsigned dontfree = 0;
     if (donor != nullptr) {
         putstr(vp, donor->sbuf, len, donor->cap);
         putstrflags(donor, EMPTY, 0, donor->flags | DONTFREE);
-    } else if ((area = ownarea(vp, &cap)) != nullptr && len < cap) {
-        memmove(area, s, len);
-        area[len] = '\0';
-        putstr(vp, area, len, cap);
-        dontfree = DONTFREE;
-    } else {
-        // A cell assigned again and again (a getline variable, a growing
-        // text) gets room to spare, so that longer values do not each
-        // need a new buffer; a first string is stored in exactly its size.
-        size_t size = std::max(len + 1, have + have / 2);
-        char *p = static_cast<char *>(malloc(size));
-        if (p == nullptr) FATAL("out of space in tostring on %s", s);
-        memcpy(p, s, len);
-        p[len] = '\0';
-        putstr(vp, p, len, size);
+        free(old);
+        return 0;
     }
-    if (old != nullptr) free(old);
-    return dontfree;
+    // A cell assigned again and again (a getline variable, a growing text)
+    // gets room to spare, so that longer values do not each need a new
+    // buffer; a first string is stored in exactly its size (an area is no
+    // room to grow from).
+    size_t cap, have = old != nullptr ? vp->cap : 0;
+    char *area = ownarea(vp, &cap), *p = area;
+    if (area == nullptr || len >= cap) {
+        cap = std::max(len + 1, have + have / 2);
+        p = static_cast<char *>(malloc(cap));
+        if (p == nullptr) FATAL("out of space in tostring on %s", s);
+    }
+    memmove(p, s, len);
+    p[len] = '\0';
+    putstr(vp, p, len, cap);
+    free(old);
+    return p == area ? DONTFREE : 0u;
 }
 
 const char *numkey(Cell *c, char (&buf)[24]) {
@@ -400,8 +388,8 @@ char *setstring(Cell *vp, const char *s, size_t n, Cell *donor) {
 
 } // namespace
 
-char *setsval(Cell *vp, const char *s) {
-    return setstring(vp, s, s != nullptr ? strlen(s) : 0, nullptr);
+char *setsval(Cell *vp, const char *s, size_t n) {
+    return setstring(vp, s, s == nullptr ? 0 : n != NOLEN ? n : strlen(s), nullptr);
 }
 
 bool copyrest(Cell *x, Cell *y) {
@@ -654,15 +642,12 @@ char *reservestr(Cell *c, size_t n, bool keep) {
             if (len > 0 && c->strval != area) memmove(area, c->strval, len);
             p = area;
         } else {
-            cap = n + 1 > 2 * have + 16 ? n + 1 : 2 * have + 16;
-            if (keep && old != nullptr) {
-                p = static_cast<char *>(realloc(old, cap));
-                old = nullptr;   // released by realloc
-            } else {
-                p = static_cast<char *>(malloc(cap));
-                if (p != nullptr && len > 0) memcpy(p, c->strval, len);
-            }
+            cap = std::max(n + 1, 2 * have + 16);
+            char *from = keep ? old : nullptr;   // (realloc keeps its text)
+            p = static_cast<char *>(realloc(from, cap));
             if (p == nullptr) FATAL("out of space in tostring on %.30s", keep ? c->strval : "");
+            if (from == nullptr && len > 0) memcpy(p, c->strval, len);
+            if (from != nullptr) old = nullptr;   // released by realloc
         }
         if (old != nullptr) free(old);
     }

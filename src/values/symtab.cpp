@@ -241,7 +241,7 @@ inline size_t blockclass(size_t size) { return (size - blocksize(0)) / 8; }
 void freecell(Cell *c) {
     if ((c->flags & (STR | DONTFREE)) == STR) free(c->strval);
     size_t cap;
-    char *area = inlinearea(c, &cap);
+    char *area = ownarea(c, &cap);
     size_t k = blockclass(blocksize(static_cast<size_t>(area - 1 - c->name)));
     if (k >= NCLASS) {
         free(c);
@@ -392,7 +392,7 @@ void splitput(Array *tp, int k, const char *s, size_t len, Awkfloat f, unsigned 
         Cell *p = numlookup(tp, u);
         if ((p->flags & (STR | DONTFREE)) == STR) free(p->strval);
         size_t cap = 0;
-        char *area = inlinearea(p, &cap);
+        char *area = ownarea(p, &cap);
         fillcell(p, area, cap, s, len, f, t);
         return;
     }

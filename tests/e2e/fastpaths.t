@@ -1015,8 +1015,8 @@ stdout:
 2 1
 .
 
-=== copies into the room a value has: shorter, then longer than it, into an element, a parameter, itself, after a number
-args: 'function f(p, q) { p = q; q = p p; p = q; p = "s"; return p q } function g(r) { r = $0; r = r $0; r = $1; return r (r < 9) } { x = $0; a[1] = $0; y = x; x = "tiny"; a[1] = x; print x, a[1], y, (y < 9) } END { a[1] = 5; a[1] = "abc"; x = 7; x = "def"; print f("ab", "cd"), a[1], x, x = x, a[1] = a[1], g() }' in
+=== copies into the room a value has: shorter, then longer than it, into an element, a parameter, itself (a substring too), after a number
+args: 'function f(p, q) { p = q; q = p p; p = q; p = "s"; q = substr(q, 2); return p q } function g(r) { r = $0; r = r $0; r = $1; return r (r < 9) } { x = $0; a[1] = $0; y = x; x = "tiny"; a[1] = x; print x, a[1], y, (y < 9) } END { a[1] = 5; a[1] = "abc"; x = 7; x = "def"; print f("ab", "cd"), a[1], x, x = x, a[1] = a[1], g() }' in
 file in:
 a fairly long first record well past any inline room
 short
@@ -1028,7 +1028,7 @@ tiny tiny a fairly long first record well past any inline room 0
 tiny tiny short 0
 tiny tiny yet another record longer than the first one was, by a lot of bytes 0
 tiny tiny 5 1
-scdcd abc def def abc 51
+sdcd abc def def abc 51
 .
 
 === chains of concatenations: a later term changing an earlier one, numbers, long chains
