@@ -50,8 +50,8 @@ struct Cell {
     uint8_t subkind;     // see CellSubkind
     uint8_t slot;        // 1: the cell heads a TempSlot (values.h), whose area
                          // may hold its string; set only by moretemps
-    uint32_t cap;        // room at strval, its NUL included, when that buffer
-                         // is the cell's own or its area; 0: not known
+    uint32_t cap;        // room at strval, its NUL included, when that buffer is
+                         // the cell's own (DONTFREE clear) or its area (set); else 0
     char *name;          // variable name, field number, or null
     union {
         char *const strval; // the string value (written through sbuf)

@@ -108,7 +108,7 @@ unsigned storerest(Cell *x, const char *s, size_t n, Cell *donor); // storestrin
     memmove(x->sbuf, s, n);
     x->sbuf[n] = '\0';
     setstrlen(x, n);
-    return x->flags & DONTFREE;   // (set exactly for the area)
+    return x->flags & DONTFREE;   // (set for the area, clear for an owned buffer)
 }
 bool copyrest(Cell *x, Cell *y);            // copyvalue beyond its common case
 // Copy the value of y into x by its flags, as assignment and return do, so

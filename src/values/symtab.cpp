@@ -175,13 +175,13 @@ inline void fillcell(Cell *p, char *area, size_t cap, const char *s, size_t len,
                      unsigned t) {
     if (len < cap) {
         memcpy(area, s, len + 1);
-        putstr(p, area, len, t & STR ? cap : 0);   // (a room marked DONTFREE)
+        putstr(p, area, len, t & STR ? cap : 0);   // (room only for an area marked DONTFREE)
         if (t & STR) t |= DONTFREE;
     } else {
         char *q = static_cast<char *>(malloc(len + 1));
         if (q == nullptr) FATAL("out of space in tostring on %s", s);
         memcpy(q, s, len + 1);
-        putstr(p, q, len, len + 1);
+        putstr(p, q, len, t & DONTFREE ? 0 : len + 1);   // (room only for a buffer marked owned)
         if (area != nullptr) area[0] = '\0';
     }
     p->numval = f;
