@@ -12,8 +12,7 @@
 // bytes twice: NOLEN (or a length of 4 GB or more) makes strlength count
 // them once.
 inline uint32_t lenslot(size_t n) { return n < NOLEN ? static_cast<uint32_t>(n) : NOLEN; }
-// Point c at the string s of n bytes (NOLEN: not known) with room bytes
-// as Cell::cap has them (0 for a buffer not c's own); flags unchanged.
+// c's string: s, of n bytes (NOLEN: not known), room as Cell::cap has it; flags unchanged.
 inline void putstr(Cell *c, char *s, size_t n, size_t room = 0) {
     c->sbuf = s;
     c->slen = lenslot(n);
@@ -76,8 +75,7 @@ char *tempstring(Cell *r, size_t n, const char *who);
 char *reservestr(Cell *c, size_t n, bool keep);
 
 Awkfloat setfval(Cell *vp, Awkfloat f);     // returns the value stored
-// s (null means ""), of n bytes (NOLEN: counted); returns the new strval
-char *setsval(Cell *vp, const char *s, size_t n = NOLEN);
+char *setsval(Cell *vp, const char *s, size_t n = NOLEN); // s of n bytes (NOLEN: counted; null: ""); the new strval
 Awkfloat getfval(Cell *vp);
 char *getsval(Cell *vp);                    // converts numbers with CONVFMT
 char *getpssval(Cell *vp);                  // converts numbers with OFMT (output)
