@@ -111,14 +111,13 @@ inline bool plainleaf(const Node *p)
 }
 
 // Can the cell of an operand of kind K be looked at without an effect
-// (peek)? Then an entry finding anything but plain numbers in its operands
-// leaves the whole node to the general way.
+// (peek)? An entry finding other than plain numbers in them leaves the node
+// to the general way; else it sets curnode once, after its work.
 constexpr bool pure(Kind k) { return k != KOTHER; }
 
 template <Kind K>
 [[gnu::always_inline]] inline Cell *peek(Node *q)
 {
-    curnode = q;
     return K == KARG ? argcell(q->opnd) : leafcell(q);   // NF as it stands
 }
 
@@ -209,8 +208,10 @@ template <Kind L, Kind R, int OP = 0>
 [[gnu::always_inline]] inline double numarith(Node *p)
 {
     if constexpr (OP != 0 && pure(L) && pure(R)) {
-        if (double d; arithplain<L, R, OP>(p, &d)) [[likely]]
+        if (double d; arithplain<L, R, OP>(p, &d)) [[likely]] {
+            curnode = p->opnd[1];
             return d;
+        }
         double i = numof(p->opnd[0]);
         return arithop(OP, i, numof(p->opnd[1])) + 0.0;
     }
@@ -385,8 +386,10 @@ bool condrelop(Node *p)
 {
     const int op = OP != 0 ? OP : p->opcode;   // the operator picked when resolved, if common
     if constexpr (pure(L) && pure(R)) {
-        if (double u, v; leafnum<L>(p->opnd[0], &u) && leafnum<R>(p->opnd[1], &v)) [[likely]]
+        if (double u, v; leafnum<L>(p->opnd[0], &u) && leafnum<R>(p->opnd[1], &v)) [[likely]] {
+            curnode = p->opnd[1];
             return numrelation(op, u, v);
+        }
         curnode = p;
         return comparison(p->opnd, op);
     }
@@ -536,62 +539,79 @@ Cell *stmtcall(Node *a)
 // A statement assigning x yields True rather than x: nothing uses a
 // statement's value but the walk that releases it, x (a variable, field,
 // element or parameter) is never a temporary, and once assigned it needs
-// no field update. T is KVAR for a plain leaf x: when x and a pure operand
-// hold anything but plain numbers, the statement is left to its routine,
-// reading them having had no effect.
+// no field update.
+//
+// A fast part does the statement's work when x and a pure operand hold
+// plain numbers, and yields whether it did; if not, reading them has had
+// no effect and the general entry runs. T, x's kind: KVAR, a plain leaf, or
+// KARG (never a built-in variable; an array only by reference).
+typedef bool (*Fastpart)(Node *);
 
 // ++x, x++, --x or x-- as a statement: its value is not used, so the old
-// value needs no temporary. T: the operand is a plain leaf, or anything
-// else.
+// value needs no temporary.
 template <Kind T, int D>
+[[gnu::always_inline]] inline bool incrfast(Node *a)
+{
+    Cell *x = peek<T>(a->opnd[0]);
+    if (!numonly(x)) [[unlikely]]
+        return false;
+    curnode = a->opnd[0];
+    x->numval = x->numval + D;   // increment's rule: x + d (never -0)
+    return true;
+}
+
+template <int D>
 Cell *stmtincr(Node *a)
 {
     Node *t = a->opnd[0];
-    if constexpr (T == KVAR) {
-        Cell *x = cellof<KVAR>(t);
-        if (!numonly(x)) [[unlikely]]
-            return stmtgeneral(a);
-        x->numval = x->numval + D;   // increment's rule: x + d (never -0)
-        return True;
-    }
     curnode = a;   // (no guard: x's own entry has it, if it nests)
     // The operand is an lvalue expression: called by its entry when it has
     // one, with no need for eval's tests for a statement or nothing.
-    increment(t->valf != nullptr ? t->valf(t) : cellof<T>(t), D);
+    increment(t->valf != nullptr ? t->valf(t) : eval(t), D);
     return True;
 }
 
 // For y pure, or a + - * of pure operands, A is leafnum or arithplain for
-// it, picked when resolved; an entry given A leaves the statement to its
-// routine when y or x holds anything but a plain number.
+// it, picked when resolved: whether y holds plain numbers, and its value.
 typedef bool (*Arithplain)(Node *, double *);
 
-// x op= y, y of kind R. With a plain leaf x, y may be anything: it is
-// evaluated first and reading x has no effect that could change it. With
-// another x, y is a value evaluating x cannot change (a constant, a number
-// computed, a call's result). A: as above.
-template <Kind T, Kind R, int OP = 0, Arithplain A = nullptr>
+// The fast part of x op= y (OP 0: the operator read from the node) and of
+// x = y (OP ASSIGN).
+template <Kind T, int OP, Arithplain A>
+[[gnu::always_inline]] inline bool assignfast(Node *a)
+{
+    double yf;
+    if (!A(a->opnd[1], &yf)) [[unlikely]]
+        return false;
+    Cell *x = peek<T>(a->opnd[0]);
+    if (!numonly(x)) [[unlikely]]
+        return false;
+    curnode = a->opnd[0];
+    if constexpr (OP == ASSIGN)
+        x->numval = yf;
+    else
+        x->numval = opassign(OP != 0 ? OP : a->opcode, x, x->numval, yf) + 0.0;
+    return true;
+}
+
+// x op= y, or x = y for arithmetic y (OP ASSIGN: never -0), y of kind R.
+// With a plain leaf x, y may be anything: it is evaluated first and
+// reading x has no effect that could change it. With another x, y is a
+// value evaluating x cannot change (a constant, a number computed, a
+// call's result).
+template <Kind T, Kind R, int OP = 0>
 Cell *stmtopassign(Node *a)
 {
     const int op = OP != 0 ? OP : a->opcode;   // the operator picked when resolved, if common
-    if constexpr (A != nullptr) {
-        Cell *x = leafcell(a->opnd[0]);
-        double yf;
-        if (!A(a->opnd[1], &yf) || !numonly(x)) [[unlikely]]
-            return stmtgeneral(a);
-        curnode = a->opnd[0];
-        x->numval = opassign(op, x, x->numval, yf) + 0.0;
-        return True;
-    }
     curnode = a;
     guard(a->opcode);
     double yf = numberof<R>(a->opnd[1]);
     Cell *x = cellof<T>(a->opnd[0]);
-    if (T == KVAR && numonly(x)) [[likely]] {
-        x->numval = opassign(op, x, x->numval, yf) + 0.0;
+    if (T != KOTHER && numonly(x)) [[likely]] {
+        x->numval = OP == ASSIGN ? yf : opassign(op, x, x->numval, yf) + 0.0;
         return True;
     }
-    setnum(x, opassign(op, x, num(x), yf));
+    setnum(x, OP == ASSIGN ? yf : opassign(op, x, num(x), yf));
     return True;
 }
 
@@ -609,33 +629,6 @@ Cell *stmtcopy(Node *a)
     Cell *y = V != nullptr ? V(a->opnd[1]) : eval(a->opnd[1]), *x = cellof<T>(a->opnd[0]);
     if (y != x)   // x = x changes nothing, as in assign
         assigncopy(x, y);
-    return True;
-}
-
-// x = y for arithmetic y, or for pure y given A; A as above. C: the entry
-// copying a leaf y that holds anything but a plain number.
-template <Kind T, Arithplain A = nullptr, Stmtentry C = nullptr>
-Cell *stmtassignnum(Node *a)
-{
-    double d;
-    Cell *x;
-    if constexpr (A != nullptr) {
-        x = leafcell(a->opnd[0]);
-        if (!A(a->opnd[1], &d) || !numonly(x)) [[unlikely]]
-            return C != nullptr ? C(a) : stmtgeneral(a);
-        curnode = a->opnd[0];
-        x->numval = d;
-        return True;
-    }
-    curnode = a;
-    guard(ASSIGN);
-    d = numof(a->opnd[1]);   // never -0: arithmetic and length yield none
-    x = cellof<T>(a->opnd[0]);
-    if (T == KVAR && numonly(x)) [[likely]] {
-        x->numval = d;
-        return True;
-    }
-    setnum(x, d);
     return True;
 }
 
@@ -736,13 +729,31 @@ template <Stmtentry F>
 template <Stmtentry F>
 Stmtentry listed(bool chain) { return chain ? chained<F> : F; }
 
+// The fast part F of a statement whose general entry is S, alone or (C)
+// running the rest of its list: where F leaves the statement, the jump to
+// S (or chained<S>) needs no register saved on the common path.
+template <Stmtentry S, bool C>
+[[gnu::noinline, gnu::cold]] Cell *generally(Node *a) { return C ? chained<S>(a) : S(a); }
+
+template <Fastpart F, Stmtentry S, bool C>
+Cell *withfast(Node *a)
+{
+    if (!F(a)) [[unlikely]]
+        return generally<S, C>(a);
+    return C ? a->nlink->stmtf(a->nlink) : True;
+}
+
+template <Fastpart F, Stmtentry S>
+Stmtentry listedfast(bool chain) { return chain ? withfast<F, S, true> : withfast<F, S, false>; }
+
 // Lists of more statements than this run by the walk instead, so that the
 // machine stack stays shallow where the compiler makes no such jumps.
 constexpr int CHAINMAX = 64;
 
-// For y a + - * of a variable and a variable or constant: the statement
-// entry make gives for y's arithplain; else nullptr.
-template <class Make>
+// For y a + - * of operands of kind K (a variable, or in a body a
+// parameter) or a constant, not both constants: the statement entry make
+// gives for y's arithplain; else nullptr.
+template <Kind K, class Make>
 Stmtentry witharith(Node *y, Make make)
 {
     if (y->nkind != NODEEXPR || (y->opcode != ADD && y->opcode != MINUS && y->opcode != MULT))
@@ -755,30 +766,13 @@ Stmtentry witharith(Node *y, Make make)
         });
     };
     Kind l = kindof(y->opnd[0]), r = kindof(y->opnd[1]);
-    if (l == KVAR && r == KVAR)
-        return pick.template operator()<KVAR, KVAR>();
-    if (l == KVAR && r == KCONST)
-        return pick.template operator()<KVAR, KCONST>();
-    if (l == KCONST && r == KVAR)
-        return pick.template operator()<KCONST, KVAR>();
+    if (l == K && r == K)
+        return pick.template operator()<K, K>();
+    if (l == K && r == KCONST)
+        return pick.template operator()<K, KCONST>();
+    if (l == KCONST && r == K)
+        return pick.template operator()<KCONST, K>();
     return nullptr;
-}
-
-// x op= y for a plain leaf x; OP as for stmtopassign.
-Stmtentry opassignleaf(int op, Node *y, bool at)
-{
-    return byop<ADDEQ, SUBEQ, MULTEQ>(op, [&]<int OP>() {
-        return bykind(kindof(y), [&]<Kind R>() -> Stmtentry {
-            if constexpr (R != KOTHER)
-                return listed<stmtopassign<KVAR, KOTHER, OP, leafnum<R>>>(at);
-            auto make = [at]<Arithplain A>() {
-                return listed<stmtopassign<KVAR, KOTHER, OP, A>>(at);
-            };
-            if (Stmtentry f = witharith(y, make))
-                return f;
-            return listed<stmtopassign<KVAR, KOTHER, OP>>(at);
-        });
-    });
 }
 
 // x = substr(s, m[, n]) for x of kind T (as for stmtcopy): the piece is
@@ -810,23 +804,52 @@ Stmtentry copyentry(Node *y, bool at)
     return bykind(kindof(y), [at]<Kind R>() -> Stmtentry {
         if constexpr (R == KOTHER)
             return listed<stmtcopy<T>>(at);
-        else if constexpr (T == KVAR)
-            return listed<stmtassignnum<KVAR, leafnum<R, true>, stmtcopy<KVAR, valpure<R>>>>(at);
-        return listed<stmtcopy<T, valpure<R>>>(at);
+        return listedfast<assignfast<T, ASSIGN, leafnum<R, true>>, stmtcopy<T, valpure<R>>>(at);
     });
 }
 
-// x = y for a plain leaf x.
-Stmtentry assignleaf(Node **a, bool at)
+// The statement entry of a, which assigns x of kind T: a plain leaf
+// (KVAR), a parameter, or anything else; at as for statemententry. A
+// parameter is found again after y only when y cannot make an array of it.
+template <Kind T>
+Stmtentry assignto(Node *a, bool at)
 {
-    Node *y = a[1];
-    if (isnumeric(y)) {
-        auto make = [at]<Arithplain A>() { return listed<stmtassignnum<KVAR, A>>(at); };
-        if (Stmtentry f = witharith(y, make))
-            return f;
-        return listed<stmtassignnum<KVAR>>(at);
+    int op = a->opcode;
+    Node *y = a->opnd[1];
+    bool call = y != nullptr && y->nkind == NODEEXPR && y->opcode == CALL;
+    if (op == PREINCR || op == POSTINCR || op == PREDECR || op == POSTDECR) {
+        bool up = op == PREINCR || op == POSTINCR;
+        if constexpr (T == KOTHER)
+            return up ? listed<stmtincr<1>>(at) : listed<stmtincr<-1>>(at);
+        else
+            return up ? listedfast<incrfast<T, 1>, stmtgeneral>(at)
+                      : listedfast<incrfast<T, -1>, stmtgeneral>(at);
     }
-    return concatshape(a) != 0 ? listed<stmtassign>(at) : copyentry<KVAR>(y, at);
+    if (op == ASSIGN && call)
+        return T == KOTHER && kindof(a->opnd[0]) == KVAR ? listed<stmtassigncall<KVAR>>(at)
+                                                         : listed<stmtassigncall<T>>(at);
+    if constexpr (T != KOTHER)
+        if (op == ASSIGN && !isnumeric(y) && concatshape(a->opnd) == 0)
+            return copyentry<T>(y, at);
+    return byop<ASSIGN, ADDEQ, SUBEQ, MULTEQ>(op, [&]<int OP>() {
+        return bykind(kindof(y), [&]<Kind R>() -> Stmtentry {
+            if constexpr (R != KOTHER && T == KOTHER)
+                return R == KCONST && OP != ASSIGN ? listed<stmtopassign<T, R, OP>>(at)
+                                                   : listed<stmtassign>(at);
+            else if constexpr (R != KOTHER)
+                return listedfast<assignfast<T, OP, leafnum<R, OP == ASSIGN>>, stmtgeneral>(at);
+            else if constexpr (T != KOTHER) {
+                auto make = [at]<Arithplain A>() {
+                    return listedfast<assignfast<T, OP, A>, stmtgeneral>(at);
+                };
+                if (Stmtentry f = witharith<T>(y, make))
+                    return f;
+            }
+            if (isnumeric(y) || (T == KVAR && OP != ASSIGN) || (op != ASSIGN && call))
+                return listed<stmtopassign<T, KOTHER, OP>>(at);
+            return listed<stmtassign>(at);
+        });
+    });
 }
 
 // The statement entry of a; at: it runs the rest of its list.
@@ -837,34 +860,11 @@ Stmtentry statemententry(Node *a, bool at)
         return listed<valpure<KVAR>>(at);
     Node *t = a->opnd[0];
     switch (op) {
-    case PREINCR: case POSTINCR: case PREDECR: case POSTDECR: {
-        bool up = op == PREINCR || op == POSTINCR;
+    case PREINCR: case POSTINCR: case PREDECR: case POSTDECR: case ASSIGN: case ADDEQ:
+    case SUBEQ: case MULTEQ: case DIVEQ: case MODEQ: case POWEQ:
         if (plainleaf(t))
-            return up ? listed<stmtincr<KVAR, 1>>(at) : listed<stmtincr<KVAR, -1>>(at);
-        return up ? listed<stmtincr<KOTHER, 1>>(at) : listed<stmtincr<KOTHER, -1>>(at);
-    }
-    case ADDEQ: case SUBEQ: case MULTEQ: case DIVEQ: case MODEQ: case POWEQ: {
-        Node *y = a->opnd[1];
-        if (plainleaf(t))
-            return opassignleaf(op, y, at);
-        if (kindof(y) == KCONST)
-            return listed<stmtopassign<KOTHER, KCONST>>(at);
-        if (isnumeric(y) || (y->nkind == NODEEXPR && y->opcode == CALL))
-            return listed<stmtopassign<KOTHER, KOTHER>>(at);
-        return listed<stmtassign>(at);
-    }
-    case ASSIGN:
-        if (a->opnd[1]->nkind == NODEEXPR && a->opnd[1]->opcode == CALL) {
-            Kind k = kindof(t);
-            return k == KVAR   ? listed<stmtassigncall<KVAR>>(at)
-                   : k == KARG ? listed<stmtassigncall<KARG>>(at)
-                               : listed<stmtassigncall<KOTHER>>(at);
-        }
-        if (plainleaf(t))
-            return assignleaf(a->opnd, at);
-        if (kindof(t) == KARG && !isnumeric(a->opnd[1]) && concatshape(a->opnd) == 0)
-            return copyentry<KARG>(a->opnd[1], at);
-        return isnumeric(a->opnd[1]) ? listed<stmtassignnum<KOTHER>>(at) : listed<stmtassign>(at);
+            return assignto<KVAR>(a, at);
+        return kindof(t) == KARG ? assignto<KARG>(a, at) : assignto<KOTHER>(a, at);
     case RETURN:   // (nothing after a return runs)
         if (t == nullptr || (kindof(t) != KARG && kindof(t) != KVAR))
             return t != nullptr && isnumeric(t) ? stmtreturnnum : stmtreturn<KOTHER>;
