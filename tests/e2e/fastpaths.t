@@ -1059,3 +1059,36 @@ wo.3.cha
 inner
 a-b
 .
+
+=== statements on parameters: fresh locals, strings, numbers, an array met by x++
+args: -f prog
+file prog:
+function f(p, q, a,   l, m) {
+    l++; m += p; q = p; p *= 2
+    print l, m, q, p
+    p = "7x"; p += 1; q = p; q++
+    print p, q
+    l = l + p; m = p * l; print l, m
+    a[1] = 5; p = a[1]; print p
+}
+function g(a) {
+    a[1]
+    a++
+}
+BEGIN { f(3, "s", arr); f("2.5", 1, arr2); g(z) }
+.
+stdout:
+1 3 3 6
+8 9
+9 72
+5
+1 2.5 2.5 5
+8 9
+9 72
+5
+.
+stderr~:
+.*can't read value of z; it's an array name\.
+ source line number 11
+.
+status: 2
