@@ -114,6 +114,22 @@ inline Cell *fieldref(int n) {
         return fldtab[n];
     return fieldadr(n);
 }
+// The bytes the text of a number may begin with: digits, signs, the point
+// and white space.
+struct NumStart {
+    bool t[256];
+};
+extern const NumStart numstart;
+// fieldadr(0), inline: the call is made only while $0's number test is
+// pending and a number may begin its text.
+inline Cell *recordadr() {
+    Cell *r = fldtab[0];
+    if (recnumtest != nullptr && recnumtest == r->strval &&
+        numstart.t[static_cast<unsigned char>(*recnumtest)])
+        return fieldadr(0);
+    recnumtest = nullptr;
+    return r;
+}
 // Is the whole of s a number (is_valid_number with no trailing text)? The
 // value goes to *v. Plain decimals are decided without strtod.
 bool numtext(const char *s, double *v);

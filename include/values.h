@@ -95,6 +95,22 @@ inline char *getsvalfast(Cell *vp) {
     return getsval(vp);
 }
 extern uintptr_t speciallo, specialspan; // cells of NF, OFS, FS, RS, formats: [lo, lo + span]
+// memmove, inline for n up to 32: for K <= n <= 2K the first K bytes and
+// the last K, both read before either is written, are all n and no more.
+template <size_t K = 16>
+[[gnu::always_inline]] inline void movebytes(char *d, const char *s, size_t n) {
+    if (K == 16 && n > 2 * K) {
+        memmove(d, s, n);
+    } else if (n >= K) {
+        char a[K], b[K];
+        memcpy(a, s, K);
+        memcpy(b, s + n - K, K);
+        memcpy(d, a, K);
+        memcpy(d + n - K, b, K);
+    } else if constexpr (K > 1) {
+        movebytes<K / 2>(d, s, n);
+    }
+}
 unsigned storerest(Cell *x, const char *s, size_t n, Cell *donor); // storestring's other cases
 // Make the n bytes at s x's string, as setsval stores it, for an x whose
 // assignment has no side effects; donor: a temporary that owns s, whose
@@ -103,7 +119,7 @@ unsigned storerest(Cell *x, const char *s, size_t n, Cell *donor); // storestrin
 // a string that fits where x's string lives (s may point into it).
 [[gnu::always_inline]] inline unsigned storestring(Cell *x, const char *s, size_t n, Cell *donor) {
     if (n >= x->cap) return storerest(x, s, n, donor);
-    memmove(x->sbuf, s, n);
+    movebytes(x->sbuf, s, n);
     x->sbuf[n] = '\0';
     setstrlen(x, n);
     return x->flags & DONTFREE;   // (set for the area, clear for an owned buffer)

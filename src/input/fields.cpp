@@ -50,6 +50,20 @@ bool donefld;                 // fields reflect $0
 bool donerec;                 // $0 reflects the fields
 int fieldsready;              // see fieldref
 
+// Any byte but these rules a number out at once: bytes above 0x7f may be
+// white space in the locale, which is skipped first.
+extern constexpr NumStart numstart = [] {
+    NumStart n{};
+    for (int c = '0'; c <= '9'; c++)
+        n.t[c] = true;
+    n.t['+'] = n.t['-'] = n.t['.'] = n.t[' '] = true;
+    for (int c = '\t'; c <= '\r'; c++)
+        n.t[c] = true;
+    for (int c = 0x80; c < 256; c++)
+        n.t[c] = true;
+    return n;
+}();
+
 namespace {
 
 // Field numbers a program may create beyond what any split could need.
@@ -94,21 +108,6 @@ inline Cell *fieldcell(int i) {
     return p;
 }
 
-// Bytes that can begin a text that is a number: digits, signs, the point,
-// and white space (which is skipped first; bytes above 0x7f may be white
-// space in the locale). Any other first byte rules a number out at once.
-constexpr struct NumStart {
-    bool t[256];
-    constexpr NumStart() : t() {
-        for (int c = '0'; c <= '9'; c++)
-            t[c] = true;
-        t['+'] = t['-'] = t['.'] = t[' '] = true;
-        for (int c = '\t'; c <= '\r'; c++)
-            t[c] = true;
-        for (int c = 0x80; c < 256; c++)
-            t[c] = true;
-    }
-} numstart;
 
 // Digit strings of up to 15 digits are exact in a double, and so are the
 // powers of ten up to 1e22, so one division gives the correctly rounded

@@ -310,7 +310,7 @@ Cell *valarith(Node *p) { return tempnum(p->numf(p)); }
 // $0 by a constant, as indirect yields it, with no field number to check.
 Cell *valrecord(Node *p)
 {
-    Cell *x = fieldadr(0);   // the record's number test, when it is pending
+    Cell *x = recordadr();   // the record's number test, when it is pending
     recordcell(p);
     return x;
 }

@@ -1092,3 +1092,9 @@ stderr~:
  source line number 11
 .
 status: 2
+
+=== copies of every length up to 40, from the record, a field and a variable
+cmd: $AWK 'BEGIN { for (k = 0; k <= 82; k++) { n = k <= 40 ? k : 82 - k; s = ""; for (i = 0; i < n; i++) s = s sprintf("%c", 97 + (i + n) % 26); print s } }' | $AWK '{ x = $0; y = $1; z = x; if (length(x) != length($0) || x != $0 || y != $1 || z != x) bad++; t = t substr(z, length(z)) } END { print NR, bad + 0, t }'
+stdout:
+83 0 bdfhjlnprtvxzbdfhjlnprtvxzbdfhjlnprtvxzbdbzxvtrpnljhfdbzxvtrpnljhfdbzxvtrpnljhfdb
+.
