@@ -119,8 +119,9 @@ unsigned storerest(Cell *x, const char *s, size_t n, Cell *donor); // storestrin
 // a string that fits where x's string lives (s may point into it).
 [[gnu::always_inline]] inline unsigned storestring(Cell *x, const char *s, size_t n, Cell *donor) {
     if (n >= x->cap) return storerest(x, s, n, donor);
-    movebytes(x->sbuf, s, n);
-    x->sbuf[n] = '\0';
+    char *d = x->sbuf;
+    movebytes(d, s, n);
+    d[n] = '\0';
     setstrlen(x, n);
     return x->flags & DONTFREE;   // (set for the area, clear for an owned buffer)
 }
@@ -129,16 +130,21 @@ bool copyrest(Cell *x, Cell *y);            // copyvalue beyond its common case
 // that a numeric string stays one; the string of a temporary y may be
 // moved rather than copied (y is then to be released). False, with
 // nothing done, when y holds neither a number nor a string. Inline for
-// the common case: a string (or a text that is a number) as it stands
-// into a variable whose assignment has no side effects (see setnum).
+// the common case, which makes no call for a short string: a string (or a
+// text that is a number) as it stands into a variable whose assignment
+// has no side effects (see setnum) and whose buffer has room for it.
+// KNOWN: the caller knows that x is such a variable, that y is up to date
+// with the record (see fieldsync) and that shortcuts are on.
+template <bool KNOWN = false>
 [[gnu::always_inline]] inline bool copyvalue(Cell *x, Cell *y) {
     unsigned fy = y->flags, fx = x->flags;
-    if ((fy & (STR | CONVC | CONVO)) == STR && (!(fy & REC) || donerec) &&
-        (!(fy & FLD) || donefld) && (fx & (NUM | STR)) && !(fx & (FLD | REC | ARR | FCN)) &&
-        reinterpret_cast<uintptr_t>(x) - speciallo > specialspan && fastpaths()) {
-        bool give = (fy & DONTFREE) == 0 && y->subkind == SUBTEMP;
-        unsigned dontfree = storestring(x, y->strval, strlength(y), give ? y : nullptr);
-        x->flags = (fx & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR | dontfree | (fy & NUM);
+    size_t n = y->slen;   // (NOLEN is never below a room)
+    if ((fy & (STR | CONVC | CONVO)) == STR &&
+        (KNOWN || ((!(fy & REC) || donerec) && (!(fy & FLD) || donefld))) && (fx & (NUM | STR)) &&
+        !(fx & (FLD | REC | ARR | FCN)) && n < x->cap && n <= 32 &&
+        (KNOWN || (reinterpret_cast<uintptr_t>(x) - speciallo > specialspan && fastpaths()))) {
+        storestring(x, y->strval, n, nullptr);
+        x->flags = (fx & ~(NUM | CONVC | CONVO)) | STR | (fy & NUM);
         if (fy & NUM) x->numval = y->numval;
         x->cvtfmt = nullptr;
         return true;

@@ -623,12 +623,17 @@ Cell *stmtopassign(Node *a)
 template <Kind T, Valentry V = nullptr>
 Cell *stmtcopy(Node *a)
 {
-    curnode = a;
-    if constexpr (V == nullptr)
+    if constexpr (V == nullptr) {
+        curnode = a;
         guard(ASSIGN);
+    }
     Cell *y = V != nullptr ? V(a->opnd[1]) : eval(a->opnd[1]), *x = cellof<T>(a->opnd[0]);
-    if (y != x)   // x = x changes nothing, as in assign
+    if (y == x)   // x = x changes nothing, as in assign
+        return True;
+    if constexpr (V == nullptr)
         assigncopy(x, y);
+    else if (!copyvalue<true>(x, y))
+        funnyvar(y, "read value of");
     return True;
 }
 
