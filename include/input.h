@@ -36,8 +36,7 @@ inline int instream_getc(Instream *s) {
 }
 
 // The text of $0 as getrec left it, while its number test is still to be
-// made (null once made, or when no number can begin it): the test waits
-// until fieldadr hands $0 out.
+// made (null once made): the test waits until fieldadr hands $0 out.
 extern const char *recnumtest;
 
 // Make room for need bytes in a record buffer (*pbuf of *psize bytes).
@@ -122,8 +121,15 @@ struct NumStart {
 };
 extern const NumStart numstart;
 // fieldadr(0), inline: the call is made only while $0's number test is
-// pending.
-inline Cell *recordadr() { return recnumtest != nullptr ? fieldadr(0) : fldtab[0]; }
+// pending and a number may begin its text.
+inline Cell *recordadr() {
+    Cell *r = fldtab[0];
+    if (recnumtest != nullptr &&
+        (recnumtest != r->strval || numstart.t[static_cast<unsigned char>(*recnumtest)]))
+        return fieldadr(0);
+    recnumtest = nullptr;
+    return r;
+}
 // Is the whole of s a number (is_valid_number with no trailing text)? The
 // value goes to *v. Plain decimals are decided without strtod.
 bool numtext(const char *s, double *v);

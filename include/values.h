@@ -125,28 +125,37 @@ unsigned storerest(Cell *x, const char *s, size_t n, Cell *donor); // storestrin
     setstrlen(x, n);
     return x->flags & DONTFREE;   // (set for the area, clear for an owned buffer)
 }
-bool copyrest(Cell *x, Cell *y);            // copyvalue beyond its common case
+// Does copyvalue's common case apply: y a string (or a text that is a
+// number) as it stands, x a variable whose assignment has no side effects
+// (see setnum)? KNOWN: the caller knows that x is such a variable, that y
+// is up to date with the record (see fieldsync) and that shortcuts are on.
+template <bool KNOWN = false>
+[[gnu::always_inline]] inline bool plaincopy(const Cell *x, const Cell *y) {
+    unsigned fy = y->flags, fx = x->flags;
+    return (fy & (STR | CONVC | CONVO)) == STR &&
+           (KNOWN || ((!(fy & REC) || donerec) && (!(fy & FLD) || donefld))) &&
+           (fx & (NUM | STR)) && !(fx & (FLD | REC | ARR | FCN)) &&
+           (KNOWN || (reinterpret_cast<uintptr_t>(x) - speciallo > specialspan && fastpaths()));
+}
+// That case: y's string (of n bytes) and number as they stand into x;
+// donor as for storestring.
+[[gnu::always_inline]] inline void copyplain(Cell *x, Cell *y, size_t n, Cell *donor) {
+    unsigned dontfree = storestring(x, y->strval, n, donor);
+    x->flags = (x->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR | dontfree | (y->flags & NUM);
+    x->numval = y->numval;
+    x->cvtfmt = nullptr;
+}
+bool copyrest(Cell *x, Cell *y);            // copyvalue beyond its inline case
 // Copy the value of y into x by its flags, as assignment and return do, so
 // that a numeric string stays one; the string of a temporary y may be
 // moved rather than copied (y is then to be released). False, with
-// nothing done, when y holds neither a number nor a string. Inline for
-// the common case, which makes no call for a short string: a string (or a
-// text that is a number) as it stands into a variable whose assignment
-// has no side effects (see setnum) and whose buffer has room for it.
-// KNOWN: the caller knows that x is such a variable, that y is up to date
-// with the record (see fieldsync) and that shortcuts are on.
+// nothing done, when y holds neither a number nor a string. Inline, with
+// no call, for the common case with a short string that fits x's buffer.
 template <bool KNOWN = false>
 [[gnu::always_inline]] inline bool copyvalue(Cell *x, Cell *y) {
-    unsigned fy = y->flags, fx = x->flags;
     size_t n = y->slen;   // (NOLEN is never below a room)
-    if ((fy & (STR | CONVC | CONVO)) == STR &&
-        (KNOWN || ((!(fy & REC) || donerec) && (!(fy & FLD) || donefld))) && (fx & (NUM | STR)) &&
-        !(fx & (FLD | REC | ARR | FCN)) && n < x->cap && n <= 32 &&
-        (KNOWN || (reinterpret_cast<uintptr_t>(x) - speciallo > specialspan && fastpaths()))) {
-        storestring(x, y->strval, n, nullptr);
-        x->flags = (fx & ~(NUM | CONVC | CONVO)) | STR | (fy & NUM);
-        if (fy & NUM) x->numval = y->numval;
-        x->cvtfmt = nullptr;
+    if (plaincopy<KNOWN>(x, y) && n < x->cap && n <= 32) {
+        copyplain(x, y, n, nullptr);
         return true;
     }
     return copyrest(x, y);

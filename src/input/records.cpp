@@ -288,7 +288,7 @@ inline void setrecord(char *buf, size_t len) {
     dropstr(r);
     putstrflags(r, buf, len, REC | STR | DONTFREE);
     r->cvtfmt = nullptr;
-    recnumtest = numstart.t[static_cast<uschar>(*buf)] ? buf : nullptr;
+    recnumtest = buf;
 }
 
 // $0 (if isrecord) becomes buf, just read from s, of string length len
