@@ -114,12 +114,10 @@ inline Cell *fieldref(int n) {
         return fldtab[n];
     return fieldadr(n);
 }
-// The bytes the text of a number may begin with: digits, signs, the point
-// and white space.
 struct NumStart {
     bool t[256];
 };
-extern const NumStart numstart;
+extern const NumStart numstart;   // t[c]: c may begin the text of a number
 // fieldadr(0), inline: the call is made only while $0's number test is
 // pending and a number may begin its text.
 inline Cell *recordadr() {

@@ -242,9 +242,10 @@ inline bool isarith(int op) {
 }
 double ipow(double x, int n);
 Cell *assign(Node **a, int n);
-// x = y by y's flags, as assign copies; y released.
+// x = y by y's flags, as assign copies; y released. KNOWN as for copyvalue.
+template <bool KNOWN = false>
 [[gnu::always_inline]] inline void assigncopy(Cell *x, Cell *y) {
-    if (!copyvalue(x, y))
+    if (!copyvalue<KNOWN>(x, y))
         funnyvar(y, "read value of");
     tempfree(y);
 }

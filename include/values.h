@@ -95,8 +95,8 @@ inline char *getsvalfast(Cell *vp) {
     return getsval(vp);
 }
 extern uintptr_t speciallo, specialspan; // cells of NF, OFS, FS, RS, formats: [lo, lo + span]
-// memmove, inline for n up to 32: for K <= n <= 2K the first K bytes and
-// the last K, both read before either is written, are all n and no more.
+// memmove, with no call for n up to 32: for K <= n <= 2K the first K bytes
+// and the last K, both read before either is written, are all n.
 template <size_t K = 16>
 [[gnu::always_inline]] inline void movebytes(char *d, const char *s, size_t n) {
     if (K == 16 && n > 2 * K) {
@@ -125,40 +125,31 @@ unsigned storerest(Cell *x, const char *s, size_t n, Cell *donor); // storestrin
     setstrlen(x, n);
     return x->flags & DONTFREE;   // (set for the area, clear for an owned buffer)
 }
-// Does copyvalue's common case apply: y a string (or a text that is a
-// number) as it stands, x a variable whose assignment has no side effects
-// (see setnum)? KNOWN: the caller knows that x is such a variable, that y
-// is up to date with the record (see fieldsync) and that shortcuts are on.
-template <bool KNOWN = false>
-[[gnu::always_inline]] inline bool plaincopy(const Cell *x, const Cell *y) {
-    unsigned fy = y->flags, fx = x->flags;
-    return (fy & (STR | CONVC | CONVO)) == STR &&
-           (KNOWN || ((!(fy & REC) || donerec) && (!(fy & FLD) || donefld))) &&
-           (fx & (NUM | STR)) && !(fx & (FLD | REC | ARR | FCN)) &&
-           (KNOWN || (reinterpret_cast<uintptr_t>(x) - speciallo > specialspan && fastpaths()));
-}
-// That case: y's string (of n bytes) and number as they stand into x;
-// donor as for storestring.
-[[gnu::always_inline]] inline void copyplain(Cell *x, Cell *y, size_t n, Cell *donor) {
-    unsigned dontfree = storestring(x, y->strval, n, donor);
-    x->flags = (x->flags & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR | dontfree | (y->flags & NUM);
-    x->numval = y->numval;
-    x->cvtfmt = nullptr;
-}
 bool copyrest(Cell *x, Cell *y);            // copyvalue beyond its inline case
 // Copy the value of y into x by its flags, as assignment and return do, so
 // that a numeric string stays one; the string of a temporary y may be
 // moved rather than copied (y is then to be released). False, with
 // nothing done, when y holds neither a number nor a string. Inline, with
-// no call, for the common case with a short string that fits x's buffer.
-template <bool KNOWN = false>
+// no call, for a short string as it stands into the room of a variable
+// whose assignment has no side effects (see setnum); KNOWN: the caller
+// knows x is one, y is up to date (see fieldsync) and shortcuts are on.
+// ANY: that case for any length alone, else false (for copyrest).
+template <bool KNOWN = false, bool ANY = false>
 [[gnu::always_inline]] inline bool copyvalue(Cell *x, Cell *y) {
+    unsigned fy = y->flags, fx = x->flags;
     size_t n = y->slen;   // (NOLEN is never below a room)
-    if (plaincopy<KNOWN>(x, y) && n < x->cap && n <= 32) {
-        copyplain(x, y, n, nullptr);
+    if ((fy & (STR | CONVC | CONVO)) == STR &&
+        (KNOWN || ((!(fy & REC) || donerec) && (!(fy & FLD) || donefld))) && (fx & (NUM | STR)) &&
+        !(fx & (FLD | REC | ARR | FCN)) && (ANY || (n < x->cap && n <= 32)) &&
+        (KNOWN || (reinterpret_cast<uintptr_t>(x) - speciallo > specialspan && fastpaths()))) {
+        bool give = ANY && (fy & DONTFREE) == 0 && y->subkind == SUBTEMP;
+        unsigned dontfree = storestring(x, y->strval, ANY ? strlength(y) : n, give ? y : nullptr);
+        x->flags = (fx & ~(NUM | STR | DONTFREE | CONVC | CONVO)) | STR | dontfree | (fy & NUM);
+        x->numval = y->numval;
+        x->cvtfmt = nullptr;
         return true;
     }
-    return copyrest(x, y);
+    return !ANY && copyrest(x, y);
 }
 // The string of a variable such as FS, RS or SUBSEP, without a call when
 // it is a plain string (which is what getsval would return). Its strval

@@ -56,8 +56,7 @@ extern constexpr NumStart numstart = [] {
     NumStart n{};
     for (int c = '0'; c <= '9'; c++)
         n.t[c] = true;
-    n.t['+'] = n.t['-'] = n.t['.'] = n.t[' '] = true;
-    for (int c = '\t'; c <= '\r'; c++)
+    for (int c : {'+', '-', '.', ' ', '\t', '\n', '\v', '\f', '\r'})
         n.t[c] = true;
     for (int c = 0x80; c < 256; c++)
         n.t[c] = true;
@@ -107,7 +106,6 @@ inline Cell *fieldcell(int i) {
     dropstr(p);
     return p;
 }
-
 
 // Digit strings of up to 15 digits are exact in a double, and so are the
 // powers of ten up to 1e22, so one division gives the correctly rounded

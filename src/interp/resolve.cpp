@@ -619,21 +619,17 @@ Cell *stmtopassign(Node *a)
 // nothing into x (a field, a string a built-in yields, a leaf): y's value
 // copied by its flags, as assign copies it, without its test for a
 // concatenation. V: y's entry when it is a leaf or a field, which yield no
-// temporary and guard what they nest themselves; else y runs by eval.
+// temporary, bring a field up to date and guard what they nest themselves;
+// else y runs by eval.
 template <Kind T, Valentry V = nullptr>
 Cell *stmtcopy(Node *a)
 {
-    if constexpr (V == nullptr) {
-        curnode = a;
-        guard(ASSIGN);
-    }
-    Cell *y = V != nullptr ? V(a->opnd[1]) : eval(a->opnd[1]), *x = cellof<T>(a->opnd[0]);
-    if (y == x)   // x = x changes nothing, as in assign
-        return True;
+    curnode = a;
     if constexpr (V == nullptr)
-        assigncopy(x, y);
-    else if (!copyvalue<true>(x, y))
-        funnyvar(y, "read value of");
+        guard(ASSIGN);
+    Cell *y = V != nullptr ? V(a->opnd[1]) : eval(a->opnd[1]), *x = cellof<T>(a->opnd[0]);
+    if (y != x)   // x = x changes nothing, as in assign
+        assigncopy<V != nullptr>(x, y);
     return True;
 }
 

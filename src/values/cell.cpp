@@ -393,14 +393,7 @@ char *setsval(Cell *vp, const char *s, size_t n) {
 }
 
 bool copyrest(Cell *x, Cell *y) {
-    // A temporary's own buffer may become x's (the caller releases y next).
-    auto donor = [y] {
-        return (y->flags & (STR | DONTFREE)) == STR && y->subkind == SUBTEMP && fastpaths() ? y : nullptr;
-    };
-    if (plaincopy(x, y)) {
-        copyplain(x, y, strlength(y), donor());
-        return true;
-    }
+    if (copyvalue<false, true>(x, y)) return true;
     unsigned f = y->flags & (NUM | STR);
     if (f == NUM) {
         setfval(x, getfval(y));
@@ -409,7 +402,9 @@ bool copyrest(Cell *x, Cell *y) {
     if (f == 0) return false;
     double v = f == (NUM | STR) ? getfval(y) : 0;
     const char *s = getsval(y);
-    setstring(x, s, strlength(y), donor());
+    // A temporary's own buffer may become x's (the caller releases y next).
+    bool give = (y->flags & (STR | DONTFREE)) == STR && y->subkind == SUBTEMP && fastpaths();
+    setstring(x, s, strlength(y), give ? y : nullptr);
     if (f == (NUM | STR)) {
         x->numval = v;
         x->flags |= NUM;
