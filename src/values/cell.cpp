@@ -403,7 +403,7 @@ bool copyrest(Cell *x, Cell *y) {
     double v = f == (NUM | STR) ? getfval(y) : 0;
     const char *s = getsval(y);
     // A temporary's own buffer may become x's (the caller releases y next).
-    bool give = (y->flags & (STR | DONTFREE)) == STR && y->subkind == SUBTEMP && fastpaths();
+    bool give = ownsstr(y) && y->subkind == SUBTEMP && fastpaths();
     setstring(x, s, strlength(y), give ? y : nullptr);
     if (f == (NUM | STR)) {
         x->numval = v;

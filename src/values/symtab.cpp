@@ -222,7 +222,7 @@ inline size_t blockclass(size_t size) { return (size - blocksize(0)) / 8; }
         q.head = c->next;
         q.n--;
         // A late writer may have given the removed cell a string.
-        if ((c->flags & (STR | DONTFREE)) == STR) free(c->strval);
+        if (ownsstr(c)) free(c->strval);
         return c;
     }
     if (static_cast<size_t>(areaend - areanext) < size) {
@@ -239,7 +239,7 @@ inline size_t blockclass(size_t size) { return (size - blocksize(0)) / 8; }
 // Release a cell of a table with its name and, when owned, its string
 // (an inline string is not owned: it goes with the block).
 void freecell(Cell *c) {
-    if ((c->flags & (STR | DONTFREE)) == STR) free(c->strval);
+    if (ownsstr(c)) free(c->strval);
     size_t cap;
     char *area = ownarea(c, &cap);
     size_t k = blockclass(blocksize(static_cast<size_t>(area - 1 - c->name)));
@@ -390,7 +390,7 @@ void splitput(Array *tp, int k, const char *s, size_t len, Awkfloat f, unsigned 
     auto u = static_cast<unsigned>(k);
     if (k <= tp->split) {
         Cell *p = numlookup(tp, u);
-        if ((p->flags & (STR | DONTFREE)) == STR) free(p->strval);
+        if (ownsstr(p)) free(p->strval);
         size_t cap = 0;
         char *area = ownarea(p, &cap);
         fillcell(p, area, cap, s, len, f, t);
